@@ -1,0 +1,39 @@
+// The texts of a fleet-grid row, made from a vehicle record.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+#include "Korvane/FleetList.h"
+
+namespace fleet {
+
+inline constexpr int kColumns = 9;
+
+// Column numbers of the grid.
+enum Column {
+  kPlateColumn = 0,
+  kInfoColumn = 1,
+  kDriverColumn = 2,
+  kMobileColumn = 3,
+  kPositionColumn = 4,
+  kTimeColumn = 5,
+  kFlowColumn = 6,
+  kStatusColumn = 7,
+  kRemarkColumn = 8,
+};
+
+// The status texts of column 7.
+inline constexpr const char* kRegistered = "已注册";
+inline constexpr const char* kUnregistered = "未注册";
+
+// The vehicle information text: the type captions, then length + "米" and tonnage + "吨",
+// joined by ",".
+std::string VehicleInfoText(const Korvane::TCar& car);
+
+// The text of one column for a vehicle; `membershipValid` chooses between the position and
+// time of the vehicle and the texts that stand for them without a membership.
+QString CarCellText(const Korvane::TCar& car, int column, bool membershipValid);
+
+}  // namespace fleet
