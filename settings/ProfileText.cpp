@@ -1,5 +1,6 @@
 #include "settings/ProfileText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace profile {
@@ -12,14 +13,18 @@ struct Line {
   std::string_view ending;
 };
 
+// The length of the line end at `at`: CR LF, LF or a lone CR; 0 at the end of the text.
+std::size_t LineEndLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  return text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+}
+
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t newline = text.find('\n', start);
-    const std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
-    std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-    if (end > start && text[end - 1] == '\r') --end;
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::size_t next = end + LineEndLength(text, end);
     lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
     start = next;
   }

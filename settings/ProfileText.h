@@ -1,6 +1,6 @@
 // The private-profile (INI) format on the bytes of a whole file: "[section]" header lines,
-// "key=value" lines below them. Section and key names match without regard to ASCII case;
-// blanks around names and values do not count.
+// "key=value" lines below them. Lines end in CR LF, LF or a lone CR. Section and key names
+// match without regard to ASCII case; blanks around names and values do not count.
 #pragma once
 
 #include <optional>

@@ -126,6 +126,29 @@ TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
   EXPECT_EQ(names, std::vector<std::string>{"config.ini"});
 }
 
+// Another tool may end lines with a lone CR, the last one too: every key, those written
+// after it included, still reads.
+TEST_F(IniFileTest, ALoneCrEndsALine) {
+  const char* const files[] = {
+      "[KORVANE]\r\nuser=a\r",
+      "[KORVANE]\ruser=a\r",
+      "[KORVANE]\ruser=a\r[GRID]\rsortby=2\r",
+      "[KORVANE]\r\nuser=a\r\n",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(testing::PrintToString(std::string(file)));
+    WriteSettings(file);
+    TIniFile ini(SettingsFilePath());
+    EXPECT_EQ(ini.ReadString("KORVANE", "user", "-"), "a");
+    ini.WriteString("KORVANE", "password", "b");
+    ini.WriteBool("KORVANE", "remember", true);
+    EXPECT_EQ(ini.ReadString("KORVANE", "user", "-"), "a");
+    EXPECT_EQ(ini.ReadString("KORVANE", "password", "-"), "b");
+    EXPECT_TRUE(ini.ReadBool("KORVANE", "remember", false));
+    EXPECT_EQ(ini.ReadInteger("GRID", "sortby", 2), 2);
+  }
+}
+
 TEST_F(IniFileTest, TheFileIsPrivateToItsOwner) {
   WriteSettings("[GRID]\r\nsortby=2\r\n");
   fs::permissions(home.settingsFile(), fs::perms(0644));

@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "3"},
         FindCase{"line without equals sign", "[GRID]\r\nsortby\r\n", "GRID", "sortby",
                  std::nullopt},
-        FindCase{"empty file", "", "GRID", "sortby", std::nullopt}),
+        FindCase{"empty file", "", "GRID", "sortby", std::nullopt},
+        FindCase{"lone CR line ends", "[GRID]\rfontsize=9\rsortby=2\r", "GRID", "sortby", "2"},
+        FindCase{"lone CR before a section", "[GRID]\rsortby=2\r[KORVANE]\ruser=a", "KORVANE",
+                 "user", "a"},
+        FindCase{"lone CR ends the value", "[GRID]\r\nsortby=2\rx\r\n", "GRID", "sortby", "2"}),
     [](const testing::TestParamInfo<FindCase>& info) { return CaseName(info.param.label); });
 
 struct WriteCase {
@@ -95,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[KORVANE]\r\nuser=a\r\npassword=b\r\n"},
         WriteCase{"LF lines kept", "[GRID]\nsortby=1\nfontsize=9\n", "GRID", "sortby", "2",
                   "[GRID]\nsortby=2\nfontsize=9\n"},
+        WriteCase{"last line ending in a lone CR", "[KORVANE]\r\nuser=a\r", "KORVANE", "password",
+                  "b", "[KORVANE]\r\nuser=a\rpassword=b\r\n"},
+        WriteCase{"lone CR lines kept", "[GRID]\rsortby=1\rfontsize=9\r", "GRID", "sortby", "2",
+                  "[GRID]\rsortby=2\rfontsize=9\r"},
         WriteCase{"blanks kept in the value", "", "KORVANE", "password", " p ",
                   "[KORVANE]\r\npassword= p \r\n"},
         WriteCase{"other lines untouched", "; note\r\n[GRID]\r\nx = 1 \r\n", "GRID", "y", "2",
