@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -96,26 +98,58 @@ void TLogger::Write(const std::string& text, int level) {
     throw FileError("cannot write log file", path);
 }
 
-void CreateLogger() {
-  if (!Logger) Logger = new TLogger(platform::DefaultLogDirectory());
+namespace {
+
+// Guards the creation and release of Logger: failure handlers on background threads create
+// it too when it is missing.
+std::mutex loggerLock;
+// The default folder could not be made and standard error has said so.
+bool pathErrorReported = false;
+
+// Says once on standard error that the default folder cannot be made.
+void ReportPathError(const char* what, const std::string& folder) {
+  if (pathErrorReported) return;
+  pathErrorReported = true;
+  std::fprintf(stderr, "%s: %s\n", what, folder.c_str());
+  std::fflush(stderr);
 }
+
+// Logger, created in the default folder when missing; null while that folder cannot be made
+// (it is tried again at the next call).
+TLogger* DefaultLogger() {
+  std::lock_guard<std::mutex> guard(loggerLock);
+  if (Logger) return Logger;
+  const std::string folder = platform::DefaultLogDirectory();
+  try {
+    Logger = new TLogger(folder);
+  } catch (const std::exception& error) {
+    ReportPathError(error.what(), folder);
+  }
+  return Logger;
+}
+
+}  // namespace
+
+void CreateLogger() { DefaultLogger(); }
 
 void LogError(const std::string& text) {
   try {
-    CreateLogger();
-    Logger->Write(text, 3);
+    if (TLogger* logger = DefaultLogger()) logger->Write(text, 3);
   } catch (...) {
     // The failure handlers that log must still return their results: the line is dropped.
   }
 }
 
 void FreeLogger() {
+  std::lock_guard<std::mutex> guard(loggerLock);
   delete Logger;
   Logger = nullptr;
+  pathErrorReported = false;
 }
 
 void CreateLoggerAt(const std::string& directory, TLogger::Clock clock) {
   TLogger* replacement = new TLogger(directory, std::move(clock));
+  std::lock_guard<std::mutex> guard(loggerLock);
   delete Logger;
   Logger = replacement;
 }

@@ -44,11 +44,15 @@ class TLogger {
 
 extern TLogger* Logger;
 
-// Creates Logger with the platform's default log folder unless it exists.
+// Creates Logger with the platform's default log folder unless it exists. Never throws: when
+// that folder cannot be made, the path error goes once to standard error with the folder,
+// Logger stays absent and the next CreateLogger or LogError tries the folder again.
 void CreateLogger();
-// CreateLogger, then a level-3 line. Never throws: a line that cannot be written is dropped.
+// CreateLogger, then a level-3 line. Never throws: a line that cannot be written is dropped,
+// as is every line while the log folder cannot be made.
 void LogError(const std::string& text);
-// Destroys Logger, if any; a second call does nothing.
+// Destroys Logger, if any; a second call does nothing. After it, a log folder that cannot
+// be made is reported once more.
 void FreeLogger();
 
 // Tests point the logger at their own folder and clock. Replaces an existing Logger.

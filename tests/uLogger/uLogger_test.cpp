@@ -284,6 +284,36 @@ TEST_F(LoggerUnwritable, LogErrorDropsTheLineWhenTheLoggerCannotBeCreated) {
   EXPECT_EQ(Logger, nullptr);
 }
 
+// The default folder can fail here (a state home that is read-only or a file): the client
+// starts anyway, says so once on standard error and drops its lines until the folder can
+// be made.
+TEST_F(LoggerUnwritable, AnUncreatableDefaultFolderIsReportedOnceAndLinesAreDropped) {
+  WriteFile(dir_.path() + "plain", "");
+  const std::string folder = dir_.path() + "plain/state/KorvaneVandrel/";
+  ScopedEnv state("XDG_STATE_HOME", (dir_.path() + "plain/state").c_str());
+  FreeLogger();
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(CreateLogger());
+  EXPECT_NO_THROW(LogError("lost"));
+  EXPECT_NO_THROW(CreateLogger());
+  EXPECT_NO_THROW(LogError("lost too"));
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Logger, nullptr);
+  const std::size_t first = report.find(kPathError);
+  ASSERT_NE(first, std::string::npos) << report;
+  EXPECT_EQ(report.find(kPathError, first + 1), std::string::npos) << "reported more than once:\n" << report;
+  EXPECT_NE(report.find(folder), std::string::npos) << report;
+
+  // Once the folder can be made, the next line makes the logger and arrives.
+  std::filesystem::remove(dir_.path() + "plain");
+  LogError("kept");
+  ASSERT_NE(Logger, nullptr);
+  EXPECT_EQ(Logger->directory(), folder);
+  const std::string content = ReadFile(folder + Logger->fileName());
+  ASSERT_GT(content.size(), 12u);
+  EXPECT_EQ(content.substr(12), " [Error] kept\r\n") << content;
+}
+
 // ---- The program-wide logger -----------------------------------------------------------
 
 TEST_F(LoggerTest, LogErrorCreatesTheLoggerInTheDefaultFolder) {
