@@ -26,7 +26,7 @@ void FillCompany(TCompany& company, const JsonObject& result, const std::string&
                  const std::string& password) {
   company.company_name = result.Text("company_name");
   company.account_balance = result.Float("account_balance");
-  company.rebate = static_cast<int>(result.Int("rebate"));
+  company.rebate = result.Int32("rebate");
   company.register_contact_number = result.Text("register_contact_number");
   company.token = result.Text("token");
   company.login_name = login_name;

@@ -134,6 +134,9 @@ std::string BuildApiUrl(const std::string& path, const ParamList& list) {
 TMYResult RunCall(const CallSpec& call, const ParamList& list, const AnswerReader& read) {
   try {
     return read(SendRequest(call, list));
+  } catch (const EAborted&) {
+    // Ended on the caller's own request: nothing went wrong, so nothing is logged.
+    return FailureResult("000");
   } catch (const EReadTimeout& e) {
     LogFailure(kRequestPrefix, e.kind(), e.what());
     return FailureResult("001");

@@ -36,6 +36,12 @@ class ETransportError : public ECallFailure {
       : ECallFailure("ETransportError", message) {}
 };
 
+// The caller asked for the request to end (see Http::AbortScope); not a fault of the service.
+class EAborted : public ECallFailure {
+ public:
+  explicit EAborted(const std::string& message) : ECallFailure("EAborted", message) {}
+};
+
 // The service answered with an HTTP error status.
 class EHttpStatus : public ECallFailure {
  public:

@@ -22,29 +22,48 @@ void InitialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One easy handle per thread: consecutive calls of a thread reuse its connection, and no
-// handle is ever used by two threads.
+// One easy handle per thread, driven through a multi handle of the same thread: consecutive
+// calls of a thread reuse its connection, no handle is ever used by two threads, and the
+// thread looks at its abort flags between short waits for the socket.
 class ThreadHandle {
  public:
   ThreadHandle() {
     InitialiseCurlOnce();
     handle_ = curl_easy_init();
+    multi_ = curl_multi_init();
   }
   ~ThreadHandle() {
     if (handle_ != nullptr) curl_easy_cleanup(handle_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
   }
   ThreadHandle(const ThreadHandle&) = delete;
   ThreadHandle& operator=(const ThreadHandle&) = delete;
   CURL* get() const { return handle_; }
+  CURLM* multi() const { return multi_; }
 
  private:
   CURL* handle_ = nullptr;
+  CURLM* multi_ = nullptr;
 };
 
-CURL* HandleOfThisThread() {
+ThreadHandle& HandlesOfThisThread() {
   thread_local ThreadHandle handle;
-  if (handle.get() == nullptr) throw ETransportError("the HTTP client could not be created");
-  return handle.get();
+  if (handle.get() == nullptr || handle.multi() == nullptr)
+    throw ETransportError("the HTTP client could not be created");
+  return handle;
+}
+
+CURL* HandleOfThisThread() { return HandlesOfThisThread().get(); }
+
+// How often a request in flight looks at its abort flags.
+constexpr int kAbortPollMs = 20;
+
+thread_local std::vector<const std::atomic<bool>*> abortFlags;
+
+bool AbortRequested() {
+  for (const std::atomic<bool>* flag : abortFlags)
+    if (flag != nullptr && flag->load()) return true;
+  return false;
 }
 
 struct Exchange {
@@ -127,8 +146,36 @@ void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, ch
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
 }
 
+// Runs the transfer to its end, or until an abort flag is set; returns curl's result.
+CURLcode Transfer(CURL* curl) {
+  CURLM* multi = HandlesOfThisThread().multi();
+  if (AbortRequested()) throw EAborted("the request was cancelled before it was sent");
+  curl_multi_add_handle(multi, curl);
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+      break;
+    }
+    if (AbortRequested()) {
+      curl_multi_remove_handle(multi, curl);
+      throw EAborted("the request was cancelled");
+    }
+    curl_multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
+  return result;
+}
+
 std::string Perform(CURL* curl, Exchange& exchange, char* errorText) {
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = Transfer(curl);
   if (code != CURLE_OK) ThrowTransportFailure(curl, code, errorText, exchange);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -140,6 +187,13 @@ std::string Perform(CURL* curl, Exchange& exchange, char* errorText) {
 }
 
 }  // namespace
+
+AbortScope::AbortScope(std::initializer_list<const std::atomic<bool>*> flags)
+    : previous_(std::move(abortFlags)) {
+  abortFlags.assign(flags.begin(), flags.end());
+}
+
+AbortScope::~AbortScope() { abortFlags = std::move(previous_); }
 
 void SetTimeouts(Timeouts timeouts) {
   connectTimeoutMs = timeouts.connect.count();

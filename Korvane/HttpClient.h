@@ -2,8 +2,11 @@
 // ever serves two calls at once. Failures are thrown as the kinds of Failures.h.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Korvane::Http {
 
@@ -15,6 +18,20 @@ struct Timeouts {
 // Shortened by tests. Applies to every thread's next request.
 void SetTimeouts(Timeouts timeouts);
 Timeouts GetTimeouts();
+
+// While an AbortScope lives, this thread's requests end with EAborted as soon as one of its
+// flags is set: a request in flight within a few tens of milliseconds, a later one before it
+// is sent. Scopes nest; the inner one holds until it ends.
+class AbortScope {
+ public:
+  explicit AbortScope(std::initializer_list<const std::atomic<bool>*> flags);
+  ~AbortScope();
+  AbortScope(const AbortScope&) = delete;
+  AbortScope& operator=(const AbortScope&) = delete;
+
+ private:
+  std::vector<const std::atomic<bool>*> previous_;
+};
 
 // GET of the URL as it stands; returns the body of a 2xx answer. Redirects are not followed.
 std::string Get(const std::string& url);

@@ -1,5 +1,6 @@
 #include "Korvane/JsonReader.h"
 
+#include <climits>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,14 @@ using Json = nlohmann::ordered_json;
   throw EBadAnswer(std::string("member \"") + name + "\" is " + value.type_name() + ", not " +
                    wanted);
 }
+
+[[noreturn]] void OutOfRange(const char* name, const Json& value, const char* integer) {
+  throw EBadAnswer(std::string("member \"") + name + "\" is " + value.dump() + ", outside the range of " +
+                   integer);
+}
+
+// 2^63: the first double above the range of long long.
+constexpr double kLongLongEnd = 9223372036854775808.0;
 
 }  // namespace
 
@@ -47,10 +56,24 @@ bool JsonObject::Bool(const char* name) const {
 long long JsonObject::Int(const char* name) const {
   const Json* value = Member(name);
   if (value == nullptr || value->is_null()) return 0;
+  if (value->is_number_unsigned()) {
+    const auto number = value->get<unsigned long long>();
+    if (number > static_cast<unsigned long long>(LLONG_MAX)) OutOfRange(name, *value, "long long");
+    return static_cast<long long>(number);
+  }
   if (value->is_number_integer()) return value->get<long long>();
-  if (value->is_number_unsigned()) return static_cast<long long>(value->get<unsigned long long>());
-  if (value->is_number_float()) return std::llround(value->get<double>());
+  if (value->is_number_float()) {
+    const double rounded = std::round(value->get<double>());
+    if (!(rounded >= -kLongLongEnd && rounded < kLongLongEnd)) OutOfRange(name, *value, "long long");
+    return static_cast<long long>(rounded);
+  }
   WrongType(name, *value, "a number");
+}
+
+int JsonObject::Int32(const char* name) const {
+  const long long number = Int(name);
+  if (number < INT_MIN || number > INT_MAX) OutOfRange(name, *Member(name), "int");
+  return static_cast<int>(number);
 }
 
 double JsonObject::Float(const char* name) const {

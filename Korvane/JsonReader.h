@@ -1,6 +1,7 @@
 // Reads the service's JSON answers with the value rules every call relies on:
 // a missing member reads as false, 0 or ""; null reads as 0 or "" (never as a Boolean);
-// numbers read as integers are rounded; any other type than the one read is EBadAnswer.
+// numbers read as integers are rounded, and one that does not fit the integer it is read
+// into is EBadAnswer; any other type than the one read is EBadAnswer.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,10 @@ class JsonObject {
 
   bool Has(const char* name) const;
   bool Bool(const char* name) const;
+  // The number rounded to the nearest integer (halves away from zero).
   long long Int(const char* name) const;
+  // As Int, for a member kept in an int: EBadAnswer outside its range.
+  int Int32(const char* name) const;
   double Float(const char* name) const;
   std::string Text(const char* name) const;
   // Any scalar as text: a text as it is, a number as its decimal text, null as "".

@@ -6,6 +6,7 @@
 #include "Korvane/Codec.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Failures.h"
+#include "Korvane/HttpClient.h"
 #include "Korvane/JsonReader.h"
 #include "Korvane/Session.h"
 
@@ -48,18 +49,6 @@ CarPtr ReadCar(const JsonObject& element) {
   car->description = element.ScalarText("description");
   car->locate_status = element.ScalarText("locate_status");
   return car;
-}
-
-// The envelope of a list answer is read URL-decoded. A "%" inside a vehicle's text cannot be
-// decoded; the envelope is then read from the plain body instead of failing the whole page.
-// A body without "%" or "+" decodes to itself, so its plain parse serves as it is.
-TMYResult ReadListEnvelope(const std::string& body, const JsonObject& plain) {
-  if (body.find_first_of("%+") == std::string::npos) return ReadEnvelope(plain, true);
-  try {
-    return ReadResult(body);
-  } catch (const EBadEncoding&) {
-    return ReadEnvelope(plain, true);
-  }
 }
 
 TMYResult ReadLocateAnswer(const std::string& body, const std::string& plate_number) {
@@ -115,11 +104,13 @@ TMYResult DeleteCar(const std::string& register_contact_number, const std::strin
   return RunCall(kDelete, VehicleKey(register_contact_number, plate_number), ReadResult);
 }
 
+// A list answer is plain JSON, its envelope as much as its vehicles: a vehicle's text such as
+// "11%22x" is data, not an escape.
 TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out) {
-  const JsonObject plain = JsonObject::Parse(body);
-  if (plain.Bool("success")) {
-    const JsonObject result = plain.Object("result");
-    out.total_results = static_cast<int>(result.Int("total_results"));
+  const JsonObject answer = JsonObject::Parse(body);
+  if (answer.Bool("success")) {
+    const JsonObject result = answer.Object("result");
+    out.total_results = result.Int32("total_results");
     if (static_cast<long long>(page_no - 1) * kPageSize < out.total_results) {
       CarList cars;
       const std::vector<JsonObject> elements = result.ObjectArray("car_lists");
@@ -128,7 +119,7 @@ TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out) {
       out.cars = std::move(cars);
     }
   }
-  return ReadListEnvelope(body, plain);
+  return ReadEnvelope(answer, true);
 }
 
 TMYResult GetCarPage(const std::string& register_contact_number, int page_no, int sort_index, TCars& out) {
@@ -142,14 +133,18 @@ TMYResult GetCarPage(const std::string& register_contact_number, int page_no, in
 TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, int sort_index,
                      const std::atomic<bool>* stop) {
   const int lastPage = cars.total_results / kPageSize + 1;
-  const auto fetch = [&register_contact_number, sort_index](int page) {
+  // Set once the load ends early: the request made ahead for the next page is abandoned at
+  // once instead of being waited for.
+  std::atomic<bool> abandoned{false};
+  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned](int page) {
+    const Http::AbortScope abortable{stop, &abandoned};
     TCars next;
     GetCarPage(register_contact_number, page, sort_index, next);
     return next;
   };
   // Two pages are in flight at a time: while one page is read, the service already works on
   // the next. Pages are appended strictly in order; the first page without a list ends the
-  // load, and a request already made for the page after it is discarded.
+  // load, and a request already made for the page after it is aborted.
   std::future<TCars> pending;
   for (int page = 2; page <= lastPage; ++page) {
     if (stop != nullptr && stop->load()) break;
@@ -162,6 +157,7 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
     cars.cars->insert(cars.cars->end(), std::make_move_iterator(next.cars->begin()),
                       std::make_move_iterator(next.cars->end()));
   }
+  abandoned = true;  // the future's destructor waits for the page fetched ahead
   return cars;
 }
 

@@ -211,6 +211,69 @@ TEST_F(Answers, ListEdgeCases) {
   }
 }
 
+// The list's envelope is plain JSON like its vehicles: a vehicle's text that would URL-decode
+// into something else (a quote, a backslash, a line break, bytes that are not UTF-8) or not
+// decode at all is read as it stands and fails nothing.
+TEST_F(Answers, AVehicleTextThatLooksUrlEncodedIsReadAsItStands) {
+  for (const std::string text : {"11%22x", "%5C", "%0A", "%FF", "%E4%BA", "50%"}) {
+    SCOPED_TRACE(text);
+    const std::string noId = R"("driver_id_number":null)";
+    std::string withText = CarJson("京A1");
+    withText.replace(withText.find(noId), noId.size(), R"("driver_id_number":")" + text + R"(")");
+    listPage = [&](int) { return ListJson(2, {withText, CarJson("京A2")}); };
+    TCars page;
+    const TMYResult r = GetCarPage("n", 1, 0, page);
+    EXPECT_TRUE(r.success) << r.code << " " << r.message;
+    EXPECT_EQ(r.code, "");
+    ASSERT_TRUE(page.cars);
+    ASSERT_EQ(page.cars->size(), 2u);
+    EXPECT_EQ(page.cars->front()->driver_id_number, text);
+  }
+  EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST_F(Answers, AListRefusalIsReadAsItStands) {
+  listPage = [](int) {
+    return std::string(R"({"success":false,"error":{"code":"300","message":"1+1%3D2","validates":{"x":["%E6%B5%99A"]}}})");
+  };
+  TCars page;
+  const TMYResult r = GetCarPage("n", 1, 0, page);
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.code, "300");
+  EXPECT_EQ(r.message, "1+1%3D2");
+  EXPECT_EQ(r.detail, "\r\n\r\n%E6%B5%99A");
+}
+
+// A total outside the integer range cannot be kept: the answer is refused as unreadable.
+TEST_F(Answers, ATotalOutsideTheIntegerRangeIsRefused) {
+  struct Case {
+    const char* total;
+    bool success;
+    int kept;  // total_results of the page
+  };
+  const std::vector<Case> cases = {
+      {"2147483647", true, 2147483647},   {"-2147483648", true, -2147483647 - 1},
+      {"2147483647.4", true, 2147483647}, {"3.5", true, 4},
+      {"2147483648", false, 0},           {"-2147483649", false, 0},
+      {"2147483647.5", false, 0},         {"4294967296", false, 0},
+      {"1e300", false, 0},                {"-1e300", false, 0},
+      {"18446744073709551615", false, 0}, {"9223372036854775808", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    listPage = [&](int) {
+      return R"({"success":true,"result":{"total_results":)" + std::string(c.total) + R"(,"car_lists":[)" +
+             CarJson("京A1") + "]}}";
+    };
+    TCars page;
+    const TMYResult r = GetCarPage("n", 1, 0, page);
+    EXPECT_EQ(r.success, c.success);
+    EXPECT_EQ(r.code, c.success ? "" : "000");
+    EXPECT_EQ(page.total_results, c.kept);
+    EXPECT_EQ(page.cars.has_value(), c.success && c.kept > 0);
+  }
+}
+
 TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
   std::mutex askedLock;
   std::vector<int> asked;

@@ -159,5 +159,49 @@ TEST(JsonObject, ReadsScalarsWithTheValueRules) {
   EXPECT_THROW(o.ObjectArray("i"), EBadAnswer);
 }
 
+// A number read as an integer must fit the integer it is read into once rounded; one that
+// does not is an unreadable member, never a wrapped value.
+TEST(JsonObject, IntegersOutsideTheirRangeAreUnreadable) {
+  struct Case {
+    const char* number;
+    std::optional<long long> asInt;   // Int(): none when it is refused
+    std::optional<int> asInt32;       // Int32(): none when it is refused
+  };
+  const std::vector<Case> cases = {
+      {"2147483647", 2147483647LL, 2147483647},
+      {"-2147483648", -2147483648LL, -2147483647 - 1},
+      {"2147483647.4", 2147483647LL, 2147483647},
+      {"-2147483648.4", -2147483648LL, -2147483647 - 1},
+      {"2147483647.5", 2147483648LL, std::nullopt},
+      {"2147483648", 2147483648LL, std::nullopt},
+      {"-2147483649", -2147483649LL, std::nullopt},
+      {"9223372036854775807", 9223372036854775807LL, std::nullopt},
+      {"9223372036854775808", std::nullopt, std::nullopt},
+      {"18446744073709551615", std::nullopt, std::nullopt},
+      {"9.3e18", std::nullopt, std::nullopt},
+      {"-9.3e18", std::nullopt, std::nullopt},
+      {"1e300", std::nullopt, std::nullopt},
+      {"-1e300", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const JsonObject o = JsonObject::Parse(std::string(R"({"v":)") + c.number + "}");
+    if (c.asInt) {
+      EXPECT_EQ(o.Int("v"), *c.asInt);
+    } else {
+      EXPECT_THROW(o.Int("v"), EBadAnswer);
+    }
+    if (c.asInt32) {
+      EXPECT_EQ(o.Int32("v"), *c.asInt32);
+    } else {
+      EXPECT_THROW(o.Int32("v"), EBadAnswer);
+    }
+  }
+  const JsonObject o = JsonObject::Parse(R"({"n":null,"t":"1"})");
+  EXPECT_EQ(o.Int32("n"), 0);
+  EXPECT_EQ(o.Int32("missing"), 0);
+  EXPECT_THROW(o.Int32("t"), EBadAnswer);
+}
+
 }  // namespace
 }  // namespace Korvane

@@ -2,6 +2,7 @@
 // and exactly one log line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -99,6 +100,39 @@ TEST_F(Transport, AServiceRefusalIsReturnedAndNotLogged) {
   EXPECT_EQ(r.code, "621");
   EXPECT_EQ(r.message, "请激活");
   EXPECT_TRUE(log.lines().empty());
+}
+
+// A request ended by its caller's flag is no failure of the service: it ends without waiting
+// for the read time-out and writes no log line. The time-out here is long, so a request that
+// was not aborted would end as "001" with a line.
+TEST_F(Transport, AnAbortFlagEndsARequestInFlightOrUnsentWithoutALogLine) {
+  Http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(20000)});
+  LoopbackServer server([](const auto&) { return Reply::Hang(); });
+  SetApiBaseUrl(server.baseUrl());
+  for (const bool setBeforeTheCall : {false, true}) {
+    SCOPED_TRACE(setBeforeTheCall ? "set before the call" : "set while the service holds the answer");
+    std::atomic<bool> stop{setBeforeTheCall};
+    const std::size_t requestsBefore = server.requests().size();
+    std::thread stopper([&] {
+      while (!setBeforeTheCall && server.requests().size() == requestsBefore)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      stop = true;
+    });
+    TMYResult r;
+    {
+      const Http::AbortScope abortable{&stop};
+      r = RunCall(kVehicleCall, {"token=t"}, ReadResult);
+    }
+    stopper.join();
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.code, "000");
+    EXPECT_EQ(server.requests().size(), requestsBefore + (setBeforeTheCall ? 0 : 1));
+    EXPECT_TRUE(log.lines().empty());
+  }
+  // Outside the scope the flag no longer counts: the next call runs to its answer.
+  LoopbackServer answering([](const auto&) { return Reply::Json(R"({"success":true,"result":{}})"); });
+  SetApiBaseUrl(answering.baseUrl());
+  EXPECT_TRUE(RunCall(kVehicleCall, {"token=t"}, ReadResult).success);
 }
 
 TEST_F(Transport, GetSendsTheSignedUrlUnchanged) {

@@ -166,6 +166,36 @@ TEST_F(ServiceCalls, AddsEditsAndDeletesAVehicle) {
   EXPECT_FALSE(DeleteCar(number(), "浙Z9X8Y7").success);
 }
 
+// The service keeps a vehicle's texts as they were sent; one that looks URL-encoded must not
+// keep the fleet from loading. Each text is listed on its own, then the vehicle is deleted.
+TEST_F(ServiceCalls, AVehicleTextThatLooksUrlEncodedDoesNotStopTheList) {
+  SignInDemo();
+  for (const std::string text : {"11%22x", "%5C", "%0A", "%FF", "50%"}) {
+    SCOPED_TRACE(text);
+    TCar car;
+    car.register_contact_number = number();
+    car.plate_number = "浙Z5X6Y7";
+    car.locate_number = "13700002222";
+    car.driver_id_number = text;
+    const TMYResult added = SaveCar(car, 1);
+    ASSERT_TRUE(added.success) << added.code << " " << added.message << added.detail;
+
+    TCars page;
+    const TMYResult listed = GetCarPage(number(), 1, 0, page);
+    EXPECT_TRUE(listed.success) << listed.code << " " << listed.message;
+    EXPECT_TRUE(page.cars);
+    if (page.cars) {
+      EXPECT_EQ(static_cast<int>(page.cars->size()), page.total_results);
+      const auto it = std::find_if(page.cars->begin(), page.cars->end(),
+                                   [](const CarPtr& c) { return c->plate_number == "浙Z5X6Y7"; });
+      ASSERT_NE(it, page.cars->end());
+      EXPECT_EQ((*it)->driver_id_number, text);
+    }
+    // The next text is listed without this one.
+    ASSERT_TRUE(DeleteCar(number(), car.plate_number).success);
+  }
+}
+
 TEST_F(ServiceCalls, LocatesAnOpenedVehicleAndChargesForIt) {
   SignInDemo();
   const auto page = FirstPage(0);
