@@ -1,8 +1,25 @@
 #include "app/TApplication.h"
 
+#include <QEvent>
+
 #include <exception>
+#include <utility>
 
 #include "app/ErrorReport.h"
+
+namespace {
+
+// A window of the application on screen again: restored from the taskbar, or activated (a
+// window that appeared meanwhile, such as a message box, brought forward by the user).
+bool ComesBack(QObject* watched, const QEvent* event) {
+  if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::WindowActivate)
+    return false;
+  if (!watched->isWidgetType()) return false;
+  const auto* window = static_cast<const QWidget*>(watched);
+  return window->isWindow() && window->isVisible() && !window->isMinimized();
+}
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The message loop ends when the main window closes or on Terminate, never because the
@@ -18,9 +35,11 @@ TApplication* TApplication::Instance() {
   return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::setTitle(const QString& title) { setApplicationDisplayName(title); }
+// The application's name, not its display name: the window system appends a display name to
+// the title of every window.
+void TApplication::setTitle(const QString& title) { setApplicationName(title); }
 
-QString TApplication::title() const { return applicationDisplayName(); }
+QString TApplication::title() const { return applicationName(); }
 
 int TApplication::Run() {
   if (mainForm_ != nullptr) mainForm_->show();
@@ -28,8 +47,27 @@ int TApplication::Run() {
 }
 
 void TApplication::Minimize() {
+  std::vector<QPointer<QWidget>> windows;
   for (QWidget* window : topLevelWidgets())
-    if (window->isVisible()) window->showMinimized();
+    if (window->isVisible() && !window->isMinimized()) windows.emplace_back(window);
+  for (QWidget* window : windows) window->showMinimized();
+  minimized_.insert(minimized_.end(), windows.begin(), windows.end());
+  if (!minimized_.empty()) installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (!minimized_.empty() && ComesBack(watched, event)) restoreMinimized();
+  return QApplication::eventFilter(watched, event);
+}
+
+// Each window comes back in the state it was minimised from (a maximised window maximised).
+void TApplication::restoreMinimized() {
+  removeEventFilter(this);
+  const std::vector<QPointer<QWidget>> windows = std::move(minimized_);
+  minimized_.clear();
+  for (QWidget* window : windows)
+    if (window != nullptr && window->isMinimized())
+      window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
 void TApplication::Terminate() { quit(); }

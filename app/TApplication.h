@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +21,9 @@ class TApplication : public QApplication {
   // The running application object, nullptr when there is none of this class.
   static TApplication* Instance();
 
-  // The text of the taskbar button.
+  // The application title: the name of the application (the window class of its windows, the
+  // text of its taskbar button, the caption of the error report). Each window's own title stays
+  // its caption alone.
   void setTitle(const QString& title);
   QString title() const;
 
@@ -38,7 +41,8 @@ class TApplication : public QApplication {
 
   // Shows the main window and runs the message loop until Terminate or the main window closes.
   int Run();
-  // Minimises every visible window of the application.
+  // Minimises every visible window of the application. They come back together: as soon as
+  // one window of the application is restored or activated, the others are restored too.
   void Minimize();
   // Ends the message loop.
   void Terminate();
@@ -47,7 +51,15 @@ class TApplication : public QApplication {
   // client carries on.
   bool notify(QObject* receiver, QEvent* event) override;
 
+ protected:
+  // While the application is minimised: watches for one of its windows coming back.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void restoreMinimized();
+
   std::vector<std::unique_ptr<QWidget>> forms_;
   QWidget* mainForm_ = nullptr;
+  // The windows that Minimize sent to the taskbar, until they come back.
+  std::vector<QPointer<QWidget>> minimized_;
 };

@@ -300,6 +300,8 @@ bool TFormBase::titleBarEvent(QEvent* event) {
 }
 
 void TFormBase::Panel_topMouseDown(QMouseEvent* event) {
+  // A maximised window stays where it is.
+  if (isMaximized()) return;
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   // The window system's own move loop drags the window until the button is released.
   QWindow* window = windowHandle();

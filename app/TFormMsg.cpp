@@ -57,13 +57,17 @@ TFormMsg::TFormMsg(QWidget* parent) : TFormBase(parent) {
   palette.setColor(QPalette::Window, QColor(0xD5, 0xDB, 0xCD));
   Panel1->setPalette(palette);
 
-  Label1 = new QLabel(Panel1);
+  Label1 = new TLinesLabel(Panel1);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(SimSunFont(14));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setWordWrap(true);
   Label1->setTextFormat(Qt::PlainText);
   Label1->setGeometry(16, 33, 249, 41);
+  // A text line is higher than the 12 pixels the box grows by for it; a blank line between
+  // paragraphs takes no more than those 12, so that texts of several paragraphs stay clear of
+  // the buttons.
+  Label1->setEmptyLineHeight(kLineHeight);
 
   btn_ok = new TGlowButton(kPlainCaption, Panel1);
   btn_ok->setObjectName(QStringLiteral("btn_ok"));

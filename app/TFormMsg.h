@@ -3,12 +3,12 @@
 // 2 (Cancel or the close button) or 0 (a box was already on screen).
 #pragma once
 
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 
 #include "app/TFormBase.h"
 #include "app/TGlowButton.h"
+#include "app/TLinesLabel.h"
 
 class TFormMsg : public TFormBase {
   Q_OBJECT
@@ -26,7 +26,8 @@ class TFormMsg : public TFormBase {
   void fitToText(const QString& text);
 
   QWidget* Panel1;
-  QLabel* Label1;
+  // The text: its lines stand apart by the height of the glyphs actually drawn.
+  TLinesLabel* Label1;
   TGlowButton* btn_ok;
   TGlowButton* btn_cancel;
 

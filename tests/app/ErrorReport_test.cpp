@@ -1,5 +1,5 @@
 // A settings write that fails inside an event handler reaches the application's error report,
-// which names the file, and the client goes on handling events.
+// which names the file under the application title, and the client goes on handling events.
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -64,10 +64,12 @@ void ErrorReportTest::aFailedWriteInAHandlerIsReportedAndTheClientGoesOn() {
   QFETCH(QString, named);
   QFETCH(std::function<void()>, handler);
   QString reported;
+  QString reportTitle;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     if (QMessageBox* report = ShownErrorReport()) {
       reported = report->text();
+      reportTitle = report->windowTitle();
       report->accept();
     }
   });
@@ -79,6 +81,7 @@ void ErrorReportTest::aFailedWriteInAHandlerIsReportedAndTheClientGoesOn() {
 
   QTRY_VERIFY(!reported.isEmpty());
   QVERIFY2(reported.contains(named), qPrintable(reported));
+  QCOMPARE(reportTitle, QString::fromUtf8(kApplicationTitle));
   QTRY_VERIFY(laterEventHandled);
   QCOMPARE(ShownErrorReport(), nullptr);
   if (fs::exists(SettingsFilePath()))

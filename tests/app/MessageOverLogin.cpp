@@ -1,6 +1,8 @@
 // The client's start-up with a question of the message box over the login window, for a look
 // at both on a real X server. Prints "shown" once the box is on screen and ends when the box
-// is answered, or after 30 seconds.
+// is answered, or after 30 seconds. With an argument, the box is a notice of that text instead
+// ("\n" in it stands for a line break), with the network repair button.
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,7 +24,14 @@ int main(int argc, char** argv) {
       std::puts("shown");
       std::fflush(stdout);
     });
-    FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+      QString text = arguments.at(1);
+      text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+      FormMsg->showInfo(QStringLiteral("提示"), text, QStringLiteral("尝试修复"));
+    } else {
+      FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?"));
+    }
     TApplication::Instance()->Terminate();
   });
   QTimer::singleShot(30000, [] { TApplication::Instance()->Terminate(); });

@@ -1,7 +1,9 @@
 // The frameless frame: its parts, the button placements at creation, after a resize and in the
-// three looks, the picture swaps, moving by the title bar, minimising and closing.
+// three looks, the picture swaps, moving by the title bar (a maximised window stays put),
+// minimising and restoring the whole client, and closing.
 #include <QFontInfo>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -36,7 +38,11 @@ class TFormBaseTest : public QObject {
   void buttonPicturesFollowTheMouse();
   void draggingTheTitleMovesTheWindow_data();
   void draggingTheTitleMovesTheWindow();
+  void draggingTheTitleOfAMaximisedWindowMovesNothing_data();
+  void draggingTheTitleOfAMaximisedWindowMovesNothing();
   void minimiseButtonMinimisesEveryWindow();
+  void minimisedWindowsComeBackTogether_data();
+  void minimisedWindowsComeBackTogether();
   void closeButtonClosesAfterTheCurrentEvent_data();
   void closeButtonClosesAfterTheCurrentEvent();
   void closeQueryCanKeepTheWindowOpen();
@@ -212,6 +218,30 @@ void TFormBaseTest::draggingTheTitleMovesTheWindow() {
   QCOMPARE(form.pos(), moves ? start + QPoint(30, 20) : start);
 }
 
+void TFormBaseTest::draggingTheTitleOfAMaximisedWindowMovesNothing_data() {
+  QTest::addColumn<QString>("part");
+  QTest::addColumn<QPoint>("grip");
+  QTest::newRow("title text") << "Label_title" << QPoint(10, 6);
+  QTest::newRow("empty title bar") << "Panel_top" << QPoint(300, 26);
+}
+
+void TFormBaseTest::draggingTheTitleOfAMaximisedWindowMovesNothing() {
+  QFETCH(QString, part);
+  QFETCH(QPoint, grip);
+  TTestForm form(TTestForm::Look::Borderless, 1259, 779);
+  form.showMaximized();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QRect workArea = form.screen()->availableGeometry();
+  QTRY_COMPARE(form.geometry(), workArea);
+  auto* widget = form.findChild<QWidget*>(part);
+  QCOMPARE(widget->childAt(grip), nullptr);
+  QTest::mousePress(widget, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(widget, grip + QPoint(30, 20));
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, grip + QPoint(30, 20));
+  QCOMPARE(form.geometry(), workArea);
+  QVERIFY(form.isMaximized());
+}
+
 void TFormBaseTest::minimiseButtonMinimisesEveryWindow() {
   TTestForm form;
   TTestForm other(TTestForm::Look::CompactWithoutMin, 300, 200);
@@ -225,6 +255,46 @@ void TFormBaseTest::minimiseButtonMinimisesEveryWindow() {
   QVERIFY(SamePicture(form.Img_min, form.Img_normal));
   QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
   QTRY_VERIFY(other.windowState() & Qt::WindowMinimized);
+}
+
+void TFormBaseTest::minimisedWindowsComeBackTogether_data() {
+  QTest::addColumn<QString>("comeBack");
+  QTest::newRow("one of them restored from the taskbar") << "restore";
+  QTest::newRow("a window shown meanwhile activated") << "activate";
+}
+
+// Two windows, one of them maximised, go to the taskbar with the minimise button; one road back
+// brings both back, each in its state from before.
+void TFormBaseTest::minimisedWindowsComeBackTogether() {
+  QFETCH(QString, comeBack);
+  TTestForm form;
+  TTestForm fleet(TTestForm::Look::Borderless, 1259, 779);
+  form.show();
+  fleet.showMaximized();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(QTest::qWaitForWindowExposed(&fleet));
+  QTest::mouseClick(form.Img_min, Qt::LeftButton, {}, QPoint(5, 5));
+  QTRY_VERIFY(form.isMinimized() && fleet.isMinimized());
+  // Nothing brings them back on its own.
+  QTest::qWait(50);
+  QVERIFY(form.isMinimized() && fleet.isMinimized());
+
+  TTestForm box(TTestForm::Look::CompactWithoutMin, 289, 145);
+  if (comeBack == QLatin1String("restore")) {
+    form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  } else {
+    box.show();
+    box.activateWindow();
+  }
+  QTRY_VERIFY(!form.isMinimized() && !fleet.isMinimized());
+  QVERIFY(!form.isMaximized());
+  QVERIFY(fleet.isMaximized());
+  QVERIFY(form.isVisible() && fleet.isVisible());
+
+  // Once they are back, a window minimised on its own afterwards takes no other along.
+  form.showMinimized();
+  QTest::qWait(50);
+  QVERIFY(!fleet.isMinimized());
 }
 
 void TFormBaseTest::closeButtonClosesAfterTheCurrentEvent_data() {

@@ -1,6 +1,9 @@
-// The message box: its height for a text, the notice and the question with their results,
-// the action captions and what their buttons run, and a second request while one is showing.
+// The message box: its height for a text, its lines drawn apart, the notice and the question
+// with their results, the action captions and what their buttons run, and a second request
+// while one is showing.
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "Korvane/Deployment.h"
 #include "QtTestMain.h"
@@ -23,6 +27,36 @@ void WhenShown(TFormMsg& box, std::function<void()> step) {
     QTRY_VERIFY(box.isVisible());
     step();
   });
+}
+
+// The runs of rows of `image` that hold a pixel other than the background colour of its
+// top-left corner: one run for every drawn line of text whose neighbours keep a blank row
+// between them.
+QList<std::pair<int, int>> InkedRowRuns(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  QList<std::pair<int, int>> runs;
+  bool inRun = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inked = false;
+    for (int x = 0; x < image.width() && !inked; ++x) inked = image.pixel(x, y) != background;
+    if (inked && !inRun) runs.append({y, y});
+    if (inked) runs.last().second = y;
+    inRun = inked;
+  }
+  return runs;
+}
+
+// The number of pixel rows that `line` inks when drawn alone in `font`.
+int InkedRows(const QFont& font, const QString& line) {
+  QImage image(1000, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(10, 30, line);
+  painter.end();
+  const QList<std::pair<int, int>> runs = InkedRowRuns(image);
+  return runs.isEmpty() ? 0 : runs.last().second - runs.first().first + 1;
 }
 
 // A program of the given name in a folder at the front of PATH, for the box's actions.
@@ -45,6 +79,8 @@ class TFormMsgTest : public QObject {
   void isACompactFrameWithoutMinimiseButton();
   void fitToTextGrowsWithLinesAndWrappedRows_data();
   void fitToTextGrowsWithLinesAndWrappedRows();
+  void aBlankRowSeparatesEveryPairOfLines_data();
+  void aBlankRowSeparatesEveryPairOfLines();
   void showInfoShowsOneCentredButton();
   void showConfirmAnswers_data();
   void showConfirmAnswers();
@@ -106,6 +142,49 @@ void TFormMsgTest::fitToTextGrowsWithLinesAndWrappedRows() {
   QCOMPARE(box.Label1->height(), labelHeight);
   QCOMPARE(box.btn_ok->y(), buttonTop);
   QCOMPARE(box.btn_cancel->y(), buttonTop);
+}
+
+void TFormMsgTest::aBlankRowSeparatesEveryPairOfLines_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("drawnLines");
+  QTest::newRow("network text with a numbered list")
+      << QStringLiteral("暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
+                        "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
+                        "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
+                        "请点击下面的按钮")
+      << 7;
+  QTest::newRow("weak password question, digits and letters")
+      << QStringLiteral("密码过于简单,存在安全隐患!\r\n建议不要使用以下形式的密码:\r\n"
+                        "123456,888888,aabbcc,全数字或字母\r\n\r\n点击确认直接注册\r\n"
+                        "点击取消立即修改")
+      << 5;
+  QTest::newRow("one line wrapped into three rows") << QString(40, QChar(u'车')) << 3;
+}
+
+// Lines one line break apart are drawn with a blank pixel row between them, and the last line
+// is drawn whole within the box's own sizes: as tall as its glyphs drawn alone, above the
+// buttons.
+void TFormMsgTest::aBlankRowSeparatesEveryPairOfLines() {
+  QFETCH(QString, text);
+  QFETCH(int, drawnLines);
+  TFormMsg box;
+  QImage label;
+  int buttonTop = 0;
+  WhenShown(box, [&] {
+    label = box.Label1->grab().toImage();
+    buttonTop = box.btn_ok->y() - box.Label1->y();
+    QTest::mouseClick(box.btn_ok, Qt::LeftButton);
+  });
+  QCOMPARE(box.showInfo(QStringLiteral("提示"), text, QStringLiteral("确认")), 1);
+  const QList<std::pair<int, int>> runs = InkedRowRuns(label);
+  QCOMPARE(runs.size(), drawnLines);
+  const QString lastLine = text.split(QStringLiteral("\r\n")).last();
+  QCOMPARE(runs.last().second - runs.last().first + 1,
+           InkedRows(box.Label1->font(), lastLine));
+  QVERIFY2(runs.last().second < buttonTop,
+           qPrintable(QStringLiteral("last row %1, button at %2")
+                          .arg(runs.last().second)
+                          .arg(buttonTop)));
 }
 
 void TFormMsgTest::showInfoShowsOneCentredButton() {
