@@ -1,6 +1,7 @@
 #include "windows/login/CallFailure.h"
 
 #include "Korvane/Deployment.h"
+#include "app/FailureTexts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "platform/platform.h"
@@ -13,9 +14,6 @@ const QString kError = QStringLiteral("错误");
 const QString kConfirm = QStringLiteral("确认");
 const QString kRepair = QStringLiteral("尝试修复");
 
-const QString kNetworkHint =
-    QStringLiteral("\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!");
-const QString kClockHint = QStringLiteral("\r\n\r\n请检查本机系统时间是否正确!");
 const QString kActivationHint = QStringLiteral("\r\n\r\n点击确认立即进行激活操作!");
 const QString kRepairDone = QStringLiteral(
     "故障修复操作完成!\r\n\r\n请尝试重新执行之前的操作\r\n如果问题依然存在\r\n"
@@ -28,10 +26,7 @@ QString TimeoutText(const QString& code) {
 
 }  // namespace
 
-QString ServiceReport(const Korvane::TMYResult& result) {
-  return QString::fromStdString(result.message) + QStringLiteral("\r\n\r\n[代码:") +
-         QString::fromStdString(result.code) + QStringLiteral("]");
-}
+QString ServiceReport(const Korvane::TMYResult& result) { return failure::ServiceReport(result); }
 
 QString NetworkText(TNetworkText which) {
   return QStringLiteral(
@@ -45,10 +40,8 @@ QString NetworkText(TNetworkText which) {
 void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network,
                      const QString& otherText) {
   const std::string& code = result.code;
-  if (code == "000") {
-    FormMsg->showInfo(kNotice, ServiceReport(result) + kNetworkHint, kConfirm);
-  } else if (code == "102") {
-    FormMsg->showInfo(kNotice, ServiceReport(result) + kClockHint, kConfirm);
+  if (code == "000" || code == "102") {
+    failure::ShowCommonFailure(result);
   } else if (code == "001" || code == "107") {
     FormMsg->showInfo(kNotice, TimeoutText(QString::fromStdString(code)), kConfirm);
   } else if (code == "002") {

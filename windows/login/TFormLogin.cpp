@@ -12,6 +12,7 @@
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "app/WaitingCall.h"
 #include "platform/platform.h"
 #include "settings/Config.h"
 #include "settings/Shortcut.h"
@@ -218,8 +219,10 @@ void TFormLogin::AdvGlowButton1Click() {
     txt_password->setFocus();
     return;
   }
-  const Korvane::TMYResult result = Korvane::Verify(
-      Korvane::VerifyMode::User, txt_code->text().toStdString(), txt_password->text().toStdString());
+  const Korvane::TMYResult result = CallWhileWaiting(
+      [account = txt_code->text().toStdString(), password = txt_password->text().toStdString()] {
+        return Korvane::Verify(Korvane::VerifyMode::User, account, password);
+      });
   if (result.success)
     signedIn();
   else

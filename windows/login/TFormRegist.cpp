@@ -10,6 +10,7 @@
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "app/WaitingCall.h"
 #include "platform/platform.h"
 #include "windows/login/CallFailure.h"
 #include "windows/login/EditLook.h"
@@ -155,7 +156,8 @@ void TFormRegist::FormCreate() {
 
 void TFormRegist::FormShow() {
   if (!isVisible()) return;
-  const Korvane::TMYResult result = Korvane::Verify(Korvane::VerifyMode::Access, "", "");
+  const Korvane::TMYResult result =
+      CallWhileWaiting([] { return Korvane::Verify(Korvane::VerifyMode::Access, "", ""); });
   if (!result.success)
     login::ShowCallFailure(result, login::TNetworkText::N2, login::ServiceReport(result));
 }
@@ -233,7 +235,8 @@ void TFormRegist::AdvGlowButton3Click() {
     txt_mobile->setFocus();
     return;
   }
-  const Korvane::TMYResult result = Korvane::RequestCaptcha(Utf8(txt_mobile));
+  const Korvane::TMYResult result =
+      CallWhileWaiting([mobile = Utf8(txt_mobile)] { return Korvane::RequestCaptcha(mobile); });
   if (result.success) {
     FormMsg->showConfirm(kNotice, QStringLiteral("验证码已发送至您手机,请注意查收!\r\n\r\n"
                                                  "如果长时间未收到请检查短信拦截设置!\r\n"
@@ -269,7 +272,7 @@ bool TFormRegist::entriesPass() {
       !checkEntry(Trimmed(txt_company).empty(), kError, QStringLiteral("公司名称不能为空!"),
                   txt_company) ||
       !checkEntry(Trimmed(txt_seat).empty(), kError, QStringLiteral("所在地不能为空!"),
-                  txt_company) ||
+                  txt_seat) ||
       !checkEntry(Trimmed(txt_mobile).empty(), kError, QStringLiteral("手机号码不能为空!"),
                   txt_mobile) ||
       !checkEntry(Trimmed(txt_verify).empty(), kError, QStringLiteral("验证码不能为空!"),
@@ -297,9 +300,11 @@ bool TFormRegist::entriesPass() {
 
 void TFormRegist::AdvGlowButton1Click() {
   if (!entriesPass()) return;
-  const Korvane::TMYResult result =
-      Korvane::RegisterUser(Utf8(txt_account), Utf8(txt_password), Utf8(txt_company),
-                            Utf8(txt_mobile), Utf8(txt_verify), txt_seat->hiddenValue().toStdString());
+  const Korvane::TMYResult result = CallWhileWaiting(
+      [account = Utf8(txt_account), password = Utf8(txt_password), company = Utf8(txt_company),
+       mobile = Utf8(txt_mobile), code = Utf8(txt_verify), seat = txt_seat->hiddenValue().toStdString()] {
+        return Korvane::RegisterUser(account, password, company, mobile, code, seat);
+      });
   if (!result.success) {
     showRegistrationFailure(result);
     return;

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "BoxAnswers.h"
 #include "Korvane/AccountCalls.h"
@@ -25,6 +27,7 @@
 #include "settings/Config.h"
 #include "support/DevServiceProcess.h"
 #include "support/LoopbackServer.h"
+#include "support/SignedParameters.h"
 #include "uLogger/uLogger.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/login/TFormLogin.h"
@@ -65,6 +68,25 @@ std::string VerifySuccess(bool partner, const std::string& identification) {
 // The colour inside an edit box, left of any text.
 QColor BoxColour(QLineEdit* edit) { return edit->grab().toImage().pixelColor(3, 12); }
 
+// Runs `onShow` when `watched` is shown.
+class ShowWatcher : public QObject {
+ public:
+  ShowWatcher(QObject* watched, std::function<void()> onShow) : watched_(watched), onShow_(std::move(onShow)) {
+    watched_->installEventFilter(this);
+  }
+  ~ShowWatcher() override { watched_->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == watched_ && event->type() == QEvent::Show) onShow_();
+    return false;
+  }
+
+ private:
+  QObject* watched_;
+  std::function<void()> onShow_;
+};
+
 void ResetFleetWindow() {
   FormMain->hide();
   FormMain->Label_title->setText(kFleetTitle);
@@ -88,6 +110,7 @@ class TFormLoginTest : public QObject {
   void signingInSavesTheSettingsAndShowsTheFleetWindow();
   void theTitlePrefixNamesTheDealerOfANonPartner_data();
   void theTitlePrefixNamesTheDealerOfANonPartner();
+  void theRequestCarriesTheEntriesUntrimmed();
   void automaticSignInAtStart_data();
   void automaticSignInAtStart();
   void blankEntriesAreRefusedBeforeAnyCall_data();
@@ -299,10 +322,13 @@ void TFormLoginTest::signingInSavesTheSettingsAndShowsTheFleetWindow() {
   BoxAnswers unrelated;  // whatever the fleet window itself may ask
   login->txt_code->setText(QStringLiteral("demo"));
   login->txt_password->setText(QStringLiteral("demo1234"));
+  // With automatic sign-in the window hides through the posted message, after the fleet
+  // window has come up; otherwise it hides first.
+  std::optional<bool> loginVisibleAtFleetShow;
+  ShowWatcher fleetShown(FormMain, [&] { loginVisibleAtFleetShow = login->isVisible(); });
   QTest::mouseClick(login->AdvGlowButton1, Qt::LeftButton);
 
-  // With automatic sign-in the window hides through the posted message, later.
-  QCOMPARE(login->isVisible(), autologin);
+  QCOMPARE(loginVisibleAtFleetShow, std::optional<bool>(autologin));
   QTRY_VERIFY(!login->isVisible());
   QVERIFY(FormMain->isVisible());
   QCOMPARE(FormMain->versionText, QStringLiteral("5.2.1.12"));
@@ -349,6 +375,24 @@ void TFormLoginTest::theTitlePrefixNamesTheDealerOfANonPartner() {
   signIn(*login, QStringLiteral("demo"), QStringLiteral("demo1234"));
   QTRY_VERIFY(FormMain->isVisible());
   QCOMPARE(FormMain->Label_title->text(), title);
+}
+
+void TFormLoginTest::theRequestCarriesTheEntriesUntrimmed() {
+  Korvane::SetApiBaseUrl(loopback_->baseUrl());
+  reply_ = [](const CapturedRequest&) {
+    return Reply::Json(VerifyFailure("602", "密码错误"));
+  };
+  const auto before = loopback_->requests().size();
+  auto login = newLoginWindow();
+  login->show();
+  // Only blank entries are refused; a password with blanks around it is sent as it stands.
+  const QList<ShownBox> boxes = signIn(*login, QStringLiteral(" demo"), QStringLiteral("  demo1234 "));
+  QCOMPARE(boxes.size(), 1);
+  const auto requests = loopback_->requests();
+  QCOMPARE(requests.size(), before + 1);
+  const testsupport::Parameters sent = testsupport::DecodedParameters(requests.back().target);
+  QCOMPARE(QString::fromStdString(sent.at("password")), QStringLiteral("  demo1234 "));
+  QCOMPARE(QString::fromStdString(sent.at("login_name")), QStringLiteral(" demo"));
 }
 
 void TFormLoginTest::automaticSignInAtStart_data() {

@@ -618,12 +618,12 @@ void TFormRegistTest::checksInTheirOrder_data() {
       {Expected(error, "登录帐号不能为空!")}, "txt_account");
   row("4 company empty", [](Entries& e) { e.company = QStringLiteral(" "); },
       {Expected(error, "公司名称不能为空!")}, "txt_company");
-  row("5 seat empty goes to the company box",
+  row("5 seat empty goes to the seat box",
       [](Entries& e) {
         e.seat.clear();
         e.seatCode.clear();
       },
-      {Expected(error, "所在地不能为空!")}, "txt_company");
+      {Expected(error, "所在地不能为空!")}, "txt_seat");
   row("6 mobile empty", [](Entries& e) { e.mobile.clear(); },
       {Expected(error, "手机号码不能为空!")}, "txt_mobile");
   row("7 code empty", [](Entries& e) { e.verify = QStringLiteral("  "); },

@@ -1,0 +1,61 @@
+// A service call the window waits for. The call runs on a thread of its own while the GUI
+// thread waits in a local event loop that takes no user input: the windows keep painting and
+// timers keep running, but a key press or click made meanwhile is dropped, never delivered
+// later. What follows the call then runs exactly as if the call had been made in place.
+#pragma once
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+
+#include <exception>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+// While it lives, user input from the window system (keys, mouse, wheel, touch, a window's
+// close button) reaches no object of the application.
+class TUserInputBlock : public QObject {
+ public:
+  TUserInputBlock();
+  ~TUserInputBlock() override;
+  TUserInputBlock(const TUserInputBlock&) = delete;
+  TUserInputBlock& operator=(const TUserInputBlock&) = delete;
+
+  static bool IsUserInput(QEvent::Type type);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+template <typename Call>
+std::invoke_result_t<Call&> CallWhileWaiting(Call call) {
+  using Result = std::invoke_result_t<Call&>;
+  std::optional<Result> result;
+  std::exception_ptr failure;
+  bool done = false;
+  const TUserInputBlock noInput;
+  QEventLoop waiting;
+  std::thread worker([&] {
+    try {
+      result.emplace(call());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        &waiting,
+        [&] {
+          done = true;
+          waiting.quit();
+        },
+        Qt::QueuedConnection);
+  });
+  // A nested loop (a message box opened by a timer meanwhile) may take the quit meant for this
+  // one; the flag tells whether the answer is really there.
+  while (!done) waiting.exec();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  return std::move(*result);
+}
