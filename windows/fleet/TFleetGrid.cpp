@@ -130,6 +130,20 @@ void TFleetGrid::fitColumnsToTexts(int margin) {
     header_->resizeSection(column, widest[column] + margin);
 }
 
+int TFleetGrid::sizeHintForColumn(int column) const {
+  if (column < 0 || column >= fleet::kColumns) return -1;
+  int widest = TTextWidths(header_->font()).width(fleet::TFleetGridModel::heading(column));
+  const int first = QTableView::rowAt(0);
+  if (first >= 0) {
+    int last = QTableView::rowAt(viewport()->height() - 1);
+    if (last < 0) last = cells_->rows() - 1;
+    TTextWidths texts(font());
+    for (int row = first; row <= last; ++row)
+      if (!isRowHidden(row)) widest = std::max(widest, texts.width(cells_->cell(row, column)));
+  }
+  return widest + kTextMargin;
+}
+
 QPoint TFleetGrid::gridPosition(const QPoint& viewportPosition) const {
   return viewportPosition + QPoint(0, headerHeight());
 }

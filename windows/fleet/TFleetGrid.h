@@ -41,6 +41,9 @@ class TFleetGrid : public QTableView {
   void setFontPoints(int points);
   int fontPoints() const { return fontPoints_; }
 
+  // Added to the widest text of a column sized to its texts.
+  static constexpr int kTextMargin = 8;
+
   // Every column as wide as its widest text (heading included) plus `margin` pixels.
   void fitColumnsToTexts(int margin);
 
@@ -59,6 +62,9 @@ class TFleetGrid : public QTableView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The width that shows the heading and the texts of the rows in view, for a double-click on
+  // a column's divider.
+  int sizeHintForColumn(int column) const override;
 
  private:
   fleet::TFleetGridModel* cells_;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -21,6 +22,10 @@ TFleetHeader::TFleetHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   connect(this, &QHeaderView::sectionResized, this, [this](int column, int, int) {
     if (pressed_) emit columnSizing(column);
   });
+  // A double-click on a divider sizes the column to its texts (the grid's size hint): a change
+  // of the user's, as a drag is.
+  connect(this, &QHeaderView::sectionHandleDoubleClicked, this,
+          [this](int column) { emit columnSizing(column); });
 }
 
 void TFleetHeader::setRowHeight(int height) {
@@ -44,9 +49,25 @@ void TFleetHeader::paintSection(QPainter* painter, const QRect& rect, int logica
   }
 }
 
+int TFleetHeader::dividerAt(int x) const {
+  const int column = logicalIndexAt(x);
+  if (column < 0) return -1;
+  const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+  const int start = sectionViewportPosition(column);
+  if (x > start + sectionSize(column) - grip) return column;
+  if (x < start + grip && visualIndex(column) > 0) return logicalIndex(visualIndex(column) - 1);
+  return -1;
+}
+
 void TFleetHeader::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   QHeaderView::mousePressEvent(event);
+  // A press on a divider starts sizing the column left of it, even before the pointer moves:
+  // its release (or a double-click's) is no click on the heading.
+  if (pressed_) {
+    const int divider = dividerAt(event->position().toPoint().x());
+    if (divider >= 0) emit columnSizing(divider);
+  }
   emit mousePressed(event->button(), event->position().toPoint());
 }
 

@@ -22,7 +22,7 @@ class TFleetHeader : public QHeaderView {
   QSize sizeHint() const override;
 
  signals:
-  // A column's width changes under the user's drag.
+  // A column's width changes under the user's drag or double-click on its divider.
   void columnSizing(int column);
   void mousePressed(Qt::MouseButton button, QPoint position);
   void mouseReleased(Qt::MouseButton button, QPoint position);
@@ -33,6 +33,9 @@ class TFleetHeader : public QHeaderView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The column whose right divider is under x (within the style's grip margin), or -1.
+  int dividerAt(int x) const;
+
   int rowHeight_ = 30;
   bool pressed_ = false;
 };

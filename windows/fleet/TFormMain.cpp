@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "Korvane/Session.h"
@@ -52,8 +53,11 @@ TFormMain::TFormMain(QWidget* parent) : TFormBase(parent) {
 }
 
 TFormMain::~TFormMain() {
+  // The application-wide hook calls into this window: it goes before the window's parts do.
+  delete ApplicationEvents1;
+  ApplicationEvents1 = nullptr;
   // A download still running is stopped and waited for before the window goes.
-  downloadThread.reset();
+  stopDownload();
 }
 
 void TFormMain::FormCreate() {
@@ -79,8 +83,12 @@ std::string TFormMain::registerContactNumber() const {
 }
 
 void TFormMain::FormShow() {
-  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-    setGeometry(screen->availableGeometry());
+  showMaximized();
+  // A reload asked for while the show waits for its first page (by a timer during a failure
+  // box, say) would run the show into itself: it is refused as during a download.
+  if (showRunning) return;
+  showRunning = true;
+  const auto showEnded = qScopeGuard([this] { showRunning = false; });
   cb_sort->move(31, cb_sort->y());
   if (const auto company = Korvane::Company(); company && company->is_partner)
     N20->setVisible(false);
@@ -157,7 +165,9 @@ bool TFormMain::FormCloseQuery() {
 }
 
 void TFormMain::FormClose() {
-  if (busy && downloadThread) downloadThread->requestStop();
+  // The download's requests in flight are aborted; the logger goes only once no thread of the
+  // download can write to it any more.
+  stopDownload();
   FreeLogger();
   if (TApplication* application = TApplication::Instance()) application->Terminate();
 }

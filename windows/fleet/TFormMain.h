@@ -49,6 +49,9 @@ class TFormMain : public TFormBase {
   int resizedColumn = -1;
   bool pickerFilled = false;
   int idleCount = 0;         // idle-timer ticks since the last key press or mouse move
+  int sortInUse = 1;         // the sort mode of the rows shown: the mode of the last load
+  bool showRunning = false;  // the show sequence (and with it a load's first page) runs
+  int downloadGeneration = 0;  // counts downloads started or stopped; older hand-overs are stale
 
   // ---- Controls -----------------------------------------------------------------------
   QWidget* Panel1;      // the content, in the frame's Panel_main
@@ -222,6 +225,9 @@ class TFormMain : public TFormBase {
   void showDeleteFailure(const Korvane::TMYResult& result);
   void showBusyNotice();
   bool clearSearch();
+  bool reloadRefused() const;
+  // Stops a running download and waits for its thread; what it fetched is not handed on.
+  void stopDownload();
 
   void restoreServiceOrder();
   void openPortalPage(const char* urlFor);

@@ -3,6 +3,7 @@
 // search panel, the button bar and the status bar.
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -325,9 +326,14 @@ void TFormMain::connectGrid() {
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == AdvPanel5 && event->type() == QEvent::Resize) placeButtons();
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == i_car) i_carClick();
-    if (watched == i_my) i_myClick();
+  if (event->type() == QEvent::MouseButtonRelease && (watched == i_car || watched == i_my)) {
+    // A tab counts only a left-button click that ends inside it.
+    const auto* release = static_cast<QMouseEvent*>(event);
+    const auto* tab = static_cast<QWidget*>(watched);
+    if (release->button() == Qt::LeftButton && tab->rect().contains(release->position().toPoint())) {
+      if (watched == i_car) i_carClick();
+      if (watched == i_my) i_myClick();
+    }
   }
   return TFormBase::eventFilter(watched, event);
 }

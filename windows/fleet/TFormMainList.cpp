@@ -1,29 +1,19 @@
 // The vehicle list of the fleet window: the first page on the GUI thread, the further pages in
 // the background, reload, the paging buttons, filling rows from vehicle records, delete.
+#include <QSignalBlocker>
+
 #include "Korvane/Session.h"
 #include "Korvane/VehicleCalls.h"
+#include "app/FailureTexts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "app/WaitingCall.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace {
 
 const QString kBusyText = QStringLiteral("系统正在处理数据,请稍候!");
 const QString kOk = QStringLiteral("确认");
-
-// The message of a failed call with its code: "message\r\n\r\n[代码:code]".
-QString WithCode(const Korvane::TMYResult& result) {
-  return QString::fromStdString(result.message) + QStringLiteral("\r\n\r\n[代码:") +
-         QString::fromStdString(result.code) + QStringLiteral("]");
-}
-
-QString NetworkText(const Korvane::TMYResult& result) {
-  return WithCode(result) + QStringLiteral("\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!");
-}
-
-QString ClockText(const Korvane::TMYResult& result) {
-  return WithCode(result) + QStringLiteral("\r\n\r\n请检查本机系统时间是否正确!");
-}
 
 int PageCount(int totalResults) { return totalResults / Korvane::kPageSize + 1; }
 
@@ -40,8 +30,11 @@ void TFormMain::showBusyNotice() { FormMsg->showInfo(QStringLiteral("提示"), k
 
 std::shared_ptr<Korvane::TCars> TFormMain::loadFirstPage() {
   auto page = std::make_shared<Korvane::TCars>();
-  const Korvane::TMYResult result =
-      Korvane::GetCarPage(registerContactNumber(), 1, cb_sort->currentIndex(), *page);
+  sortInUse = cb_sort->currentIndex();
+  const Korvane::TMYResult result = CallWhileWaiting(
+      [page, number = registerContactNumber(), sortIndex = sortInUse] {
+        return Korvane::GetCarPage(number, 1, sortIndex, *page);
+      });
   if (!result.success) {
     showListFailure(result);
     return std::make_shared<Korvane::TCars>();
@@ -61,10 +54,8 @@ void TFormMain::fillGrid(const Korvane::TCars& page) {
 }
 
 void TFormMain::showListFailure(const Korvane::TMYResult& result) {
-  if (result.code == "000")
-    FormMsg->showInfo(QStringLiteral("提示"), NetworkText(result), kOk);
-  else if (result.code == "102")
-    FormMsg->showInfo(QStringLiteral("提示"), ClockText(result), kOk);
+  if (result.code == "000" || result.code == "102")
+    failure::ShowCommonFailure(result);
   else
     FormMsg->showInfo(QStringLiteral("错误"),
                       QStringLiteral("车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!"), kOk);
@@ -86,10 +77,19 @@ void TFormMain::startDownload(const Korvane::TCars& page) {
   const int received = page.cars ? static_cast<int>(page.cars->size()) : 0;
   if (page.total_results <= 0 || page.total_results <= received) return;
   busy = true;
+  const int generation = ++downloadGeneration;
   downloadThread = std::make_unique<TDownTread>(
       registerContactNumber(), page.total_results, cb_sort->currentIndex(), this,
-      [this](std::shared_ptr<Korvane::TCars> moreCars) { downloadFinished(std::move(moreCars)); });
+      [this, generation](std::shared_ptr<Korvane::TCars> moreCars) {
+        // A download replaced or stopped meanwhile hands on nothing.
+        if (generation == downloadGeneration && downloadThread) downloadFinished(std::move(moreCars));
+      });
   downloadThread->start();
+}
+
+void TFormMain::stopDownload() {
+  ++downloadGeneration;
+  downloadThread.reset();
 }
 
 void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars) {
@@ -146,7 +146,7 @@ bool TFormMain::clearSearch() {
 
 void TFormMain::btn_refreshClick(QObject* sender) {
   if (clearSearch()) return;
-  if (busy) {
+  if (busy || showRunning) {
     showBusyNotice();
     return;
   }
@@ -161,9 +161,18 @@ void TFormMain::btn_refreshClick(QObject* sender) {
 }
 
 void TFormMain::cb_sortSelect(int index) {
+  if (reloadRefused()) {
+    // The rows stay in the order of the mode in use, so the box shows that mode again.
+    const QSignalBlocker quiet(cb_sort);
+    cb_sort->setCurrentIndex(sortInUse);
+    btn_refreshClick(cb_sort);
+    return;
+  }
   saveSortBy(index);
   btn_refreshClick(cb_sort);
 }
+
+bool TFormMain::reloadRefused() const { return !txt_search->text().trimmed().isEmpty() || busy; }
 
 // ---- Paging inside the grid -------------------------------------------------------------------
 
@@ -191,7 +200,10 @@ void TFormMain::N3Click() {
   if (FormMsg->showConfirm(QStringLiteral("删除提示"),
                            QStringLiteral("是否删除 [") + plate + QStringLiteral("] 的车辆数据?")) != mrOk)
     return;
-  const Korvane::TMYResult result = Korvane::DeleteCar(registerContactNumber(), plate.toStdString());
+  const Korvane::TMYResult result =
+      CallWhileWaiting([number = registerContactNumber(), plateNumber = plate.toStdString()] {
+        return Korvane::DeleteCar(number, plateNumber);
+      });
   if (!result.success) {
     showDeleteFailure(result);
     return;
@@ -205,11 +217,4 @@ void TFormMain::N3Click() {
     grid->cells()->removeRowAt(row - 1);
 }
 
-void TFormMain::showDeleteFailure(const Korvane::TMYResult& result) {
-  if (result.code == "000")
-    FormMsg->showInfo(QStringLiteral("提示"), NetworkText(result), kOk);
-  else if (result.code == "102")
-    FormMsg->showInfo(QStringLiteral("提示"), ClockText(result), kOk);
-  else
-    FormMsg->showInfo(QStringLiteral("错误"), WithCode(result), kOk);
-}
+void TFormMain::showDeleteFailure(const Korvane::TMYResult& result) { failure::ShowCommonFailure(result); }

@@ -67,6 +67,9 @@ class TInfoText {
 
  private:
   void add(std::string_view part) {
+    // An empty part (a type code without a caption) may carry no pointer at all: memcpy must
+    // never see it.
+    if (part.empty()) return;
     if (long_.empty() && length_ + part.size() <= sizeof buffer_) {
       std::memcpy(buffer_ + length_, part.data(), part.size());
       length_ += part.size();

@@ -110,6 +110,8 @@ class FleetGridTest : public QObject {
   void upperAndLowerCaseSortTogether();
   void widenedColumnIsStoredOnRelease_data();
   void widenedColumnIsStoredOnRelease();
+  void doubleClickOnADividerFitsTheTextsInViewAndIsStored_data();
+  void doubleClickOnADividerFitsTheTextsInViewAndIsStored();
   void rowsAreDrawnByTheirState();
   void cityOfTheSortModeIsRed();
   void headerShowsTheSortArrow();
@@ -251,6 +253,42 @@ void FleetGridTest::widenedColumnIsStoredOnRelease() {
   window.grid->setColumnWidth(5, 77);
   QCOMPARE(window.resizedColumn, 4);
   QCOMPARE(Setting(kSectionGrid, "col5"), std::string("<missing>"));
+}
+
+void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored_data() {
+  widenedColumnIsStoredOnRelease_data();
+}
+
+void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored() {
+  QFETCH(QString, autocolwidth);
+  FleetFixture fixture;
+  WriteSetting(kSectionGrid, "autocolwidth", autocolwidth.toStdString());
+  TFormMain& window = fixture.show();
+  window.resize(1200, 700);
+  window.grid->setColumnWidth(4, 60);  // narrower than the positions shown
+  const QStringList before = Column(window, 4);
+  QHeaderView* header = window.grid->horizontalHeader();
+  const QPoint edge(header->sectionViewportPosition(4) + header->sectionSize(4) - 1, header->height() / 2);
+  SendMouse(header->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, edge, Qt::LeftButton);
+  SendMouse(header->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, edge, Qt::NoButton);
+  SendMouse(header->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, edge, Qt::LeftButton);
+  SendMouse(header->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, edge, Qt::NoButton);
+
+  // As wide as the widest position in view, with a small margin, not one width for every cell.
+  const QFontMetrics metrics(window.grid->font());
+  int widest = 0;
+  const int firstRow = window.grid->rowAt(window.grid->headerHeight());
+  const int lastRow = window.grid->rowAt(window.grid->headerHeight() + window.grid->viewport()->height() - 1);
+  for (int row = firstRow; row >= 1 && row <= (lastRow < 1 ? window.grid->dataRows() : lastRow); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(window.grid->cell(4, row)));
+  const int width = window.grid->columnWidth(4);
+  QVERIFY2(width >= widest && width <= widest + 16,
+           qPrintable(QStringLiteral("width %1, widest text %2").arg(width).arg(widest)));
+  QCOMPARE(Setting(kSectionGrid, "col4"),
+           autocolwidth == "1" ? std::string("<missing>") : std::to_string(width));
+  QVERIFY(!window.columnResized);
+  QCOMPARE(Column(window, 4), before);
+  QCOMPARE(window.sortStates[4], 0);
 }
 
 void FleetGridTest::rowsAreDrawnByTheirState() {

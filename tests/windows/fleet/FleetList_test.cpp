@@ -62,6 +62,9 @@ class FleetListTest : public QObject {
   void deleteAsksThenRemovesTheRow();
   void deletingTheOnlyVehicleLeavesTheBlankRow();
   void deleteRefusedByTheServiceChangesNothing();
+  void deleteFailureTexts_data();
+  void deleteFailureTexts();
+  void deleteDuringADownloadKeepsTheVehiclesStillToCome();
 };
 
 void FleetListTest::fleetOfOnePageNeedsNoDownload() {
@@ -148,7 +151,7 @@ void FleetListTest::emptyFleetShowsOneBlankRow() {
 }
 
 void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow_data() {
-  QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
+  QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500; "hang": never answers
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("text");
   QTest::newRow("network") << "" << "提示"
@@ -159,6 +162,7 @@ void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow_data() {
   QTest::newRow("other code")
       << R"({"success":false,"error":{"code":"500","message":"服务器内部错误"}})"
       << "错误" << "车辆列表获取失败\n\n请点击[刷新列表]尝试再次获取!";
+  QTest::newRow("read time-out") << "hang" << "错误" << "车辆列表获取失败\n\n请点击[刷新列表]尝试再次获取!";
 }
 
 void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow() {
@@ -169,9 +173,15 @@ void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow() {
   TFormMain& window = fixture.show();
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
   const auto listBefore = Korvane::CurrentCars();
-  fixture.proxy.failPage(1, body.isEmpty() ? testsupport::Reply::Status(500, "Internal Server Error")
-                                           : testsupport::Reply::Json(body.toStdString()));
+  if (body == QStringLiteral("hang"))
+    fixture.proxy.failPage(1, testsupport::Reply::Hang());
+  else
+    fixture.proxy.failPage(1, body.isEmpty() ? testsupport::Reply::Status(500, "Internal Server Error")
+                                             : testsupport::Reply::Json(body.toStdString()));
+  const Korvane::Http::Timeouts before = Korvane::Http::GetTimeouts();
+  Korvane::Http::SetTimeouts({before.connect, std::chrono::milliseconds(1000)});
   QTest::mouseClick(window.btn_refresh, Qt::LeftButton);
+  Korvane::Http::SetTimeouts(before);
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
   QCOMPARE(fixture.watcher.shown()[0].caption, caption);
   // The network text starts with the call's own message, whatever it says exactly.
@@ -415,6 +425,58 @@ void FleetListTest::deleteRefusedByTheServiceChangesNothing() {
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
   QVERIFY(Korvane::FindCar(plate.toStdString()) != nullptr);
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(FleetFixture::kDemoVehicles));
+}
+
+void FleetListTest::deleteFailureTexts_data() {
+  QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("ending");
+  QTest::newRow("network") << "" << "提示"
+                           << "\n\n[代码:000]\n\n请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+  QTest::newRow("clock") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
+                         << "提示" << "时间戳无效\n\n[代码:102]\n\n请检查本机系统时间是否正确!";
+}
+
+void FleetListTest::deleteFailureTexts() {
+  QFETCH(QString, body);
+  QFETCH(QString, caption);
+  QFETCH(QString, ending);
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  const QString plate = window.grid->cell(0, 1);
+  fixture.proxy.failPath("/car/delete", body.isEmpty() ? testsupport::Reply::Status(500, "Internal Server Error")
+                                                       : testsupport::Reply::Json(body.toStdString()));
+  window.grid->selectDataRow(1);
+  window.N3Click();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
+  QCOMPARE(fixture.watcher.shown()[1].caption, caption);
+  QVERIFY2(fixture.watcher.shown()[1].text.endsWith(ending), qPrintable(fixture.watcher.shown()[1].text));
+  QCOMPARE(window.grid->cell(0, 1), plate);
+  QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
+}
+
+void FleetListTest::deleteDuringADownloadKeepsTheVehiclesStillToCome() {
+  FleetFixture fixture(1200 - FleetFixture::kDemoVehicles);
+  fixture.proxy.holdPage(2);
+  TFormMain& window = fixture.show();
+  QVERIFY(window.busy);
+  const QString plate = window.grid->cell(0, 3);
+  window.grid->selectDataRow(3);
+  window.N3Click();
+  QCOMPARE(window.grid->dataRows(), 998);
+  QVERIFY(!PlatesOfGrid(window).contains(plate));
+
+  fixture.proxy.releaseHeldPages();
+  QVERIFY(fixture.waitUntilIdle());
+  // Page 2 as the service lists it now is appended after the rows left; the deleted vehicle
+  // stays away.
+  const QStringList secondPage = PlatesOf(fixture.servicePage(2));
+  QCOMPARE(secondPage.size(), 200);
+  QCOMPARE(window.grid->dataRows(), 998 + 200);
+  QCOMPARE(PlatesOfGrid(window).mid(998), secondPage);
+  QCOMPARE(PlatesOfGrid(window), PlatesOf(*Korvane::CurrentCars()->cars));
+  QVERIFY(!PlatesOfGrid(window).contains(plate));
+  QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:1199"));
 }
 
 VANDREL_QTEST_MAIN(FleetListTest)

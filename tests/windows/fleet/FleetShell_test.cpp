@@ -62,6 +62,8 @@ class FleetShellTest : public QObject {
   void startWithTheSessionToggleRegistersAndRemoves();
   void portalMenuItemsOpenTheBrowser_data();
   void portalMenuItemsOpenTheBrowser();
+  void tabsCountOnlyALeftClickInside_data();
+  void tabsCountOnlyALeftClickInside();
   void listTabShowsTheGridAgain();
   void idleReloadAfterTwoQuietTicks();
   void keyPressInAnotherWindowRestartsTheIdleCount();
@@ -180,7 +182,8 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
 void FleetShellTest::showFillsTheWorkAreaAndStartsTheTimers() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
-  QCOMPARE(window.geometry(), window.screen()->availableGeometry());
+  QVERIFY(window.isMaximized());
+  QTRY_COMPARE(window.geometry(), window.screen()->availableGeometry());
   QVERIFY(window.Timer2->isActive());
   QCOMPARE(window.Timer2->interval(), 10000);
   QVERIFY(!window.adviceDue);
@@ -378,6 +381,34 @@ void FleetShellTest::portalMenuItemsOpenTheBrowser() {
   QVERIFY(QString::fromStdString(opened).startsWith(QStringLiteral("http://portal.test/user/login_by_api?token=")));
   QCOMPARE(QString::fromStdString(opened).contains(QStringLiteral("url_for=") + page), !page.isEmpty());
   QVERIFY(fixture.watcher.shown().empty());
+}
+
+void FleetShellTest::tabsCountOnlyALeftClickInside_data() {
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("releasedOutside");
+  QTest::newRow("right button") << int(Qt::RightButton) << false;
+  QTest::newRow("middle button") << int(Qt::MiddleButton) << false;
+  QTest::newRow("left button released outside") << int(Qt::LeftButton) << true;
+}
+
+void FleetShellTest::tabsCountOnlyALeftClickInside() {
+  QFETCH(int, button);
+  QFETCH(bool, releasedOutside);
+  const std::string record = std::string(std::getenv("HOME")) + "/opened";
+  fs::remove(record);
+  InstallFakeProgram("xdg-open", "printf '%s' \"$1\" > " + record + "\n");
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  window.grid->hide();
+  const auto mouse = Qt::MouseButton(button);
+  for (QLabel* tab : {window.i_car, window.i_my}) {
+    QTest::mousePress(tab, mouse, Qt::NoModifier, tab->rect().center());
+    QTest::mouseRelease(tab, mouse, Qt::NoModifier,
+                        releasedOutside ? QPoint(tab->width() + 5, tab->height() / 2) : tab->rect().center());
+  }
+  QTest::qWait(300);
+  QVERIFY(!window.grid->isVisibleTo(&window));
+  QVERIFY(!fs::exists(record));
 }
 
 void FleetShellTest::listTabShowsTheGridAgain() {

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,41 +29,14 @@
 #include "settings/SettingsFile.h"
 #include "support/DevServiceProcess.h"
 #include "support/LoopbackServer.h"
+#include "support/SignedParameters.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace fleettest {
 
-using Parameters = std::map<std::string, std::string>;
-
-// The signed parameters of a request target ("/car/list?key=..&parameters=..&sign=.."),
-// decoded.
-inline Parameters DecodedParameters(const std::string& target) {
-  Parameters decoded;
-  const std::size_t query = target.find('?');
-  if (query == std::string::npos) return decoded;
-  std::string encoded;
-  std::size_t start = query + 1;
-  while (start <= target.size()) {
-    std::size_t end = target.find('&', start);
-    if (end == std::string::npos) end = target.size();
-    const std::string pair = target.substr(start, end - start);
-    if (pair.rfind("parameters=", 0) == 0) encoded = Korvane::UrlDecode(pair.substr(11));
-    start = end + 1;
-  }
-  const std::string text = Korvane::Base64Decode(encoded);
-  start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('&', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string pair = text.substr(start, end - start);
-    const std::size_t equals = pair.find('=');
-    if (equals != std::string::npos)
-      decoded[Korvane::UrlDecode(pair.substr(0, equals))] = Korvane::UrlDecode(pair.substr(equals + 1));
-    start = end + 1;
-  }
-  return decoded;
-}
+using testsupport::Parameters;
+using testsupport::DecodedParameters;
 
 inline std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
@@ -82,19 +56,36 @@ class ServiceProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.insert(page);
   }
+  // Every call of this path waits until releaseHeldPages().
+  void holdPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    heldPaths_.insert(path);
+  }
   void releaseHeldPages() {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.clear();
+    heldPaths_.clear();
     released_.notify_all();
+  }
+  // Requests held back right now.
+  int heldRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
   }
   // Page `page` of the list is answered with `reply` instead of the service's answer.
   void failPage(int page, testsupport::Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     failing_[page] = std::move(reply);
   }
+  // Every call of this path (other than the list) is answered with `reply`.
+  void failPath(const std::string& path, testsupport::Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failingPaths_[path] = std::move(reply);
+  }
   void clearFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     failing_.clear();
+    failingPaths_.clear();
   }
   // The decoded parameters of every list call so far.
   std::vector<Parameters> listCalls() const {
@@ -110,13 +101,18 @@ class ServiceProxy {
 
  private:
   testsupport::Reply forward(const testsupport::CapturedRequest& request) {
-    if (PathOf(request.target) == "/car/list") {
+    const std::string path = PathOf(request.target);
+    if (path == "/car/list") {
       const Parameters parameters = DecodedParameters(request.target);
       const int page = std::stoi(parameters.at("page_no"));
       std::unique_lock<std::mutex> lock(mutex_);
       listCalls_.push_back(parameters);
-      released_.wait(lock, [&] { return !held_.contains(page); });
+      waitWhileHeld(lock, [&] { return held_.contains(page); });
       if (const auto failure = failing_.find(page); failure != failing_.end()) return failure->second;
+    } else {
+      std::unique_lock<std::mutex> lock(mutex_);
+      waitWhileHeld(lock, [&] { return heldPaths_.contains(path); });
+      if (const auto failure = failingPaths_.find(path); failure != failingPaths_.end()) return failure->second;
     }
     try {
       if (request.method == "POST")
@@ -127,10 +123,20 @@ class ServiceProxy {
     }
   }
 
+  template <typename Held>
+  void waitWhileHeld(std::unique_lock<std::mutex>& lock, Held held) {
+    ++waiting_;
+    released_.wait(lock, [&] { return !held(); });
+    --waiting_;
+  }
+
   std::string serviceUrl_;
   mutable std::mutex mutex_;
   std::condition_variable released_;
   std::set<int> held_;
+  std::set<std::string> heldPaths_;
+  std::map<std::string, testsupport::Reply> failingPaths_;
+  int waiting_ = 0;
   std::map<int, testsupport::Reply> failing_;
   std::vector<Parameters> listCalls_;
   testsupport::LoopbackServer server_;
@@ -154,6 +160,8 @@ class MessageWatcher {
 
   // The next box is answered with 1 (OK) or 2 (cancel).
   void answerNext(int result) { answers_.push_back(result); }
+  // Runs while each box shows, before it is answered.
+  std::function<void(const Shown&)> whileShown;
   const std::vector<Shown>& shown() const { return shown_; }
   void clear() { shown_.clear(); }
 
@@ -162,6 +170,7 @@ class MessageWatcher {
     if (!box_.isVisible() || answering_) return;
     answering_ = true;
     shown_.push_back({box_.Label_title->text(), box_.Label1->text(), box_.btn_cancel->isVisible()});
+    if (whileShown) whileShown(shown_.back());
     int result = 1;
     if (!answers_.empty()) {
       result = answers_.front();
@@ -260,13 +269,15 @@ class FleetFixture {
     std::string proxy_;
   };
 
-  // The vehicles of the company as the service lists them now.
-  Korvane::CarList serviceList(int sortIndex = 1) {
+  // A page of the company's vehicles as the service lists them now.
+  Korvane::CarList servicePage(int pageNo, int sortIndex = 1) {
     const Direct direct(*this);
     Korvane::TCars page;
-    Korvane::GetCarPage(number(), 1, sortIndex, page);
+    Korvane::GetCarPage(number(), pageNo, sortIndex, page);
     return page.cars ? *page.cars : Korvane::CarList();
   }
+  // The vehicles of the company as the service lists them now (the first page).
+  Korvane::CarList serviceList(int sortIndex = 1) { return servicePage(1, sortIndex); }
   // Deletes vehicles at the service until `keep` are left.
   void keepVehicles(std::size_t keep) {
     const Korvane::CarList cars = serviceList();

@@ -65,6 +65,11 @@ void RowTextsTest::vehicleInformationText_data() {
   // A first code without a caption leaves the text empty, so no separator comes before the next.
   QTest::newRow("unknown first code") << QStringList{"XX", "CM2_04", "", ""} << "" << ""
                                       << "厢式";
+  // Codes without a caption add nothing of their own; the texts after them still follow.
+  QTest::newRow("only codes without a caption") << QStringList{"XX", "CM9_01", "", "CM4_00"} << ""
+                                                << "" << "";
+  QTest::newRow("code without a caption, then length")
+      << QStringList{"", "XX", "", ""} << "13" << "" << "13米";
   QTest::newRow("length alone") << QStringList{"", "", "", ""} << "13" << "" << "13米";
   const QString longLength(300, QLatin1Char('9'));
   QTest::newRow("longer than usual") << QStringList{"CM1_08", "", "", ""} << longLength << "30"
