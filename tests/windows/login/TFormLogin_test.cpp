@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -577,9 +578,14 @@ void TFormLoginTest::failuresOfTheDevelopmentService() {
   const QList<ShownBox> boxes = signIn(*login, account, password);
   QCOMPARE(boxes.size(), 1);
   QCOMPARE(boxes[0].caption, caption);
-  QCOMPARE(boxes[0].text, AsShown(QString::fromStdString(expected.message) +
-                                  QStringLiteral("\r\n\r\n[代码:") + code + QStringLiteral("]") +
-                                  hint));
+  // The service names its own time to the second: the two calls may fall on different ones.
+  const auto withoutTimes = [](QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")),
+                        QStringLiteral("<time>"));
+  };
+  QCOMPARE(withoutTimes(boxes[0].text),
+           withoutTimes(AsShown(QString::fromStdString(expected.message) + QStringLiteral("\r\n\r\n[代码:") +
+                                code + QStringLiteral("]") + hint)));
   QVERIFY(login->isVisible());
   QVERIFY(!logintest::SettingsBytes());
 }
