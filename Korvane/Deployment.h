@@ -14,6 +14,12 @@ inline constexpr const char* kServicePhone = "400-826-6610";
 inline constexpr const char* kServiceQQ = "800066100";
 inline constexpr const char* kDutyPhone = "0571-86610099";
 
+// The numbers a driver texts "Y" to, to authorise locating: one of China Mobile, two of China
+// Unicom (China Telecom numbers authorise through customer service).
+inline constexpr const char* kChinaMobileAuthNumber = "106575266100";
+inline constexpr const char* kChinaUnicomAuthNumber1 = "106550266101";
+inline constexpr const char* kChinaUnicomAuthNumber2 = "106550266102";
+
 // Scheme and host, no trailing slash. Thread-safe.
 std::string ApiBaseUrl();
 void SetApiBaseUrl(const std::string& url);

@@ -64,12 +64,24 @@ void TFleetGridModel::rowChanged(int row) {
 }
 
 void TFleetGridModel::setCell(int row, int column, const QString& text) {
-  Row& target = store_[storeIndex(row)];
+  setStoreCell(storeIndex(row), column, text);
+}
+
+void TFleetGridModel::setStoreCell(int store, int column, const QString& text) {
+  Row& target = store_[store];
   if (!target.written) target.written = std::make_unique<WrittenCells>();
   (*target.written)[column] = text;
   textsChanged();
-  const QModelIndex at = index(row, column);
-  emit dataChanged(at, at, {Qt::DisplayRole});
+  if (const int row = visibleRow(store); row >= 0) {
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+  }
+}
+
+int TFleetGridModel::visibleRow(int store) const {
+  if (!filtered_) return store;
+  const auto at = std::lower_bound(visible_.begin(), visible_.end(), store);
+  return at != visible_.end() && *at == store ? static_cast<int>(at - visible_.begin()) : -1;
 }
 
 void TFleetGridModel::fillStoreRow(int store, Korvane::CarPtr car, bool membershipValid) {
@@ -78,12 +90,7 @@ void TFleetGridModel::fillStoreRow(int store, Korvane::CarPtr car, bool membersh
   target.written.reset();
   target.membershipValid = membershipValid;
   textsChanged();
-  if (!filtered_) {
-    rowChanged(store);
-    return;
-  }
-  const auto at = std::lower_bound(visible_.begin(), visible_.end(), store);
-  if (at != visible_.end() && *at == store) rowChanged(static_cast<int>(at - visible_.begin()));
+  if (const int row = visibleRow(store); row >= 0) rowChanged(row);
 }
 
 void TFleetGridModel::fillRow(int row, Korvane::CarPtr car, bool membershipValid) {

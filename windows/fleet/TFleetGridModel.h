@@ -67,6 +67,10 @@ class TFleetGridModel : public QAbstractTableModel {
   // The same text as UTF-8, a view that lasts until the row changes, or of `scratch`.
   std::string_view storeCellUtf8(int store, int column, std::string& scratch) const;
   void fillStoreRow(int store, Korvane::CarPtr car, bool membershipValid);
+  // Writes one cell of a row, hidden or not; the text wins over the record's until a refill.
+  void setStoreCell(int store, int column, const QString& text);
+  // The visible row of a store index, -1 while it is filtered out.
+  int visibleRow(int store) const;
   // The last row whose column 0 is exactly `plate`, or -1.
   int lastStoreRowWithPlate(const QString& plate) const;
   // Every store index, in ascending order of the column's texts (case-insensitive, in the

@@ -1,9 +1,7 @@
 #include "windows/fleet/TFormMain.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -56,8 +54,9 @@ TFormMain::~TFormMain() {
   // The application-wide hook calls into this window: it goes before the window's parts do.
   delete ApplicationEvents1;
   ApplicationEvents1 = nullptr;
-  // A download still running is stopped and waited for before the window goes.
+  // Background requests still running are stopped and waited for before the window goes.
   stopDownload();
+  stopOpenLocates();
 }
 
 void TFormMain::FormCreate() {
@@ -83,12 +82,12 @@ std::string TFormMain::registerContactNumber() const {
 }
 
 void TFormMain::FormShow() {
-  showMaximized();
   // A reload asked for while the show waits for its first page (by a timer during a failure
   // box, say) would run the show into itself: it is refused as during a download.
   if (showRunning) return;
   showRunning = true;
   const auto showEnded = qScopeGuard([this] { showRunning = false; });
+  showMaximized();
   cb_sort->move(31, cb_sort->y());
   if (const auto company = Korvane::Company(); company && company->is_partner)
     N20->setVisible(false);
@@ -165,9 +164,10 @@ bool TFormMain::FormCloseQuery() {
 }
 
 void TFormMain::FormClose() {
-  // The download's requests in flight are aborted; the logger goes only once no thread of the
-  // download can write to it any more.
+  // The background requests in flight are aborted; the logger goes only once no thread of
+  // this window can write to it any more.
   stopDownload();
+  stopOpenLocates();
   FreeLogger();
   if (TApplication* application = TApplication::Instance()) application->Terminate();
 }

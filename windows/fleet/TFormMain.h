@@ -16,11 +16,13 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "Korvane/FleetList.h"
 #include "Korvane/TMYResult.h"
 #include "app/TFormBase.h"
 #include "app/TGlowButton.h"
+#include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TApplicationEvents.h"
 #include "windows/fleet/TDownTread.h"
 #include "windows/fleet/TFleetGrid.h"
@@ -43,6 +45,7 @@ class TFormMain : public TFormBase {
   bool busy = true;          // a vehicle-list download is running
   bool listLoaded = false;   // the first page of the last load arrived
   std::unique_ptr<TDownTread> downloadThread;
+  std::vector<std::unique_ptr<TAyncOpenLocate>> openLocates;  // requests still running
   bool adviceDue = true;     // the usage-advice window is still to be shown once
   std::array<int, fleet::kColumns> sortStates{};  // 0 unsorted, 1 ascending, 2 descending
   bool columnResized = false;
@@ -133,6 +136,13 @@ class TFormMain : public TFormBase {
   // ---- Show sequence and list load ----------------------------------------------------
   void FormShow() override;
   void downloadFinished(std::shared_ptr<Korvane::TCars> moreCars);
+
+  // ---- Locating -------------------------------------------------------------------------
+  // The completion of an open-locate request (`TAyncOpenLocate`), on the GUI thread; the
+  // vehicle editor hands its own requests here too.
+  void openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result);
+  // Starts an open-locate request for the record; its answer comes to openLocateFinished.
+  void startOpenLocate(const Korvane::CarPtr& car);
 
   // ---- Grid ---------------------------------------------------------------------------
   void gridDrawCell(QPainter& painter, const QRect& rect, int row, int column, bool selected);
@@ -228,6 +238,16 @@ class TFormMain : public TFormBase {
   bool reloadRefused() const;
   // Stops a running download and waits for its thread; what it fetched is not handed on.
   void stopDownload();
+  // Aborts the open-locate requests still running and waits for them; none is handed on.
+  void stopOpenLocates();
+  // The locate-now steps after the charge question, and its failure box.
+  void locateRow(int row, const QString& plate);
+  void showLocateFailure(const Korvane::TMYResult& result);
+
+  // The plate number of the selected data row; empty when there is none.
+  QString selectedPlate() const;
+  // The reminder that the command needs a valid membership, with its "体验新版" action.
+  void showMembershipReminder();
 
   void restoreServiceOrder();
   void openPortalPage(const char* urlFor);

@@ -122,6 +122,11 @@ void TFormMain::Sortgrid(int column) {
 
 bool TFormMain::isFiltered() const { return grid->cells()->isFiltered(); }
 
+QString TFormMain::selectedPlate() const {
+  const int row = grid->selectedRow();
+  return row < 1 ? QString() : grid->cell(fleet::kPlateColumn, row);
+}
+
 // ---- Editor commands ---------------------------------------------------------------------------
 
 void TFormMain::btn_newClick() {

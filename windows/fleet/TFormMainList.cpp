@@ -26,6 +26,11 @@ void CompleteFlow(Korvane::TCar& car) {
 
 void TFormMain::showBusyNotice() { FormMsg->showInfo(QStringLiteral("提示"), kBusyText, kOk); }
 
+void TFormMain::showMembershipReminder() {
+  FormMsg->showInfo(QStringLiteral("提醒"), QStringLiteral("现在使用新版客户端\r\n普通会员全面开放增值服务!"),
+                    QStringLiteral("体验新版"));
+}
+
 // ---- First page --------------------------------------------------------------------------
 
 std::shared_ptr<Korvane::TCars> TFormMain::loadFirstPage() {
