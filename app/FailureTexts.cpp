@@ -36,4 +36,11 @@ void ShowCommonFailure(const Korvane::TMYResult& result) {
   FormMsg->showInfo(box.caption, box.text, QStringLiteral("确认"));
 }
 
+void ShowLocateFailure(const Korvane::TMYResult& result) {
+  if (IsNotOpened(result.code))
+    FormMsg->showInfo(QStringLiteral("提示"), NotOpenedText(result), QStringLiteral("确认"));
+  else
+    ShowCommonFailure(result);
+}
+
 }  // namespace failure

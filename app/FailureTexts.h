@@ -36,4 +36,7 @@ Box CommonBox(const Korvane::TMYResult& result, const QString& prefix = QString(
 // Shows CommonBox with the button "确认".
 void ShowCommonFailure(const Korvane::TMYResult& result);
 
+// A failed locate: "204"/"604" as NotOpenedText under 提示, other codes as CommonBox.
+void ShowLocateFailure(const Korvane::TMYResult& result);
+
 }  // namespace failure

@@ -9,6 +9,7 @@
 #include "Korvane/FieldRules.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
+#include "app/Panels.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "platform/platform.h"
@@ -31,26 +32,6 @@ constexpr int kEditLeft = 88;
 constexpr int kMarkLeft = 244;
 // Labels and marks sit on the text line of their edit box.
 constexpr int kTextOffset = 4;
-
-QLabel* NewLabel(QWidget* parent, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(SimSunFont(14));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(palette);
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
-TGlowButton* NewButton(QWidget* parent, const char* name, const QString& caption,
-                       const QRect& place) {
-  auto* button = new TGlowButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(place);
-  button->setAutoDefault(false);
-  return button;
-}
 
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
@@ -112,13 +93,7 @@ QLineEdit* TFormRegist::addRow(int top, const QString& label, QLineEdit* edit, c
 }
 
 void TFormRegist::addMarks() {
-  for (const int top : {24, 56, 88, 120, 152, 184, 216}) {
-    QLabel* mark = NewLabel(Panel1, QStringLiteral("*"), kMarkLeft, top + kTextOffset);
-    mark->setFont(SimSunFont(14, true));
-    QPalette palette = mark->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    mark->setPalette(palette);
-  }
+  for (const int top : {24, 56, 88, 120, 152, 184, 216}) NewRequiredMark(Panel1, kMarkLeft, top + kTextOffset);
   NewLabel(Panel1, QStringLiteral("昵称"), 254, 24 + kTextOffset);
 }
 
