@@ -240,9 +240,8 @@ class TFormMain : public TFormBase {
   void stopDownload();
   // Aborts the open-locate requests still running and waits for them; none is handed on.
   void stopOpenLocates();
-  // The locate-now steps after the charge question, and its failure box.
+  // The locate-now steps after the charge question.
   void locateRow(int row, const QString& plate);
-  void showLocateFailure(const Korvane::TMYResult& result);
 
   // The plate number of the selected data row; empty when there is none.
   QString selectedPlate() const;

@@ -60,7 +60,7 @@ void TFormMain::locateRow(int row, const QString& plate) {
   const int store = grid->cells()->lastStoreRowWithPlate(plate);
   if (!result.success) {
     if (store >= 0) grid->cells()->setStoreCell(store, fleet::kPositionColumn, QStringLiteral("定位失败"));
-    showLocateFailure(result);
+    failure::ShowLocateFailure(result);
     return;
   }
   if (store >= 0) {
@@ -69,14 +69,6 @@ void TFormMain::locateRow(int row, const QString& plate) {
   }
   if (const auto company = Korvane::Company())
     statusBar->setText(8, QStringLiteral("余额:") + fleet::GeneralNumber(company->account_balance));
-}
-
-void TFormMain::showLocateFailure(const Korvane::TMYResult& result) {
-  if (failure::IsNotOpened(result.code)) {
-    FormMsg->showInfo(kNotice, failure::NotOpenedText(result), kConfirm);
-    return;
-  }
-  failure::ShowCommonFailure(result);
 }
 
 // ---- Open locating --------------------------------------------------------------------------
@@ -111,8 +103,10 @@ void TFormMain::openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvan
   if (!car) return;
   const std::optional<QString> text = fleet::OpenLocateOutcome(*car, requestTimes, result);
   if (text) {
-    // The system's own box, owned by this window: several answers may come in at once.
+    // The system's own box, owned by this window: several answers may come in at once. It
+    // stays on top like the vehicle editors, which would otherwise hide it.
     QMessageBox box(QMessageBox::NoIcon, kNotice, *text, QMessageBox::Ok, this);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
   }
   if (result.code != "206") return;

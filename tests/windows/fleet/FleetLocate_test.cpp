@@ -43,34 +43,6 @@ const char* MobileOf(const QString& carrier) {
   return "1391234567";
 }
 
-// Reads and closes every system message box that comes up (the open-locate outcomes).
-class SystemBoxWatcher {
- public:
-  SystemBoxWatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start(5);
-  }
-  std::vector<QString> texts;
-  std::function<void()> whileShown;
-
- private:
-  void poll() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box == nullptr || !box->isVisible() || answering_) continue;
-      answering_ = true;
-      QVERIFY(box->windowTitle() == QStringLiteral("提示"));
-      QVERIFY(box->buttons().size() == 1);
-      texts.push_back(box->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-      if (whileShown) whileShown();
-      box->button(QMessageBox::Ok)->click();
-      answering_ = false;
-    }
-  }
-  QTimer timer_;
-  bool answering_ = false;
-};
-
 // The row (from 1) of the first vehicle whose status column says `status`.
 int RowWithStatus(const TFormMain& window, const QString& status) {
   for (int row = 1; row < window.grid->rowCount(); ++row)

@@ -3,6 +3,9 @@
 // box, and a fixture that signs in and shows the window.
 #pragma once
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +191,35 @@ class MessageWatcher {
   bool answering_ = false;
 };
 
+// Reads and closes every system message box that comes up (the open-locate outcomes): their
+// caption must be 提示 with a single button.
+class SystemBoxWatcher {
+ public:
+  SystemBoxWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start(5);
+  }
+  std::vector<QString> texts;
+  std::function<void()> whileShown;
+
+ private:
+  void poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible() || answering_) continue;
+      answering_ = true;
+      QVERIFY(box->windowTitle() == QStringLiteral("提示"));
+      QVERIFY(box->buttons().size() == 1);
+      texts.push_back(box->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      if (whileShown) whileShown();
+      box->button(QMessageBox::Ok)->click();
+      answering_ = false;
+    }
+  }
+  QTimer timer_;
+  bool answering_ = false;
+};
+
 // The fleet window with the editor hand-over recorded instead of opening an editor.
 class TRecordingFormMain : public TFormMain {
  public:
@@ -197,10 +229,12 @@ class TRecordingFormMain : public TFormMain {
     Korvane::CarPtr car;
   };
   std::vector<Opening> openings;
+  bool realEditor = false;  // open the editor itself, as the client does
 
  protected:
   void openCar(const QString& title, int mode, Korvane::CarPtr car) override {
-    openings.push_back({title, mode, std::move(car)});
+    openings.push_back({title, mode, car});
+    if (realEditor) TFormMain::openCar(title, mode, std::move(car));
   }
 };
 
