@@ -6,6 +6,7 @@
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
+#include "app/BrowserOpener.h"
 #include "app/Fonts.h"
 #include "platform/platform.h"
 
@@ -137,9 +138,9 @@ void TFormMsg::btn_okClick() {
   // An action that cannot be carried out (no browser, no repair command) is let go.
   const QString caption = btn_ok->caption();
   if (caption == QStringLiteral("体验新版"))
-    platform::OpenUrl(Korvane::PortalUrl("", ""));
+    OpenInBrowser(Korvane::PortalUrl("", ""));
   else if (caption == QStringLiteral("立即领取"))
-    platform::OpenUrl(Korvane::PortalUrl("account_rebates", ""));
+    OpenInBrowser(Korvane::PortalUrl("account_rebates", ""));
   else if (caption == QStringLiteral("尝试修复"))
     Korvane::RepairNetwork();
   done(mrOk);

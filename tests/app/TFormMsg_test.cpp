@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include "Korvane/Deployment.h"
 #include "QtTestMain.h"
+#include "app/BrowserOpener.h"
 #include "app/TFormMsg.h"
 
 namespace fs = std::filesystem;
@@ -321,18 +323,16 @@ void TFormMsgTest::portalCaptionsOpenThePortalInTheBrowser_data() {
 void TFormMsgTest::portalCaptionsOpenThePortalInTheBrowser() {
   QFETCH(QString, caption);
   QFETCH(QString, address);
-  const std::string record = std::string(std::getenv("HOME")) + "/opened";
-  fs::remove(record);
-  InstallFakeProgram("xdg-open", "printf '%s' \"$1\" > " + record + ".part && mv " + record +
-                                     ".part " + record + "\n");
+  QStringList opened;
+  SetBrowserOpener([&opened](const std::string& url) { opened << QString::fromStdString(url); });
+  const auto restoreOpener = qScopeGuard([] { SetBrowserOpener({}); });
   Korvane::SetPortalBaseUrl("http://portal.test");
   TFormMsg box;
   WhenShown(box, [&box] { QTest::mouseClick(box.btn_ok, Qt::LeftButton); });
   QCOMPARE(box.showInfo(QStringLiteral("提醒"), QStringLiteral("高级会员已于 2024-01-01 到期!"),
                         caption),
            1);
-  QTRY_VERIFY(fs::exists(record));
-  QCOMPARE(QString::fromStdString(testsupport::TempHome::ReadBytes(record).value()), address);
+  QCOMPARE(opened, QStringList{address});
 }
 
 VANDREL_QTEST_MAIN(TFormMsgTest)

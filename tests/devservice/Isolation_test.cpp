@@ -1,6 +1,7 @@
 // A company sees and changes only its own vehicles.
 #include <gtest/gtest.h>
 
+#include "Korvane/Codec.h"
 #include "ServiceHarness.h"
 #include "devservice/Seed.h"
 
@@ -94,6 +95,23 @@ TEST_F(CompanyIsolation, AnotherCompanysPlateIsNotFoundAndStaysUnchanged) {
                                                       {"login_name", "other_fleet"},
                                                       {"password", "secret99"}});
   EXPECT_DOUBLE_EQ(signedIn["result"]["account_balance"].get<double>(), 10.0);
+}
+
+TEST_F(CompanyIsolation, VehiclePagesShowNothingOfAnotherCompanysVehicle) {
+  const Json located = harness.call("/car/locate", plateCall(demoToken, kDemo, demoPlate));
+  ASSERT_TRUE(Succeeds(located));
+  const std::string location = located["result"]["location"];
+  const auto page = [&](const std::string& token, const std::string& name) {
+    return harness.raw("GET", "/user/login_by_api?token=" + token + "&url_for=" + name +
+                                  "&client_for_windows=1&plate_number=" + Korvane::UrlEncode(demoPlate));
+  };
+  ASSERT_NE(page(demoToken, "cars_orbit_view").body.find(location), std::string::npos);
+  for (const std::string name : {"cars_orbit_view", "services_verify"}) {
+    const Reply other = page(otherToken, name);
+    EXPECT_EQ(other.status, 200) << name;
+    EXPECT_NE(other.body.find("未找到车辆"), std::string::npos) << name;
+    EXPECT_EQ(other.body.find(location), std::string::npos) << name;
+  }
 }
 
 TEST_F(CompanyIsolation, APlateIsRegisteredOnceAcrossCompanies) {

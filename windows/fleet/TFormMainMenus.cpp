@@ -1,13 +1,13 @@
 // The fleet window's menu commands that open other windows or the portal, and its tab strip.
 #include "Korvane/AccountCalls.h"
-#include "platform/platform.h"
+#include "app/BrowserOpener.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/fleet/TFormMain.h"
 
 // A page of the portal in the default browser, signed in with the session; a browser that
 // cannot be started is let go.
 void TFormMain::openPortalPage(const char* urlFor) {
-  platform::OpenUrl(Korvane::PortalUrl(urlFor, ""));
+  OpenInBrowser(Korvane::PortalUrl(urlFor, ""));
 }
 
 void TFormMain::N17Click() { openPortalPage("user_info_edit"); }

@@ -1,10 +1,10 @@
 #include "windows/login/CallFailure.h"
 
 #include "Korvane/Deployment.h"
+#include "app/BrowserOpener.h"
 #include "app/FailureTexts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
-#include "platform/platform.h"
 
 namespace login {
 namespace {
@@ -54,7 +54,7 @@ void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network,
 
 void ShowActivationNeeded(const Korvane::TMYResult& result) {
   FormMsg->showInfo(kNotice, ServiceReport(result) + kActivationHint, kConfirm);
-  platform::OpenUrl(Korvane::PortalBaseUrl() + "/v2/#login");
+  OpenInBrowser(Korvane::PortalBaseUrl() + "/v2/#login");
 }
 
 }  // namespace login

@@ -9,6 +9,7 @@
 #include "Korvane/Deployment.h"
 #include "Korvane/Session.h"
 #include "app/ApplicationTitle.h"
+#include "app/BrowserOpener.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
@@ -259,7 +260,7 @@ void TFormLogin::showSignInFailure(const Korvane::TMYResult& result) {
 }
 
 void TFormLogin::AdvGlowButton2Click() {
-  platform::OpenUrl(Korvane::PortalBaseUrl() + "/password/reset/step1");
+  OpenInBrowser(Korvane::PortalBaseUrl() + "/password/reset/step1");
 }
 
 void TFormLogin::AdvGlowButton3Click() {

@@ -1,8 +1,10 @@
 // The fleet window's shell against the development service: layout, the company's status-bar
-// panels, display settings and menu options, the portal pages, the tab strip, the idle reload
-// and the advice timer, the message hook, and the exit question.
+// panels, display settings and menu options, the tab strip, the idle reload and the advice
+// timer, the message hook, and the exit question. The portal pages are tested in
+// FleetPages_test.cpp.
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
+#include "app/BrowserOpener.h"
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/TFormSorry.h"
@@ -21,16 +24,6 @@ using namespace fleettest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program of the given name at the front of PATH, for the portal pages' browser.
-void InstallFakeProgram(const std::string& name, const std::string& script) {
-  const std::string bin = std::string(std::getenv("HOME")) + "/bin/";
-  fs::create_directories(bin);
-  testsupport::TempHome::WriteBytes(bin + name, "#!/bin/sh\n" + script);
-  fs::permissions(bin + name, fs::perms::owner_all);
-  const std::string path = std::getenv("PATH");
-  if (path.rfind(bin, 0) != 0) setenv("PATH", (bin + ":" + path).c_str(), 1);
-}
 
 std::string AutostartEntry() {
   return std::string(std::getenv("XDG_CONFIG_HOME")) + "/autostart/VandrelClient.desktop";
@@ -60,8 +53,6 @@ class FleetShellTest : public QObject {
   void autoColumnWidthFitsTheWidestText();
   void menuTogglesWriteBothKeys();
   void startWithTheSessionToggleRegistersAndRemoves();
-  void portalMenuItemsOpenTheBrowser_data();
-  void portalMenuItemsOpenTheBrowser();
   void tabsCountOnlyALeftClickInside_data();
   void tabsCountOnlyALeftClickInside();
   void listTabShowsTheGridAgain();
@@ -344,45 +335,6 @@ void FleetShellTest::startWithTheSessionToggleRegistersAndRemoves() {
   QVERIFY(!fs::exists(AutostartEntry()));
 }
 
-void FleetShellTest::portalMenuItemsOpenTheBrowser_data() {
-  QTest::addColumn<QString>("item");
-  QTest::addColumn<QString>("page");
-  QTest::newRow("修改信息") << "N17" << "user_info_edit";
-  QTest::newRow("修改密码") << "N9" << "password_change";
-  QTest::newRow("消费记录") << "N11" << "account_consume_logs";
-  QTest::newRow("账户充值") << "N12" << "account_pay";
-  QTest::newRow("购买套餐") << "N21" << "account_buy_packages";
-  QTest::newRow("积分兑换") << "N20" << "account_rebates";
-  QTest::newRow("找车运货") << "N1111" << "cars_filter";
-  QTest::newRow("网上车库") << "N8" << "cars_filter_public";
-  QTest::newRow("货运保险") << "N23" << "new_insurance";
-  QTest::newRow("优惠活动") << "N14" << "portal_activity";
-  QTest::newRow("联系客服") << "N15" << "contact_us";
-  QTest::newRow("体验新版 tab") << "i_my" << "";
-}
-
-void FleetShellTest::portalMenuItemsOpenTheBrowser() {
-  QFETCH(QString, item);
-  QFETCH(QString, page);
-  const std::string record = std::string(std::getenv("HOME")) + "/opened";
-  fs::remove(record);
-  InstallFakeProgram("xdg-open", "printf '%s' \"$1\" > " + record + ".part && mv " + record +
-                                     ".part " + record + "\n");
-  FleetFixture fixture;
-  TFormMain& window = fixture.show();
-  if (item == QStringLiteral("i_my"))
-    QTest::mouseClick(window.i_my, Qt::LeftButton);
-  else
-    window.findChild<QAction*>(item)->trigger();
-  QTRY_VERIFY(fs::exists(record));
-  const std::string opened = testsupport::TempHome::ReadBytes(record).value();
-  QCOMPARE(QString::fromStdString(opened),
-           QString::fromStdString(Korvane::PortalUrl(page.toStdString(), "")));
-  QVERIFY(QString::fromStdString(opened).startsWith(QStringLiteral("http://portal.test/user/login_by_api?token=")));
-  QCOMPARE(QString::fromStdString(opened).contains(QStringLiteral("url_for=") + page), !page.isEmpty());
-  QVERIFY(fixture.watcher.shown().empty());
-}
-
 void FleetShellTest::tabsCountOnlyALeftClickInside_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<bool>("releasedOutside");
@@ -394,9 +346,9 @@ void FleetShellTest::tabsCountOnlyALeftClickInside_data() {
 void FleetShellTest::tabsCountOnlyALeftClickInside() {
   QFETCH(int, button);
   QFETCH(bool, releasedOutside);
-  const std::string record = std::string(std::getenv("HOME")) + "/opened";
-  fs::remove(record);
-  InstallFakeProgram("xdg-open", "printf '%s' \"$1\" > " + record + "\n");
+  QStringList opened;
+  SetBrowserOpener([&opened](const std::string& address) { opened << QString::fromStdString(address); });
+  const auto restoreOpener = qScopeGuard([] { SetBrowserOpener({}); });
   FleetFixture fixture;
   TFormMain& window = fixture.show();
   window.grid->hide();
@@ -408,7 +360,7 @@ void FleetShellTest::tabsCountOnlyALeftClickInside() {
   }
   QTest::qWait(300);
   QVERIFY(!window.grid->isVisibleTo(&window));
-  QVERIFY(!fs::exists(record));
+  QVERIFY(opened.isEmpty());
 }
 
 void FleetShellTest::listTabShowsTheGridAgain() {

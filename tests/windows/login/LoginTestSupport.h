@@ -1,5 +1,6 @@
-// Shared pieces of the sign-in window tests: programs that stand in for the browser handler
-// and the DNS flush and record how they were called, and the settings file's bytes.
+// Shared pieces of the sign-in window tests: a program that stands in for the DNS flush and
+// records how it was called, the browser opener recording the addresses instead of opening
+// them, and the settings file's bytes.
 #pragma once
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "TempHome.h"
+#include "app/BrowserOpener.h"
 #include "platform/platform.h"
 
 namespace logintest {
@@ -41,6 +43,18 @@ inline QStringList RecordedCalls(const std::string& name) {
 inline void ForgetCalls(const std::string& name) {
   std::error_code ignored;
   std::filesystem::remove(Home() + name + ".calls", ignored);
+}
+
+// The addresses handed to the default browser since the last RecordBrowser().
+inline QStringList& OpenedAddresses() {
+  static QStringList opened;
+  return opened;
+}
+
+// From now on the addresses for the default browser are recorded, and no browser starts.
+inline void RecordBrowser() {
+  OpenedAddresses().clear();
+  SetBrowserOpener([](const std::string& address) { OpenedAddresses() << QString::fromStdString(address); });
 }
 
 inline std::string SettingsFile() { return platform::SettingsDirectory() + "config.ini"; }

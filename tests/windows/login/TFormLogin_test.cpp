@@ -145,7 +145,7 @@ class TFormLoginTest : public QObject {
 void TFormLoginTest::initTestCase() {
   // No update server answers: the update checks of the windows stay silent.
   Korvane::SetUpdateBaseUrl("http://127.0.0.1:" + std::to_string(testsupport::UnusedPort()));
-  logintest::InstallRecorder("xdg-open");
+  logintest::RecordBrowser();
   logintest::InstallRecorder("resolvectl");
   service_ = std::make_unique<testsupport::DevServiceProcess>();
   loopback_ = std::make_unique<LoopbackServer>(
@@ -160,7 +160,7 @@ void TFormLoginTest::init() {
   Korvane::SetPortalBaseUrl(service_->baseUrl());
   Korvane::SetCompany(nullptr);
   logintest::RemoveSettings();
-  logintest::ForgetCalls("xdg-open");
+  logintest::OpenedAddresses().clear();
   logintest::ForgetCalls("resolvectl");
   reply_ = [](const CapturedRequest&) { return Reply::Status(500, "Internal Server Error"); };
 }
@@ -541,9 +541,9 @@ void TFormLoginTest::eachFailureCodeHasItsBox() {
   const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
                                QStringLiteral("/v2/#login")};
   if (opensActivation)
-    QTRY_COMPARE(logintest::RecordedCalls("xdg-open"), activation);
+    QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   else
-    QCOMPARE(logintest::RecordedCalls("xdg-open"), QStringList());
+    QCOMPARE(logintest::OpenedAddresses(), QStringList());
 }
 
 void TFormLoginTest::failuresOfTheDevelopmentService_data() {
@@ -669,7 +669,7 @@ void TFormLoginTest::forgotPasswordOpensTheResetPage() {
   auto login = newLoginWindow();
   login->show();
   QTest::mouseClick(login->AdvGlowButton2, Qt::LeftButton);
-  QTRY_COMPARE(logintest::RecordedCalls("xdg-open"),
+  QTRY_COMPARE(logintest::OpenedAddresses(),
                QStringList{QStringLiteral("http://portal.test/password/reset/step1")});
   QVERIFY(login->isVisible());
 }

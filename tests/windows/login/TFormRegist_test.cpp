@@ -215,7 +215,7 @@ class TFormRegistTest : public QObject {
 
 void TFormRegistTest::initTestCase() {
   Korvane::SetUpdateBaseUrl("http://127.0.0.1:" + std::to_string(testsupport::UnusedPort()));
-  logintest::InstallRecorder("xdg-open");
+  logintest::RecordBrowser();
   logintest::InstallRecorder("resolvectl");
   service_ = std::make_unique<testsupport::DevServiceProcess>();
   loopback_ = std::make_unique<LoopbackServer>(
@@ -229,7 +229,7 @@ void TFormRegistTest::init() {
   Korvane::SetApiBaseUrl(service_->baseUrl());
   Korvane::SetPortalBaseUrl(service_->baseUrl());
   Korvane::SetCompany(nullptr);
-  logintest::ForgetCalls("xdg-open");
+  logintest::OpenedAddresses().clear();
   logintest::ForgetCalls("resolvectl");
   reply_ = [](const CapturedRequest& request) {
     if (request.target.rfind("/user/verify", 0) == 0) return Reply::Json(kAccessAnswer);
@@ -558,9 +558,9 @@ void TFormRegistTest::verificationCodeRequest() {
   const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
                                QStringLiteral("/v2/#login")};
   if (opensActivation)
-    QTRY_COMPARE(logintest::RecordedCalls("xdg-open"), activation);
+    QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   else
-    QCOMPARE(logintest::RecordedCalls("xdg-open"), QStringList());
+    QCOMPARE(logintest::OpenedAddresses(), QStringList());
   if (reply != QStringLiteral("refused")) {
     const auto requests = loopback_->requests();
     QVERIFY(requests.back().target.rfind("/user/captcha", 0) == 0);
@@ -721,7 +721,7 @@ void TFormRegistTest::registrationFailures() {
   const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
                                QStringLiteral("/v2/#login")};
   if (opensActivation)
-    QTRY_COMPARE(logintest::RecordedCalls("xdg-open"), activation);
+    QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   // The window stays open with its entries.
   QVERIFY(FormRegist->isVisible());
   QCOMPARE(FormRegist->txt_account->text(), QStringLiteral("newco_1"));
@@ -770,7 +770,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QCOMPARE(boxes.boxes()[2].caption, QStringLiteral("提示"));
   QVERIFY(boxes.boxes()[2].text.endsWith(
       QStringLiteral("\n\n[代码:622]\n\n点击确认立即进行激活操作!")));
-  QTRY_COMPARE(logintest::RecordedCalls("xdg-open").size(), 1);
+  QTRY_COMPARE(logintest::OpenedAddresses().size(), 1);
   QVERIFY(FormLogin->isVisible());
 
   // Asking for a code for the number of a registered, unactivated company gives "621".
@@ -782,7 +782,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QCOMPARE(boxes.boxes().size(), 4);
   QVERIFY(boxes.boxes()[3].text.endsWith(
       QStringLiteral("\n\n[代码:621]\n\n点击确认立即进行激活操作!")));
-  QTRY_COMPARE(logintest::RecordedCalls("xdg-open").size(), 2);
+  QTRY_COMPARE(logintest::OpenedAddresses().size(), 2);
 
   service_->dev("activate", "login_name=" + entries.account.toStdString());
   FormLogin->txt_code->setText(entries.account);
