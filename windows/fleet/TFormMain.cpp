@@ -128,11 +128,14 @@ void TFormMain::Timer2Timer() {
   Timer2->stop();
   auto* advice = new TFormSorry();
   advice->setAttribute(Qt::WA_DeleteOnClose);
-  const QPoint at = grid->mapTo(AdvPanel3, QPoint(0, 0));
-  const int left = at.x() + grid->width() - advice->width() +
-                   (grid->verticalScrollBar()->isVisible() ? -9 : 8);
-  const int top = at.y() + grid->height() - advice->height() +
-                  (grid->horizontalScrollBar()->isVisible() ? 43 : 60);
+  // The advice window is a window of its own: its place is a screen position, taken from the
+  // grid's bottom-right corner on the screen wherever the fleet window stands. The offsets were
+  // made for a fleet window at the screen's corner with the grid measured from its panel, so
+  // the panel's place in the window is taken off again: the window sits just inside the grid.
+  const QPoint corner = grid->mapToGlobal(QPoint(grid->width(), grid->height())) - AdvPanel3->mapTo(this, QPoint(0, 0));
+  const int left = corner.x() - advice->width() + (grid->verticalScrollBar()->isVisible() ? -9 : 8);
+  const int top =
+      corner.y() - advice->height() + (grid->horizontalScrollBar()->isVisible() ? 43 : 60);
   advice->move(left, top);
   advice->show();
 }
@@ -161,6 +164,11 @@ bool TFormMain::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
 bool TFormMain::FormCloseQuery() {
   return FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")) !=
          mrCancel;
+}
+
+void TFormMain::closeWithoutQuestion() {
+  FormClose();
+  QDialog::done(mrOk);
 }
 
 void TFormMain::FormClose() {

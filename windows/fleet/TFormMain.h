@@ -118,6 +118,8 @@ class TFormMain : public TFormBase {
   QAction* N13;
   QAction* N4;
   QAction* N3;
+  QAction* N24;  // 导出列表, at the end of the pop-up menu
+  QAction* N25;  // 导出列表, at the end of 系统设置
 
   QTimer* Timer2;  // usage advice, once
   QTimer* Timer3;  // idle reload, hourly
@@ -132,6 +134,9 @@ class TFormMain : public TFormBase {
   // vehicle into a new top row (into the blank row of an empty grid).
   void refreshData(const QString& plateNumber, const Korvane::CarPtr& car);
   bool isFiltered() const;
+  // Closes the window through its close handler without the exit question: the restart
+  // after an update, which the user agreed to already.
+  void closeWithoutQuestion();
 
   // ---- Show sequence and list load ----------------------------------------------------
   void FormShow() override;
@@ -198,6 +203,8 @@ class TFormMain : public TFormBase {
   // Vehicle pages of the portal.
   void N6Click();
   void N13Click();
+  // Export of the grid to a workbook or a CSV file.
+  void exportListClick();
   // Search.
   void btn_searchClick();
   void AdvGlowButton2Click();
@@ -207,6 +214,9 @@ class TFormMain : public TFormBase {
   bool FormCloseQuery() override;
   void FormClose() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // The file the grid is exported to, from the save dialog; empty when the user cancels.
+  virtual QString chooseExportFile();
 
   // Hands a vehicle to the vehicle editor: mode 1 new, 2 edit, 3 view.
   virtual void openCar(const QString& title, int mode, Korvane::CarPtr car);

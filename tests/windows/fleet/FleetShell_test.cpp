@@ -17,6 +17,7 @@
 #include "app/BrowserOpener.h"
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
+#include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/fleet/CompanyPanels.h"
 
@@ -51,6 +52,8 @@ class FleetShellTest : public QObject {
   void displaySettingsAreApplied_data();
   void displaySettingsAreApplied();
   void autoColumnWidthFitsTheWidestText();
+  void displaySettingsDialogIsAppliedAfterOkOnly_data();
+  void displaySettingsDialogIsAppliedAfterOkOnly();
   void menuTogglesWriteBothKeys();
   void startWithTheSessionToggleRegistersAndRemoves();
   void tabsCountOnlyALeftClickInside_data();
@@ -58,6 +61,7 @@ class FleetShellTest : public QObject {
   void listTabShowsTheGridAgain();
   void idleReloadAfterTwoQuietTicks();
   void keyPressInAnotherWindowRestartsTheIdleCount();
+  void adviceWindowOpensOnceAtTheGridsCorner_data();
   void adviceWindowOpensOnceAtTheGridsCorner();
   void browserPlaceShowsNoContextMenu();
   void cancellingTheExitQuestionKeepsTheWindowAndTheDownload();
@@ -304,6 +308,44 @@ void FleetShellTest::autoColumnWidthFitsTheWidestText() {
   }
 }
 
+void FleetShellTest::displaySettingsDialogIsAppliedAfterOkOnly_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("fontPoints");
+  QTest::addColumn<int>("rowHeight");
+  QTest::addColumn<std::string>("storedSize");
+  QTest::newRow("确定") << "btn_save" << 16 << 43 << std::string("16");
+  QTest::newRow("取消") << "btn_cancel" << 11 << 30 << std::string("9");
+}
+
+void FleetShellTest::displaySettingsDialogIsAppliedAfterOkOnly() {
+  QFETCH(QString, button);
+  QFETCH(int, fontPoints);
+  QFETCH(int, rowHeight);
+  QFETCH(std::string, storedSize);
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  QCOMPARE(window.grid->fontPoints(), 11);
+  // A size in the file that the grid does not show yet: only "确定" applies the file again.
+  WriteSetting(kSectionGrid, "fontsize", "9");
+  TFormSetting* dialog = nullptr;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* settings = qobject_cast<TFormSetting*>(widget); settings && settings->isVisible())
+        dialog = settings;
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->comb_fontsize->text(), QStringLiteral("9"));
+    dialog->comb_fontsize->setCurrentIndex(dialog->comb_fontsize->findText(QStringLiteral("16")));
+    dialog->chb_autoheigth->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QWidget*>(button), Qt::LeftButton);
+  });
+  window.N16->trigger();
+  QVERIFY(dialog != nullptr);
+  QCOMPARE(window.grid->fontPoints(), fontPoints);
+  QCOMPARE(window.grid->defaultRowHeight(), rowHeight);
+  QCOMPARE(Setting(kSectionGrid, "fontsize"), storedSize);
+}
+
 void FleetShellTest::menuTogglesWriteBothKeys() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
@@ -427,10 +469,34 @@ void FleetShellTest::keyPressInAnotherWindowRestartsTheIdleCount() {
   QCOMPARE(window.idleCount, 1);
 }
 
+void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner_data() {
+  QTest::addColumn<QRect>("place");  // the fleet window's place; empty: maximised as shown
+  QTest::addColumn<int>("vehicles");  // the company's vehicles
+  QTest::addColumn<bool>("verticalBar");
+  QTest::newRow("maximised at the screen's corner") << QRect() << 30 << true;
+  // A taskbar at the top or left, or a second monitor, puts the window elsewhere.
+  QTest::newRow("away from the screen's corner") << QRect(160, 120, 780, 560) << 30 << true;
+  QTest::newRow("away from the corner, no vertical scroll bar")
+      << QRect(240, 70, 900, 640) << 3 << false;
+}
+
 void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
+  QFETCH(QRect, place);
+  QFETCH(int, vehicles);
+  QFETCH(bool, verticalBar);
   FleetFixture fixture;
+  if (vehicles < FleetFixture::kDemoVehicles) fixture.keepVehicles(vehicles);
   TFormMain& window = fixture.show();
   QVERIFY(window.Timer2->isActive());
+  if (place.isEmpty()) {
+    QTRY_COMPARE(window.geometry(), window.screen()->availableGeometry());
+  } else {
+    window.showNormal();
+    window.setGeometry(place);
+    QTRY_COMPARE(window.geometry(), place);
+  }
+  // The grid lays out its scroll bars after the size change.
+  QTRY_COMPARE(window.grid->verticalScrollBar()->isVisible(), verticalBar);
   const auto before = QApplication::topLevelWidgets();
   window.Timer2Timer();
   QVERIFY(!window.Timer2->isActive());
@@ -440,11 +506,16 @@ void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
   QVERIFY(advice != nullptr);
   QVERIFY(advice->isVisible());
   QVERIFY(!advice->isModal());
-  const QPoint grid = window.grid->mapTo(window.AdvPanel3, QPoint(0, 0));
-  const bool vertical = window.grid->verticalScrollBar()->isVisible();
+  // The grid's bottom-right corner on the screen (the frameless window's place on the screen
+  // plus the grid's place in the window), less the fleet panel's place in the window: where a
+  // fleet window at the screen's corner put it.
+  const QPoint gridCorner = window.geometry().topLeft() + window.grid->mapTo(&window, QPoint(0, 0)) +
+                            QPoint(window.grid->width(), window.grid->height()) -
+                            window.AdvPanel3->mapTo(&window, QPoint(0, 0));
   const bool horizontal = window.grid->horizontalScrollBar()->isVisible();
-  QCOMPARE(advice->pos(), QPoint(grid.x() + window.grid->width() - advice->width() + (vertical ? -9 : 8),
-                                 grid.y() + window.grid->height() - advice->height() + (horizontal ? 43 : 60)));
+  QCOMPARE(advice->pos(), gridCorner - QPoint(advice->width(), advice->height()) +
+                              QPoint(verticalBar ? -9 : 8, horizontal ? 43 : 60));
+  QCOMPARE(advice->geometry().topLeft(), advice->pos());
   advice->close();
   // Reloads do not bring it back.
   QTest::mouseClick(window.btn_refresh, Qt::LeftButton);
