@@ -119,6 +119,7 @@ void TFormMain::buildMainMenu() {
   N17 = NewAction(this, N1, "N17", "修改信息");
   N9 = NewAction(this, N1, "N9", "修改密码");
   N2 = NewAction(this, N1, "N2", "退出系统");
+  N25 = NewAction(this, N1, "N25", "导出列表(&X)...");
 
   N10 = MainMenu1->addMenu(QStringLiteral("我的账户"));
   N10->setObjectName(QStringLiteral("N10"));
@@ -141,6 +142,7 @@ void TFormMain::buildMainMenu() {
   connect(N17, &QAction::triggered, this, &TFormMain::N17Click);
   connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
   connect(N2, &QAction::triggered, this, &TFormMain::Img_closeClick);
+  connect(N25, &QAction::triggered, this, &TFormMain::exportListClick);
   connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
   connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
   connect(N21, &QAction::triggered, this, &TFormMain::N21Click);
@@ -164,6 +166,8 @@ void TFormMain::buildPopupMenu() {
   N13 = NewAction(this, PopupMenu1, "N13", "证件核查(&C)");
   N4 = NewAction(this, PopupMenu1, "N4", "修改车辆(&E)");
   N3 = NewAction(this, PopupMenu1, "N3", "删除车辆(&D)");
+  PopupMenu1->addSeparator();
+  N24 = NewAction(this, PopupMenu1, "N24", "导出列表(&X)...");
   connect(N7, &QAction::triggered, this, &TFormMain::N7Click);
   connect(N22, &QAction::triggered, this, &TFormMain::N22Click);
   connect(N5, &QAction::triggered, this, &TFormMain::btn_locateClick);
@@ -171,6 +175,7 @@ void TFormMain::buildPopupMenu() {
   connect(N13, &QAction::triggered, this, &TFormMain::N13Click);
   connect(N4, &QAction::triggered, this, &TFormMain::btn_editClick);
   connect(N3, &QAction::triggered, this, &TFormMain::N3Click);
+  connect(N24, &QAction::triggered, this, &TFormMain::exportListClick);
 }
 
 QWidget* TFormMain::buildFleetArea() {

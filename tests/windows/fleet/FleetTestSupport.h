@@ -230,12 +230,14 @@ class TRecordingFormMain : public TFormMain {
   };
   std::vector<Opening> openings;
   bool realEditor = false;  // open the editor itself, as the client does
+  QString exportPath;       // what the save dialog answers; empty: cancelled
 
  protected:
   void openCar(const QString& title, int mode, Korvane::CarPtr car) override {
     openings.push_back({title, mode, car});
     if (realEditor) TFormMain::openCar(title, mode, std::move(car));
   }
+  QString chooseExportFile() override { return exportPath; }
 };
 
 inline std::string Setting(const char* section, const std::string& key) {

@@ -1,0 +1,166 @@
+#include "windows/fleet/FleetExport.h"
+
+#include <QDateTime>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "windows/fleet/TFleetGrid.h"
+
+namespace fleet {
+namespace {
+
+constexpr int kProgressEvery = 2000;
+// Excel's column width unit is about one digit of the default font: 7 pixels.
+constexpr double kPixelsPerCharacter = 7.0;
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Renames the written part file over the target; on failure removes it and says why.
+std::string PutInPlace(const std::string& part, const std::string& path) {
+  std::error_code failure;
+  std::filesystem::rename(PathOf(part), PathOf(path), failure);
+  if (!failure) return {};
+  std::filesystem::remove(PathOf(part), failure);
+  return "无法替换文件: " + path;
+}
+
+void RemovePart(const std::string& part) {
+  std::error_code ignored;
+  std::filesystem::remove(PathOf(part), ignored);
+}
+
+// A field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds a comma, a
+// quote or a line break.
+void AppendCsvField(std::string& line, const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    line += field;
+    return;
+  }
+  line += '"';
+  for (const char c : field) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+void AppendCsvRecord(std::string& out, const std::string* fields, int count) {
+  for (int column = 0; column < count; ++column) {
+    if (column > 0) out += ',';
+    AppendCsvField(out, fields[column]);
+  }
+  out += "\r\n";
+}
+
+// A line break inside a cell is LF to a spreadsheet; a CR would be stored escaped and shown
+// as a stray character.
+const std::string& CellText(const std::string& text, std::string& scratch) {
+  if (text.find('\r') == std::string::npos) return text;
+  scratch.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      scratch += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      scratch += '\n';
+    }
+  }
+  return scratch;
+}
+
+std::string XlsxError(lxw_error error) { return std::string("Excel 文件写入失败: ") + lxw_strerror(error); }
+
+}  // namespace
+
+TExportTable ExportTableOf(const TFleetGrid& grid) {
+  TExportTable table;
+  const TFleetGridModel& cells = *grid.cells();
+  const int columns = kColumns;
+  for (int column = 0; column < columns; ++column) {
+    table.headings.push_back(TFleetGridModel::heading(column).toStdString());
+    table.widths.push_back(grid.columnWidth(column));
+  }
+  table.cells.reserve(static_cast<std::size_t>(cells.rows()) * columns);
+  std::string scratch;
+  for (int row = 0; row < cells.rows(); ++row) {
+    const int store = cells.storeIndex(row);
+    // The blank row of an empty grid is no vehicle.
+    if (cells.rows() == 1 && cells.storeCell(store, kPlateColumn).isEmpty()) break;
+    for (int column = 0; column < columns; ++column)
+      table.cells.emplace_back(cells.storeCellUtf8(store, column, scratch));
+  }
+  return table;
+}
+
+std::string WriteCsv(const TExportTable& table, const std::string& path, const TExportProgress& progress) {
+  const std::string part = PartFileOf(path);
+  {
+    std::ofstream file(PathOf(part), std::ios::binary | std::ios::trunc);
+    if (!file) return "无法写入文件: " + path;
+    std::string out = "\xEF\xBB\xBF";  // the byte-order mark Excel needs to read UTF-8
+    AppendCsvRecord(out, table.headings.data(), table.columns());
+    for (int row = 0; row < table.rows(); ++row) {
+      AppendCsvRecord(out, &table.cells[static_cast<std::size_t>(row) * table.columns()], table.columns());
+      if (progress && (row + 1) % kProgressEvery == 0) progress(row + 1);
+    }
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file) {
+      RemovePart(part);
+      return "文件写入失败(磁盘已满?): " + path;
+    }
+  }
+  return PutInPlace(part, path);
+}
+
+std::string WriteXlsx(const TExportTable& table, const std::string& path, const TExportProgress& progress) {
+  const std::string part = PartFileOf(path);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;  // rows go out in order, a 100 000-row sheet in little memory
+  lxw_workbook* workbook = workbook_new_opt(part.c_str(), &options);
+  if (workbook == nullptr) return "无法写入文件: " + path;
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "车辆列表");
+  lxw_format* bold = workbook_add_format(workbook);
+  format_set_bold(bold);
+  for (int column = 0; column < table.columns(); ++column)
+    worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                         table.widths[column] / kPixelsPerCharacter, nullptr);
+  worksheet_freeze_panes(sheet, 1, 0);
+  // Every cell is text: a mobile number must never become 1.39E+10.
+  for (int column = 0; column < table.columns(); ++column)
+    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), table.headings[column].c_str(), bold);
+  std::string scratch;
+  for (int row = 0; row < table.rows(); ++row) {
+    for (int column = 0; column < table.columns(); ++column) {
+      const std::string& text =
+          CellText(table.cells[static_cast<std::size_t>(row) * table.columns() + column], scratch);
+      if (!text.empty())
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(row + 1), static_cast<lxw_col_t>(column),
+                               text.c_str(), nullptr);
+    }
+    if (progress && (row + 1) % kProgressEvery == 0) progress(row + 1);
+  }
+  if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+    RemovePart(part);
+    return XlsxError(error);
+  }
+  return PutInPlace(part, path);
+}
+
+std::string PartFileOf(const std::string& path) {
+  const std::filesystem::path target = PathOf(path);
+  const std::u8string name = u8"." + target.filename().u8string() + u8".part";
+  const std::u8string whole = (target.parent_path() / std::filesystem::path(name)).u8string();
+  return std::string(whole.begin(), whole.end());
+}
+
+QString DefaultExportName() {
+  return QStringLiteral("车辆列表-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmm"));
+}
+
+}  // namespace fleet
