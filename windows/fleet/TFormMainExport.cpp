@@ -6,17 +6,21 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <memory>
+
 #include "app/BrowserOpener.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "windows/fleet/FleetExport.h"
+#include "windows/fleet/TFormExportProgress.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace {
 
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV (逗号分隔) (*.csv)");
+constexpr int kRowsWithProgress = 10'000;
 
 bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive); }
 
@@ -43,9 +47,19 @@ void TFormMain::exportListClick() {
   const QString path = chooseExportFile();
   if (path.isEmpty()) return;
   const fleet::TExportTable table = fleet::ExportTableOf(*grid);
-  const std::string error = CallWhileWaiting([&table, target = path.toStdString(), csv = IsCsv(path)] {
-    return csv ? fleet::WriteCsv(table, target) : fleet::WriteXlsx(table, target);
+  // A large fleet takes a while: a window shows how far the export is.
+  std::unique_ptr<TFormExportProgress> progress;
+  if (table.rows() > kRowsWithProgress) {
+    progress = std::make_unique<TFormExportProgress>(table.rows());
+    progress->show();
+  }
+  const fleet::TExportProgress report = [window = progress.get()](int rows) {
+    if (window != nullptr) window->reportRows(rows);
+  };
+  const std::string error = CallWhileWaiting([&table, &report, target = path.toStdString(), csv = IsCsv(path)] {
+    return csv ? fleet::WriteCsv(table, target, report) : fleet::WriteXlsx(table, target, report);
   });
+  progress.reset();
   if (!error.empty()) {
     FormMsg->showInfo(QStringLiteral("提示"), QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
                       QStringLiteral("确认"));

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "QtTestMain.h"
 #include "support/TempDir.h"
 #include "windows/fleet/FleetExport.h"
+#include "windows/fleet/TFormExportProgress.h"
 #include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
@@ -125,6 +127,7 @@ class FleetExportTest : public QObject {
   void aBlankGridExportsTheHeadingsOnly_data();
   void aBlankGridExportsTheHeadingsOnly();
   void theCsvFileIsWhatExcelReads();
+  void aLargeExportShowsItsProgress();
   void refusedDuringADownload();
   void aFailedWriteKeepsTheOldFile_data();
   void aFailedWriteKeepsTheOldFile();
@@ -225,6 +228,37 @@ void FleetExportTest::theCsvFileIsWhatExcelReads() {
   QCOMPARE(withoutRemark.count('\n'), withoutRemark.count("\r\n"));
   QVERIFY(bytes.contains(",\"\"\"王\"\"\","));
   QVERIFY(bytes.contains(",013912345678,"));
+}
+
+void FleetExportTest::aLargeExportShowsItsProgress() {
+  FleetFixture fixture;
+  TRecordingFormMain& window = fixture.show();
+  // 12 000 more rows of one demo vehicle: more than an export shows without progress.
+  const Korvane::CarList more(12'000, Korvane::CurrentCars()->cars->front());
+  window.grid->cells()->appendCars(more, 0, true);
+  const int rows = window.grid->dataRows();
+  TempDir folder;
+  const std::string path = folder.path() + "/large.csv";
+  window.exportPath = QString::fromStdString(path);
+  int highest = -1;
+  bool seen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<TFormExportProgress*>(widget); progress && progress->isVisible()) {
+        seen = true;
+        QCOMPARE(progress->pb_rows->maximum(), rows);
+        highest = std::max(highest, progress->pb_rows->value());
+      }
+  });
+  watch.start(1);
+  window.exportListClick();
+  watch.stop();
+  QVERIFY(seen);
+  QVERIFY2(highest >= 0 && highest <= rows, qPrintable(QString::number(highest)));
+  QCOMPARE(ParseCsv(QString::fromUtf8(FileBytes(path).mid(3))).size(), rows + 1);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    QVERIFY(qobject_cast<TFormExportProgress*>(widget) == nullptr || !widget->isVisible());
 }
 
 void FleetExportTest::refusedDuringADownload() {
