@@ -20,6 +20,14 @@ inline constexpr const char* kChinaMobileAuthNumber = "106575266100";
 inline constexpr const char* kChinaUnicomAuthNumber1 = "106550266101";
 inline constexpr const char* kChinaUnicomAuthNumber2 = "106550266102";
 
+// The Ed25519 public key that every release on the update server must be signed with, as 64
+// hex digits (the raw 32-byte key). This is the development key: its private half,
+// devservice/development-update-key.pem, signs the releases that tests and demos publish.
+// A real deployment builds the client with the public key of its own signing key instead
+// (scripts/sign-update keygen prints it) and keeps that private key off the update server.
+inline constexpr const char* kUpdatePublicKey =
+    "0156ea71b53b376199a63c2177338997160193def1fa73291fb49c05993b773b";
+
 // Scheme and host, no trailing slash. Thread-safe.
 std::string ApiBaseUrl();
 void SetApiBaseUrl(const std::string& url);

@@ -70,11 +70,30 @@ struct Exchange {
   std::string body;
   std::string statusLine;
   bool tooLarge = false;
+  // A streamed GET: the body of a 2xx answer goes here instead of into `body`.
+  CURL* curl = nullptr;
+  const BodyReceiver* receiver = nullptr;
+  bool refused = false;
 };
+
+bool IsSuccessStatus(long status) { return status >= 200 && status <= 299; }
+
+// A piece of a 2xx body for the receiver of a streamed GET.
+bool HandsToReceiver(const Exchange& exchange) {
+  if (exchange.receiver == nullptr) return false;
+  long status = 0;
+  curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+  return IsSuccessStatus(status);
+}
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   const size_t bytes = size * count;
+  if (HandsToReceiver(*exchange)) {
+    if ((*exchange->receiver)(std::string_view(data, bytes))) return bytes;
+    exchange->refused = true;
+    return 0;
+  }
   if (exchange->body.size() + bytes > kMaxAnswerBytes) {
     exchange->tooLarge = true;
     return 0;
@@ -120,6 +139,7 @@ bool WasConnected(CURL* curl) {
                                         const Exchange& exchange) {
   const std::string message = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
   if (exchange.tooLarge) throw ETransportError("the answer is larger than the client accepts");
+  if (exchange.refused) throw ETransportError("the receiver ended the transfer");
   if (code == CURLE_OPERATION_TIMEDOUT) {
     if (WasConnected(curl)) throw EReadTimeout(message);
     throw ESocketError(message);  // the connect itself timed out
@@ -179,7 +199,7 @@ std::string Perform(CURL* curl, Exchange& exchange, char* errorText) {
   if (code != CURLE_OK) ThrowTransportFailure(curl, code, errorText, exchange);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) {
+  if (!IsSuccessStatus(status)) {
     throw EHttpStatus(status, exchange.statusLine.empty() ? "HTTP status " + std::to_string(status)
                                                           : exchange.statusLine);
   }
@@ -212,6 +232,17 @@ std::string Get(const std::string& url) {
   SetCommonOptions(curl, url, exchange, errorText);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   return Perform(curl, exchange, errorText);
+}
+
+void GetStreamed(const std::string& url, const BodyReceiver& receive) {
+  CURL* curl = HandleOfThisThread();
+  Exchange exchange;
+  exchange.curl = curl;
+  exchange.receiver = &receive;
+  char errorText[CURL_ERROR_SIZE] = {};
+  SetCommonOptions(curl, url, exchange, errorText);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  Perform(curl, exchange, errorText);
 }
 
 std::string PostForm(const std::string& url, const std::string& body) {

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Korvane::Http {
@@ -35,6 +37,12 @@ class AbortScope {
 
 // GET of the URL as it stands; returns the body of a 2xx answer. Redirects are not followed.
 std::string Get(const std::string& url);
+
+// GET whose 2xx body is handed to `receive` piece by piece as it arrives instead of being
+// collected (for large files). `receive` returns false to end the transfer at once, which then
+// throws ETransportError; failures are thrown as by Get.
+using BodyReceiver = std::function<bool(std::string_view piece)>;
+void GetStreamed(const std::string& url, const BodyReceiver& receive);
 
 // POST of an application/x-www-form-urlencoded body; returns the body of a 2xx answer.
 std::string PostForm(const std::string& url, const std::string& body);

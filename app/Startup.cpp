@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
 #include "app/TApplication.h"
+#include "app/TFormMsg.h"
 #include "app/WindowSet.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -20,13 +24,40 @@ std::vector<std::string> Arguments(const TApplication& application) {
   return arguments;
 }
 
+bool AskedForStartCheck(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                   kStartCheckOption) != arguments.end();
+}
+
+// What a start needs beyond the application object: the frame's pictures and their image
+// format (a window is built, never shown) and the code-page-936 conversion of the core.
+// Returns what failed, empty when nothing did.
+std::string StartCheckFailure() {
+  const TFormMsg box;
+  if (box.Imgc_normal->pixmap().isNull() || box.Img_normal->pixmap().isNull())
+    return "the frame's pictures cannot be read";
+  const std::string cp936 = platform::Utf8ToCp936("车队");
+  if (cp936.size() != 4 || platform::Cp936ToUtf8(cp936) != "车队")
+    return "the code page 936 conversion does not work";
+  return {};
+}
+
+int RunStartCheck() {
+  const std::string failure = StartCheckFailure();
+  if (failure.empty()) return 0;
+  std::fprintf(stderr, "vandrel: start check failed: %s\n", failure.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int RunClient(int& argc, char** argv) {
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
-  ApplyDeploymentOptions(ReadDeploymentOptions(Arguments(application), ProcessEnvironment));
+  const std::vector<std::string> arguments = Arguments(application);
+  ApplyDeploymentOptions(ReadDeploymentOptions(arguments, ProcessEnvironment));
+  if (AskedForStartCheck(arguments)) return RunStartCheck();
   try {
     CreateWindowSet(application);
   } catch (const std::exception& failure) {

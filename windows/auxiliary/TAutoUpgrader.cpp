@@ -2,40 +2,46 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QProcess>
-#include <QTimer>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "Korvane/Deployment.h"
 #include "Korvane/HttpClient.h"
 #include "app/Forms.h"
-#include "app/TApplication.h"
 #include "app/TFormMsg.h"
 #include "app/Version.h"
 #include "platform/platform.h"
+#include "uLogger/uLogger.h"
+#include "windows/auxiliary/UpdateDownload.h"
+#include "windows/auxiliary/UpdateRestart.h"
+#include "windows/auxiliary/UpdateScreen.h"
 
 namespace {
 
-const QString kOfferCaption = QStringLiteral("软件更新");
-// While another box is on screen a box of the update waits this long before it comes again.
-constexpr int kOfferRetryMs = 1000;
+constexpr const char* kLogPrefix = "自动更新异常 - ";
+// How often the progress window shows the bytes received so far.
+constexpr int kProgressIntervalMs = 100;
 
-QString OfferText(const TUpdateInfo& info) {
-  return QStringLiteral("发现新版本,当前版本为v") + QString::fromUtf8(kVersionText) +
-         QStringLiteral("\r\n\r\n") + QString::fromStdString(info.notes) +
-         QStringLiteral("\r\n\r\n点击确认立即下载并安装新版本");
-}
+std::atomic<long long> checkDelayMs{TAutoUpgrader::kCheckDelay.count()};
 
 QString FailureReason(TInstallFailure failure) {
   switch (failure) {
     case TInstallFailure::Download:
       return QStringLiteral("升级文件下载失败!");
+    case TInstallFailure::Timeout:
+      return QStringLiteral("升级文件下载超时!");
     case TInstallFailure::Size:
       return QStringLiteral("升级文件不完整!");
     case TInstallFailure::Digest:
       return QStringLiteral("升级文件校验失败!");
+    case TInstallFailure::DiskFull:
+      return QStringLiteral("磁盘空间不足,无法保存升级文件!");
+    case TInstallFailure::StartCheck:
+      return QStringLiteral("新版本无法正常启动!");
+    case TInstallFailure::NotStarted:
+      return QStringLiteral("新版本未能启动,已恢复原来的版本!");
     default:
       return QStringLiteral("无法替换程序文件!");
   }
@@ -46,30 +52,60 @@ QString FailureText(TInstallFailure failure) {
          QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
 }
 
-struct InfoRead {
-  std::optional<TUpdateInfo> info;
-  bool reached = false;
-};
-
-InfoRead ReadInfoFile(const std::string& url) {
-  try {
-    return InfoRead{ParseUpdateInfo(Korvane::Http::Get(url)), true};
-  } catch (...) {
-    return InfoRead{};
+const char* FailureName(TInstallFailure failure) {
+  switch (failure) {
+    case TInstallFailure::Download:
+      return "the download failed";
+    case TInstallFailure::Timeout:
+      return "the download timed out";
+    case TInstallFailure::Size:
+      return "the download has another size than announced";
+    case TInstallFailure::Digest:
+      return "the download has another SHA-256 digest than announced";
+    case TInstallFailure::DiskFull:
+      return "no room for the download";
+    case TInstallFailure::StartCheck:
+      return "the new client failed its start check";
+    case TInstallFailure::NotStarted:
+      return "the new client could not be started";
+    default:
+      return "the new client cannot be written or put in place";
   }
 }
 
-TInstallFailure DownloadAndInstall(const std::string& url, const TUpdateFile& file,
-                                   const std::string& executable) {
-  std::string bytes;
-  try {
-    bytes = Korvane::Http::Get(url);
-  } catch (...) {
-    return TInstallFailure::Download;
+}  // namespace
+
+// What the background installation and the GUI thread share.
+struct TAutoUpgrader::InstallRun {
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<int> stage{TFormUpdateProgress::stDownloading};
+};
+
+namespace {
+
+// Downloads and checks the new client and puts it in place; on the installation's own thread.
+TInstallFailure FetchCheckAndInstall(const std::string& url, const TUpdateFile& file,
+                                     const std::string& executable,
+                                     std::atomic<std::uint64_t>& received,
+                                     const std::atomic<bool>& cancel, std::atomic<int>& stage) {
+  const Korvane::Http::AbortScope cancelled({&cancel});
+  const TInstallFailure failure = DownloadFreshExecutable(url, file, executable, received);
+  if (failure != TInstallFailure::None) return failure;
+  stage = TFormUpdateProgress::stChecking;
+  TInstallFailure checked = TInstallFailure::None;
+  if (!GiveExecutablePermissions(executable))
+    checked = TInstallFailure::Write;
+  else if (!PassesStartCheck(executable))
+    checked = TInstallFailure::StartCheck;
+  else if (cancel)
+    checked = TInstallFailure::Cancelled;
+  if (checked != TInstallFailure::None) {
+    RemoveFreshExecutable(executable);
+    return checked;
   }
-  const TInstallFailure mismatch = CheckDownload(bytes, file);
-  if (mismatch != TInstallFailure::None) return mismatch;
-  return ReplaceExecutable(executable, bytes);
+  stage = TFormUpdateProgress::stInstalling;
+  return InstallFreshExecutable(executable);
 }
 
 }  // namespace
@@ -80,26 +116,47 @@ struct TAutoUpgrader::Lifetime {
   TAutoUpgrader* owner = nullptr;
 };
 
+void TAutoUpgrader::SetCheckDelay(std::chrono::milliseconds delay) {
+  checkDelayMs = delay.count();
+}
+
+std::chrono::milliseconds TAutoUpgrader::CheckDelay() {
+  return std::chrono::milliseconds(checkDelayMs.load());
+}
+
 TAutoUpgrader::TAutoUpgrader(QObject* parent)
     : QObject(parent),
       lifetime_(std::make_shared<Lifetime>()),
+      checkTimer_(new QTimer(this)),
+      progressTimer_(new QTimer(this)),
       executable_(platform::ExecutablePath()),
       arguments_(QCoreApplication::arguments().mid(1)),
-      quit_([] {
-        if (TApplication* application = TApplication::Instance())
-          application->Terminate();
-        else
-          QCoreApplication::quit();
-      }) {
+      quit_(CloseClientForRestart) {
   lifetime_->owner = this;
+  checkTimer_->setObjectName(QStringLiteral("checkTimer"));
+  checkTimer_->setSingleShot(true);
+  checkTimer_->setTimerType(Qt::PreciseTimer);
+  connect(checkTimer_, &QTimer::timeout, this, &TAutoUpgrader::startCheck);
+  progressTimer_->setInterval(kProgressIntervalMs);
+  connect(progressTimer_, &QTimer::timeout, this, &TAutoUpgrader::showProgress);
 }
 
 TAutoUpgrader::~TAutoUpgrader() {
-  std::lock_guard<std::mutex> guard(lifetime_->lock);
-  lifetime_->owner = nullptr;
+  // A download still running ends, its file removed; its result goes nowhere.
+  if (run_) run_->cancel = true;
+  {
+    std::lock_guard<std::mutex> guard(lifetime_->lock);
+    lifetime_->owner = nullptr;
+  }
+  delete offer_;
+  delete progress_;
 }
 
 QString TAutoUpgrader::versionNumber() const { return QString::fromUtf8(kVersionText); }
+
+std::chrono::milliseconds TAutoUpgrader::remainingDelay() const {
+  return std::chrono::milliseconds(checkTimer_->isActive() ? checkTimer_->remainingTime() : 0);
+}
 
 template <typename Result>
 void TAutoUpgrader::runInBackground(std::function<Result()> work,
@@ -114,69 +171,122 @@ void TAutoUpgrader::runInBackground(std::function<Result()> work,
   }).detach();
 }
 
-void TAutoUpgrader::CheckUpdate() {
+// ---- The check -------------------------------------------------------------------------
+
+void TAutoUpgrader::CheckUpdate() { checkTimer_->start(CheckDelay()); }
+
+void TAutoUpgrader::startCheck() {
+  // This client has been running since the delay began: the one it replaced can go.
   RemoveReplacedExecutable(executable_);
-  const std::string url = Korvane::UpdateBaseUrl() + kUpdateInfoPath;
-  runInBackground<InfoRead>([url] { return ReadInfoFile(url); },
-                            [this](InfoRead read) { checkRead(read.info, read.reached); });
+  const std::string baseUrl = Korvane::UpdateBaseUrl();
+  runInBackground<TPublishedInfo>([baseUrl] { return ReadPublishedInfo(baseUrl); },
+                                  [this](TPublishedInfo published) { checkRead(published); });
 }
 
-void TAutoUpgrader::checkRead(const std::optional<TUpdateInfo>& info, bool reached) {
-  if (!reached) {
-    emit checkFinished(coUnreachable);
-    return;
+void TAutoUpgrader::checkRead(const TPublishedInfo& published) {
+  switch (published.verdict) {
+    case TPublishedInfo::Unreachable:
+      LogError(kLogPrefix + published.problem);
+      emit checkFinished(coUnreachable);
+      return;
+    case TPublishedInfo::Refused:
+      LogError(kLogPrefix + published.problem);
+      emit checkFinished(coRefused);
+      return;
+    case TPublishedInfo::NothingNewer:
+      emit checkFinished(coNoNewerVersion);
+      return;
+    case TPublishedInfo::Newer:
+      emit checkFinished(coOffered);
+      WhenNoBoxShows(this, [this, info = *published.info] { showOffer(info); });
+      return;
   }
-  if (!info || !IsNewerVersion(info->version, kVersionText) ||
-      info->files.count(UpdateFileName()) == 0) {
-    emit checkFinished(coNoNewerVersion);
-    return;
-  }
-  emit checkFinished(coOffered);
-  offerUpdate(*info);
 }
 
-void TAutoUpgrader::offerUpdate(const TUpdateInfo& info) {
-  const int answer = FormMsg->showConfirm(kOfferCaption, OfferText(info));
-  if (answer == TFormMsg::mrNone) {
-    QTimer::singleShot(kOfferRetryMs, this, [this, info] { offerUpdate(info); });
-    return;
-  }
-  if (answer != TFormMsg::mrOk) {
-    emit updateFinished(uoDeclined);
-    return;
-  }
-  startDownload(info.files.at(UpdateFileName()));
+// ---- The offer -------------------------------------------------------------------------
+
+void TAutoUpgrader::showOffer(const TUpdateInfo& info) {
+  QWidget* front = FrontWindow();
+  auto* offer = new TFormUpdate(front);
+  offer_ = offer;
+  connect(offer, &QDialog::finished, this, [this, offer, info](int result) {
+    offer_ = nullptr;
+    offer->deleteLater();
+    if (result == TFormBase::mrOk)
+      startDownload(info);
+    else
+      emit updateFinished(uoDeclined);
+  });
+  offer->showOffer(info, front);
+  emit offerShown();
 }
 
-void TAutoUpgrader::startDownload(const TUpdateFile& file) {
+// ---- Download, check, installation -------------------------------------------------------
+
+void TAutoUpgrader::startDownload(const TUpdateInfo& info) {
+  const TUpdateFile file = info.files.at(UpdateFileName());
+  auto run = std::make_shared<InstallRun>();
+  run_ = run;
+  QWidget* front = FrontWindow();
+  progress_ = new TFormUpdateProgress(front);
+  connect(progress_, &TFormUpdateProgress::cancelRequested, this, [run] { run->cancel = true; });
+  progress_->showDownload(QString::fromStdString(info.version), file.size, front);
+  progressTimer_->start();
   const std::string url = Korvane::UpdateBaseUrl() + kUpdateFolderPath + UpdateFileName();
-  const std::string executable = executable_;
   runInBackground<TInstallFailure>(
-      [url, file, executable] { return DownloadAndInstall(url, file, executable); },
-      [this](TInstallFailure failure) { downloadFinished(failure); });
+      [url, file, executable = executable_, run] {
+        return FetchCheckAndInstall(url, file, executable, run->received, run->cancel,
+                                    run->stage);
+      },
+      [this](TInstallFailure failure) { installFinished(failure); });
 }
 
-void TAutoUpgrader::downloadFinished(TInstallFailure failure) {
-  if (failure == TInstallFailure::None)
-    restart();
-  else
-    reportFailure(failure);
+void TAutoUpgrader::showProgress() {
+  if (!progress_ || !run_) return;
+  progress_->setReceived(run_->received);
+  progress_->setStage(static_cast<TFormUpdateProgress::TStage>(run_->stage.load()));
 }
 
-void TAutoUpgrader::reportFailure(TInstallFailure failure) {
-  if (FormMsg->showInfo(QStringLiteral("提示"), FailureText(failure), QStringLiteral("确认")) ==
-      TFormMsg::mrNone) {
-    QTimer::singleShot(kOfferRetryMs, this, [this, failure] { reportFailure(failure); });
-    return;
+void TAutoUpgrader::closeProgress() {
+  progressTimer_->stop();
+  showProgress();
+  if (progress_) {
+    progress_->finish();
+    progress_->deleteLater();
+    progress_ = nullptr;
   }
-  emit updateFinished(uoFailed);
+  run_.reset();
 }
+
+void TAutoUpgrader::installFinished(TInstallFailure failure) {
+  closeProgress();
+  if (failure == TInstallFailure::None) {
+    restart();
+  } else if (failure == TInstallFailure::Cancelled) {
+    emit updateFinished(uoCancelled);
+  } else {
+    LogError(std::string(kLogPrefix) + FailureName(failure));
+    reportFailure(FailureText(failure));
+  }
+}
+
+void TAutoUpgrader::reportFailure(const QString& text) {
+  WhenNoBoxShows(this, [this, text] {
+    if (FormMsg != nullptr) FormMsg->showInfo(QStringLiteral("提示"), text, QStringLiteral("确认"));
+    emit updateFinished(uoFailed);
+  });
+}
+
+// ---- Restart ---------------------------------------------------------------------------
 
 void TAutoUpgrader::restart() {
-  if (!QProcess::startDetached(QString::fromStdString(executable_), arguments_)) {
-    FormMsg->showInfo(QStringLiteral("提示"),
-                      QStringLiteral("新版本已经安装,但未能自动启动!\r\n\r\n请重新启动程序"),
-                      QStringLiteral("确认"));
+  if (!StartNewClient(executable_, arguments_)) {
+    const bool restored = RestorePreviousExecutable(executable_);
+    LogError(std::string(kLogPrefix) + FailureName(TInstallFailure::NotStarted) +
+             (restored ? ", the previous client is back" : ", the previous client stays .old"));
+    reportFailure(restored ? FailureText(TInstallFailure::NotStarted)
+                           : QStringLiteral("新版本已经安装,但未能自动启动!\r\n\r\n请重新启动程序"));
+    return;
   }
   emit updateFinished(uoInstalled);
   quit_();

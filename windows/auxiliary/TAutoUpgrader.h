@@ -1,21 +1,35 @@
-// The client's automatic update. CheckUpdate reads the update server's information file
-// (UpdateInfo.h) on a background thread; when a higher version than this client's is
-// published for its file, the message box offers it with its release notes. On consent the
-// file is downloaded on a background thread, checked against the size and SHA-256 digest of
-// the information file, put in the place of the executable, and the new client is started
-// with the same arguments while this run ends. An update server that cannot be reached, or
-// that publishes nothing newer, is not mentioned; a download that fails or does not match is
-// refused with a message and leaves the installed client as it was.
+// The client's automatic update. CheckUpdate waits ten seconds, then reads the update server's
+// information file and its signature (UpdateInfo.h) on a background thread. When a higher
+// version than this client's is published for its file, and the file's signature verifies
+// with the key the client was built with, a window of its own offers it with its release
+// notes, as soon as no other message box or question is on screen. On consent the file is
+// downloaded on a background thread while a window shows the progress and offers to cancel;
+// it is checked against the size and SHA-256 digest of the signed information file, started
+// once with --check-start, and put in the place of the executable, the previous one kept
+// beside it. The new client is then started with the same arguments, and this run ends
+// through the client's normal close path.
+//
+// An update server that cannot be reached, an information file without a valid signature and
+// a server that publishes nothing newer are not mentioned to the user (the first two leave
+// one log line). A download that fails, does not match or does not pass the start check is
+// refused with one message and leaves the installed client as it was; a cancelled one leaves
+// it so without a message.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "windows/auxiliary/TFormUpdate.h"
+#include "windows/auxiliary/TFormUpdateProgress.h"
+#include "windows/auxiliary/UpdateCheck.h"
 #include "windows/auxiliary/UpdateInfo.h"
 #include "windows/auxiliary/UpdateInstall.h"
 
@@ -27,14 +41,22 @@ class TAutoUpgrader : public QObject {
   enum TCheckOutcome {
     coUnreachable = 0,     // no information file could be read
     coNoNewerVersion = 1,  // nothing newer for this client's file
-    coOffered = 2,         // a newer version was offered
+    coOffered = 2,         // a newer version is offered
+    coRefused = 3,         // the information file has no valid signature or cannot be read
   };
   // How an offered update ended.
   enum TUpdateOutcome {
     uoDeclined = 0,
     uoInstalled = 1,  // the new file is in place and was started
     uoFailed = 2,     // refused or failed; the installed client is unchanged
+    uoCancelled = 3,  // the download was cancelled; the installed client is unchanged
   };
+
+  // The time from CheckUpdate to the check.
+  static constexpr std::chrono::milliseconds kCheckDelay{10'000};
+  // Shortened by tests; applies to later calls of CheckUpdate.
+  static void SetCheckDelay(std::chrono::milliseconds delay);
+  static std::chrono::milliseconds CheckDelay();
 
   explicit TAutoUpgrader(QObject* parent = nullptr);
   ~TAutoUpgrader() override;
@@ -47,32 +69,50 @@ class TAutoUpgrader : public QObject {
   const std::string& executable() const { return executable_; }
   // The arguments the new client is started with: this run's own unless set.
   void setRestartArguments(const QStringList& arguments) { arguments_ = arguments; }
-  // What ends this run once the new client started: the application's Terminate unless set.
+  // What ends this run once the new client started: CloseClientForRestart unless set.
   void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-  // Starts one check in the background and returns at once.
+  // Starts one check after the check delay and returns at once.
   void CheckUpdate();
+  // True while the check waits for its delay; the time it still waits.
+  bool checkPending() const { return checkTimer_->isActive(); }
+  std::chrono::milliseconds remainingDelay() const;
+
+  // The offer and the progress window while they show, nullptr otherwise.
+  TFormUpdate* offerWindow() const { return offer_; }
+  TFormUpdateProgress* progressWindow() const { return progress_; }
 
  signals:
   void checkFinished(int outcome);
+  void offerShown();
   void updateFinished(int outcome);
 
  private:
   struct Lifetime;
+  struct InstallRun;
 
   // Runs `work` on a thread of its own; `done` runs afterwards on the GUI thread while this
   // object still exists.
   template <typename Result>
   void runInBackground(std::function<Result()> work, std::function<void(Result)> done);
 
-  void checkRead(const std::optional<TUpdateInfo>& info, bool reached);
-  void offerUpdate(const TUpdateInfo& info);
-  void startDownload(const TUpdateFile& file);
-  void downloadFinished(TInstallFailure failure);
-  void reportFailure(TInstallFailure failure);
+  void startCheck();
+  void checkRead(const TPublishedInfo& published);
+  void showOffer(const TUpdateInfo& info);
+  void startDownload(const TUpdateInfo& info);
+  void showProgress();
+  void installFinished(TInstallFailure failure);
+  void closeProgress();
+  // One box with the text, once no other box shows; then updateFinished(uoFailed).
+  void reportFailure(const QString& text);
   void restart();
 
   std::shared_ptr<Lifetime> lifetime_;
+  std::shared_ptr<InstallRun> run_;
+  QTimer* checkTimer_;
+  QTimer* progressTimer_;
+  QPointer<TFormUpdate> offer_;
+  QPointer<TFormUpdateProgress> progress_;
   std::string executable_;
   QStringList arguments_;
   std::function<void()> quit_;

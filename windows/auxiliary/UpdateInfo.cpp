@@ -9,6 +9,44 @@
 namespace {
 
 constexpr std::string_view kUpdateSection = "update";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 sequence that starts with `lead`, 0 for a byte no sequence starts
+// with; `low`..`high` is the range of the byte after it (which rules out over-long forms,
+// surrogates and code points above U+10FFFF).
+struct SequenceStart {
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+};
+
+SequenceStart StartOf(unsigned char lead) {
+  if (lead < 0x80) return {1};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {};
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const SequenceStart start = StartOf(static_cast<unsigned char>(text[i]));
+    if (start.length == 0 || text.size() - i < static_cast<std::size_t>(start.length))
+      return false;
+    for (int k = 1; k < start.length; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      const unsigned char low = k == 1 ? start.low : 0x80;
+      const unsigned char high = k == 1 ? start.high : 0xBF;
+      if (byte < low || byte > high) return false;
+    }
+    i += static_cast<std::size_t>(start.length);
+  }
+  return true;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -44,12 +82,14 @@ struct FileFields {
 
 struct Reading {
   std::string section;
+  std::optional<std::string> format;
   std::optional<std::string> version;
   std::vector<std::string> notes;
   std::map<std::string, FileFields> files;
 
   void take(std::string_view key, std::string_view value) {
     if (section == kUpdateSection) {
+      if (key == "format") format = std::string(value);
       if (key == "version") version = std::string(value);
       if (key == "notes") notes.emplace_back(value);
       return;
@@ -70,6 +110,10 @@ struct Reading {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) return;
     take(TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1)));
+  }
+
+  bool ofThisFormat() const {
+    return !format || ReadNumber(*format) == static_cast<std::uint64_t>(kUpdateFormat);
   }
 };
 
@@ -118,12 +162,16 @@ TUpdateInfo InfoOfThisVersion() {
 }
 
 std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
+  if (!IsValidUtf8(text)) return std::nullopt;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   Reading reading;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     reading.line(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
+  if (!reading.ofThisFormat()) return std::nullopt;
   if (!reading.version || !ParseVersion(*reading.version)) return std::nullopt;
   TUpdateInfo info;
   info.version = *reading.version;
@@ -134,7 +182,8 @@ std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
 }
 
 std::string FormatUpdateInfo(const TUpdateInfo& info) {
-  std::string text = "[update]\nversion=" + info.version + "\n";
+  std::string text = "[update]\nformat=" + std::to_string(kUpdateFormat) + "\nversion=" +
+                     info.version + "\n";
   for (const std::string& line : SplitLines(info.notes)) text += "notes=" + line + "\n";
   for (const auto& [name, file] : info.files)
     text += "\n[" + name + "]\nsize=" + std::to_string(file.size) + "\nsha256=" + file.sha256 +

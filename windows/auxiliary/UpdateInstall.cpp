@@ -2,59 +2,48 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the whole file and makes sure it reached the disk before it is used.
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fflush(file) == 0 && written;
-#if !defined(_WIN32)
-  written = ::fsync(::fileno(file)) == 0 && written;
-#endif
-  return std::fclose(file) == 0 && written;
-}
+// A start check that has not ended by then has failed.
+constexpr int kStartCheckLimitMs = 60'000;
 
-fs::perms ExecutablePermissions(const std::string& executable) {
+bool CopyPermissions(const std::string& fresh, const std::string& executable) {
   std::error_code error;
   const fs::file_status status = fs::status(executable, error);
-  if (error || !fs::exists(status))
-    return fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-           fs::perms::others_read | fs::perms::others_exec;
-  return status.permissions();
+  const fs::perms permissions =
+      !error && fs::exists(status)
+          ? status.permissions()
+          : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(fresh, permissions | fs::perms::owner_exec, fs::perm_options::replace, error);
+  return !error;
 }
 
-// Moves the new file into the executable's place.
-bool MoveIntoPlace(const std::string& fresh, const std::string& executable) {
+// The previous executable under its second name "<executable>.old".
+bool KeepPrevious(const std::string& executable, const std::string& old) {
   std::error_code error;
+  fs::remove(old, error);
 #if defined(_WIN32)
   // A running executable cannot be overwritten, but it can be renamed.
-  const std::string old = executable + ".old";
-  fs::remove(old, error);
   fs::rename(executable, old, error);
-  if (error) return false;
-  fs::rename(fresh, executable, error);
-  if (error) {
-    std::error_code ignored;
-    fs::rename(old, executable, ignored);
-    return false;
-  }
-  return true;
+  return !error;
 #else
-  // rename() replaces the file in one step; the running process keeps the old one open.
-  fs::rename(fresh, executable, error);
+  // A second link to the same file: the executable's own name never goes missing.
+  error.clear();
+  fs::create_hard_link(executable, old, error);
+  if (!error) return true;
+  error.clear();
+  fs::copy_file(executable, old, fs::copy_options::overwrite_existing, error);
   return !error;
 #endif
 }
@@ -74,22 +63,81 @@ TInstallFailure CheckDownload(std::string_view bytes, const TUpdateFile& file) {
   return TInstallFailure::None;
 }
 
-TInstallFailure ReplaceExecutable(const std::string& executable, std::string_view bytes) {
-  const std::string fresh = executable + ".new";
+std::string FreshExecutablePath(const std::string& executable) { return executable + ".new"; }
+
+std::string PreviousExecutablePath(const std::string& executable) {
+  return executable + ".old";
+}
+
+TInstallFailure WriteFailureOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EFBIG:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+      return TInstallFailure::DiskFull;
+    default:
+      return TInstallFailure::Write;
+  }
+}
+
+bool GiveExecutablePermissions(const std::string& executable) {
+  return CopyPermissions(FreshExecutablePath(executable), executable);
+}
+
+bool PassesStartCheck(const std::string& executable) {
+  const std::string fresh = FreshExecutablePath(executable);
+  QProcess check;
+  check.setProgram(QString::fromStdString(fresh));
+  check.setArguments({QString::fromLatin1(kStartCheckOption)});
+  check.setStandardInputFile(QProcess::nullDevice());
+  check.setStandardOutputFile(QProcess::nullDevice());
+  check.setStandardErrorFile(QProcess::nullDevice());
+  check.start();
+  if (!check.waitForStarted()) return false;
+  if (!check.waitForFinished(kStartCheckLimitMs)) {
+    check.kill();
+    check.waitForFinished();
+    return false;
+  }
+  return check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+}
+
+TInstallFailure InstallFreshExecutable(const std::string& executable) {
+  const std::string fresh = FreshExecutablePath(executable);
+  const std::string old = PreviousExecutablePath(executable);
   std::error_code error;
-  if (!WriteWholeFile(fresh, bytes)) {
-    fs::remove(fresh, error);
-    return TInstallFailure::Write;
+  if (KeepPrevious(executable, old)) {
+    fs::rename(fresh, executable, error);
+    if (!error) return TInstallFailure::None;
+    std::error_code ignored;
+#if defined(_WIN32)
+    fs::rename(old, executable, ignored);
+#else
+    fs::remove(old, ignored);
+#endif
   }
-  fs::permissions(fresh, ExecutablePermissions(executable), fs::perm_options::replace, error);
-  if (error || !MoveIntoPlace(fresh, executable)) {
-    fs::remove(fresh, error);
-    return TInstallFailure::Write;
-  }
-  return TInstallFailure::None;
+  RemoveFreshExecutable(executable);
+  return TInstallFailure::Write;
+}
+
+bool RestorePreviousExecutable(const std::string& executable) {
+  const std::string old = PreviousExecutablePath(executable);
+  std::error_code error;
+  if (!fs::is_regular_file(old, error)) return false;
+  fs::rename(old, executable, error);
+  return !error;
+}
+
+void RemoveFreshExecutable(const std::string& executable) {
+  std::error_code ignored;
+  if (fs::is_regular_file(FreshExecutablePath(executable), ignored))
+    fs::remove(FreshExecutablePath(executable), ignored);
 }
 
 void RemoveReplacedExecutable(const std::string& executable) {
   std::error_code ignored;
-  fs::remove(executable + ".old", ignored);
+  if (fs::is_regular_file(PreviousExecutablePath(executable), ignored))
+    fs::remove(PreviousExecutablePath(executable), ignored);
 }

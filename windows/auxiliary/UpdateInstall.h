@@ -1,14 +1,32 @@
-// Checking a downloaded client against the information file and putting it in the place of
-// the installed executable. The installed file changes only once a complete file that
-// matches its size and SHA-256 digest is at hand; any failure leaves it as it was.
+// Putting a downloaded client in the place of the installed executable, and the way back.
+//
+// The download is written beside the executable as "<executable>.new". It takes the place of
+// the executable only after it matched the size and SHA-256 digest of the signed information
+// file and passed the start check: started once with --check-start, it must end with exit
+// code 0. The previous executable is then kept beside the new one as "<executable>.old" until
+// the new client has run once (RemoveReplacedExecutable at its update check). Going back by
+// hand, while the new client does not run: rename "<executable>.old" to "<executable>".
+// Every failure leaves the installed executable as it was.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/Startup.h"
 #include "windows/auxiliary/UpdateInfo.h"
 
-enum class TInstallFailure { None, Download, Size, Digest, Write };
+enum class TInstallFailure {
+  None,
+  Download,    // the file could not be fetched
+  Timeout,     // the server stopped sending (the read time-out)
+  Size,        // shorter or longer than announced
+  Digest,      // other bytes than announced
+  DiskFull,    // no room for the file beside the executable
+  Write,       // the file cannot be written or put in place beside the executable
+  StartCheck,  // the new client failed its start check
+  NotStarted,  // installed, but the new client could not be started: the previous came back
+  Cancelled,   // the user ended the download
+};
 
 // The SHA-256 digest of the bytes as 64 lower-case hex digits.
 std::string Sha256Hex(std::string_view bytes);
@@ -16,11 +34,33 @@ std::string Sha256Hex(std::string_view bytes);
 // Size, then Digest when the bytes do not match the published file; None when they do.
 TInstallFailure CheckDownload(std::string_view bytes, const TUpdateFile& file);
 
-// Writes the bytes beside the executable ("<executable>.new"), gives them the executable's
-// permissions and renames them over it; on Windows the running file is first renamed to
-// "<executable>.old" (RemoveReplacedExecutable clears it at the next start). Write when any
-// step fails, the installed executable then being unchanged.
-TInstallFailure ReplaceExecutable(const std::string& executable, std::string_view bytes);
+// Where the download is written: "<executable>.new".
+std::string FreshExecutablePath(const std::string& executable);
+// Where the previous executable is kept: "<executable>.old".
+std::string PreviousExecutablePath(const std::string& executable);
+
+// The failure a file write ended with, by its errno: DiskFull or Write.
+TInstallFailure WriteFailureOf(int error);
+
+// Gives "<executable>.new" the executable's permissions (and lets its owner run it); false
+// when they cannot be set.
+bool GiveExecutablePermissions(const std::string& executable);
+
+// Starts "<executable>.new" once with the start check option; true when it ended by itself
+// with exit code 0 within the time limit.
+bool PassesStartCheck(const std::string& executable);
+
+// Puts "<executable>.new" in the place of the executable, the previous one kept as
+// "<executable>.old". Write when it cannot: the executable is then unchanged and
+// "<executable>.new" removed.
+TInstallFailure InstallFreshExecutable(const std::string& executable);
+
+// The way back: "<executable>.old" takes the executable's place again. False when there is
+// none or it cannot be moved.
+bool RestorePreviousExecutable(const std::string& executable);
+
+// Removes "<executable>.new" left by a download that did not end in an installation.
+void RemoveFreshExecutable(const std::string& executable);
 
 // Removes the "<executable>.old" that an earlier update left behind, if any.
 void RemoveReplacedExecutable(const std::string& executable);

@@ -1,49 +1,101 @@
-// The automatic update: version numbers compared by number, the information file, SHA-256,
-// and against the development service's update folder the whole road: a newer version is
-// offered with its notes, downloaded, checked, put in place of a temporary copy of the
-// executable and started; the same or an older version is not offered; an unreachable server
-// is silent; a download that does not match is refused and leaves the executable unchanged.
+// The automatic update: version numbers compared by number, the information file, its
+// signature, SHA-256, and against the development service's update folder the whole road: a
+// signed newer version is offered in the update's own window with its notes after the check
+// delay, downloaded, checked, started once with --check-start, put in place of a temporary
+// copy of the executable (the previous one kept beside it) and started; the same or an older
+// version is not offered; an unreachable server and an information file without a valid
+// signature are silent but logged; a download that does not match or does not pass the start
+// check is refused and leaves the executable unchanged.
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
 #include "BoxAnswers.h"
 #include "Korvane/Deployment.h"
 #include "QtTestMain.h"
+#include "UpdateSigning.h"
+#include "UpdateTestSupport.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/Version.h"
 #include "platform/platform.h"
 #include "support/DevServiceProcess.h"
+#include "support/LogFile.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 #include "windows/auxiliary/TAutoUpgrader.h"
 #include "windows/auxiliary/UpdateInfo.h"
 #include "windows/auxiliary/UpdateInstall.h"
+#include "windows/auxiliary/UpdateSignature.h"
 #include "windows/login/TFormLogin.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempHome;
+using namespace updatetest;
 
 namespace {
 
-const std::string kOldProgram = "#!/bin/sh\n# the installed client\nexit 0\n";
+constexpr std::chrono::milliseconds kShortDelay{50};
 
-// A "new client": a script that writes the arguments it was started with into `marker`.
-std::string NewProgram(const std::string& marker) {
-  return "#!/bin/sh\n# the new client\necho \"$*\" > \"" + marker + ".part\"\nmv \"" + marker +
-         ".part\" \"" + marker + "\"\n";
+// Lines of the log that name the update.
+int UpdateLogLines(const testsupport::ScopedLogFolder& log) {
+  int lines = 0;
+  for (const std::string& text : log.errorTexts())
+    if (text.rfind("自动更新异常 - ", 0) == 0) ++lines;
+  return lines;
 }
 
-TUpdateInfo Published(const std::string& version, const std::string& bytes) {
-  TUpdateInfo info;
-  info.version = version;
-  info.notes = "v" + version + "\r\n\r\n1.增加车辆分组功能\r\n2.其他常规功能优化及问题修复";
-  info.files[UpdateFileName()] = TUpdateFile{bytes.size(), Sha256Hex(bytes)};
-  return info;
-}
+// The file size limit of this process, lowered for one test: a write beyond it fails as on a
+// full disk (EFBIG, the signal it would raise ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+// The folder made read-only for one test: by its permissions, or, for root, whom they do not
+// stop, by the file system's immutable flag. `made` is false when neither works here.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+    if (geteuid() != 0) {
+      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+      made = true;
+    } else {
+      made = QProcess::execute(QStringLiteral("chattr"), {"+i", QString::fromStdString(folder_)}) == 0;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (geteuid() != 0)
+      fs::permissions(folder_, fs::perms::owner_all);
+    else if (made)
+      QProcess::execute(QStringLiteral("chattr"), {"-i", QString::fromStdString(folder_)});
+  }
+  bool made = false;
+
+ private:
+  std::string folder_;
+};
 
 }  // namespace
 
@@ -61,19 +113,33 @@ class UpdateTest : public QObject {
   void thisVersionPublishesItsOwnNumberAndNotes();
   void sha256OfKnownTexts_data();
   void sha256OfKnownTexts();
+  void signaturesVerifyOnlyTheirFileWithTheirKey_data();
+  void signaturesVerifyOnlyTheirFileWithTheirKey();
+  void theClientIsBuiltWithTheDevelopmentKey();
+  void theSigningScriptPublishesAVerifiableRelease();
   void aNewerVersionIsOfferedInstalledAndStarted();
   void nothingNewerIsNotOffered_data();
   void nothingNewerIsNotOffered();
+  void anUntrustedInformationFileIsIgnoredAndLogged_data();
+  void anUntrustedInformationFileIsIgnoredAndLogged();
   void aDeclinedOfferChangesNothing();
   void aDownloadThatDoesNotMatchIsRefused_data();
   void aDownloadThatDoesNotMatchIsRefused();
+  void theClientPassesItsOwnStartCheckWithoutAWindow();
+  void aRealClientPassesTheStartCheckAndIsInstalled();
+  void theCheckWaitsTenSecondsAfterTheLoginWindowIsCreated();
   void theLoginWindowChecksWhenItIsCreated();
 
  private:
   // An upgrader that installs into the temporary executable and records the end of the run.
   std::unique_ptr<TAutoUpgrader> newUpgrader();
+  // Publishes the information file with its development-key signature (or `signature` when
+  // given) and the client file, when given.
   void publish(const TUpdateInfo& info, const std::optional<std::string>& file);
+  void publishText(const std::string& text, const std::optional<std::string>& signature,
+                   const std::optional<std::string>& file);
   int runCheck(TAutoUpgrader& upgrader);
+  void verifyInstalledUnchanged();
 
   std::unique_ptr<TempDir> folder_;
   std::unique_ptr<testsupport::DevServiceProcess> service_;
@@ -87,6 +153,7 @@ class UpdateTest : public QObject {
 void UpdateTest::initTestCase() {
   box_ = new TFormMsg;
   FormMsg = box_;
+  TAutoUpgrader::SetCheckDelay(kShortDelay);
   folder_ = std::make_unique<TempDir>();
   updateDir_ = folder_->path() + "update/";
   fs::create_directories(updateDir_);
@@ -100,6 +167,8 @@ void UpdateTest::initTestCase() {
 
 void UpdateTest::init() {
   for (const auto& entry : fs::directory_iterator(updateDir_)) fs::remove(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder_->path() + "install/"))
+    fs::remove_all(entry.path());
   TempHome::WriteBytes(executable_, kOldProgram);
   fs::permissions(executable_, fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
@@ -110,6 +179,7 @@ void UpdateTest::init() {
 }
 
 void UpdateTest::cleanupTestCase() {
+  TAutoUpgrader::SetCheckDelay(TAutoUpgrader::kCheckDelay);
   FormMsg = nullptr;
   delete box_;
 }
@@ -122,9 +192,16 @@ std::unique_ptr<TAutoUpgrader> UpdateTest::newUpgrader() {
   return upgrader;
 }
 
-void UpdateTest::publish(const TUpdateInfo& info, const std::optional<std::string>& file) {
-  TempHome::WriteBytes(updateDir_ + "vandrel.inf", FormatUpdateInfo(info));
+void UpdateTest::publishText(const std::string& text, const std::optional<std::string>& signature,
+                             const std::optional<std::string>& file) {
+  TempHome::WriteBytes(updateDir_ + "vandrel.inf", text);
+  if (signature) TempHome::WriteBytes(updateDir_ + "vandrel.inf.sig", *signature);
   if (file) TempHome::WriteBytes(updateDir_ + UpdateFileName(), *file);
+}
+
+void UpdateTest::publish(const TUpdateInfo& info, const std::optional<std::string>& file) {
+  const std::string text = FormatUpdateInfo(info);
+  publishText(text, SignatureFile(text), file);
 }
 
 int UpdateTest::runCheck(TAutoUpgrader& upgrader) {
@@ -133,6 +210,15 @@ int UpdateTest::runCheck(TAutoUpgrader& upgrader) {
   if (!checked.wait(10000)) return -1;
   return checked.at(0).at(0).toInt();
 }
+
+void UpdateTest::verifyInstalledUnchanged() {
+  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
+  QVERIFY(!fs::exists(executable_ + ".new"));
+  QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!quit_);
+}
+
+// ---- Version numbers, the information file, digests and signatures ---------------------
 
 void UpdateTest::versionsCompareByNumber_data() {
   QTest::addColumn<QString>("candidate");
@@ -163,36 +249,62 @@ void UpdateTest::versionsCompareByNumber() {
 
 void UpdateTest::theInformationFileIsRead_data() {
   const std::string digest(64, 'a');
-  QTest::addColumn<QString>("text");
+  const auto bytes = [](const std::string& text) { return QByteArray::fromStdString(text); };
+  QTest::addColumn<QByteArray>("text");
   QTest::addColumn<bool>("valid");
   QTest::addColumn<QString>("version");
   QTest::addColumn<QString>("notes");
   QTest::addColumn<QStringList>("files");
   QTest::newRow("CR LF lines, comments and blanks")
-      << QString::fromStdString("; published\r\n[update]\r\n version = 5.3.0.1 \r\nnotes=v5.3\r\n"
-                                "notes=\r\n# a comment\r\nnotes=1.新\r\n\r\n[vandrel.exe]\r\n"
-                                "size=12\r\nsha256=" + std::string(64, 'A') + "\r\n")
+      << bytes("; published\r\n[update]\r\n version = 5.3.0.1 \r\nnotes=v5.3\r\n"
+               "notes=\r\n# a comment\r\nnotes=1.新\r\n\r\n[vandrel.exe]\r\n"
+               "size=12\r\nsha256=" + std::string(64, 'A') + "\r\n")
       << true << "5.3.0.1" << "v5.3\r\n\r\n1.新" << QStringList{"vandrel.exe"};
+  QTest::newRow("a byte-order mark, CR LF lines")
+      << bytes("\xEF\xBB\xBF[update]\r\nversion=5.3\r\nnotes=1.新\r\n[vandrel.exe]\r\nsize=1\r\n"
+               "sha256=" + digest + "\r\n")
+      << true << "5.3" << "1.新" << QStringList{"vandrel.exe"};
+  QTest::newRow("a byte-order mark, LF lines")
+      << bytes("\xEF\xBB\xBF[update]\nformat=1\nversion=5.3\n") << true << "5.3" << ""
+      << QStringList{};
+  QTest::newRow("unknown keys and sections are ignored")
+      << bytes("[update]\nformat=1\nchannel=beta\nversion=5.3\nnotes=a\n[mirrors]\nurl=x\n"
+               "[vandrel.exe]\nsize=2\nsigned-by=x\nsha256=" + digest + "\n")
+      << true << "5.3" << "a" << QStringList{"vandrel.exe"};
   QTest::newRow("a file without its digest is left out")
-      << QString::fromStdString("[update]\nversion=5.3\n[vandrel.exe]\nsize=12\n"
-                                "[vandrel-linux-x86_64]\nsize=3\nsha256=" + digest + "\n")
+      << bytes("[update]\nversion=5.3\n[vandrel.exe]\nsize=12\n"
+               "[vandrel-linux-x86_64]\nsize=3\nsha256=" + digest + "\n")
       << true << "5.3" << "" << QStringList{"vandrel-linux-x86_64"};
   QTest::newRow("a short digest or a bad size is no file")
-      << QString::fromStdString("[update]\nversion=5.3\n[a]\nsize=12\nsha256=abc\n[b]\n"
-                                "size=-1\nsha256=" + digest + "\n[c]\nsize=1x\nsha256=" +
-                                digest + "\n")
+      << bytes("[update]\nversion=5.3\n[a]\nsize=12\nsha256=abc\n[b]\n"
+               "size=-1\nsha256=" + digest + "\n[c]\nsize=1x\nsha256=" + digest + "\n")
       << true << "5.3" << "" << QStringList{};
-  QTest::newRow("no version") << "[update]\nnotes=x\n" << false << "" << "" << QStringList{};
-  QTest::newRow("a version outside [update]") << "version=5.3\n[x]\nversion=5.4\n" << false
+  QTest::newRow("notes in code page 936") << bytes("[update]\nversion=5.3\nnotes=\xB3\xB5\n")
+                                          << false << "" << "" << QStringList{};
+  QTest::newRow("an over-long form") << bytes("[update]\nversion=5.3\nnotes=\xC0\xAF\n") << false
+                                     << "" << "" << QStringList{};
+  QTest::newRow("a surrogate") << bytes("[update]\nversion=5.3\nnotes=\xED\xA0\x80\n") << false
+                               << "" << "" << QStringList{};
+  QTest::newRow("beyond U+10FFFF") << bytes("[update]\nversion=5.3\nnotes=\xF4\x90\x80\x80\n")
+                                   << false << "" << "" << QStringList{};
+  QTest::newRow("a sequence cut at the end") << bytes("[update]\nversion=5.3\nnotes=\xE8\xBD")
+                                             << false << "" << "" << QStringList{};
+  QTest::newRow("a later format") << bytes("[update]\nformat=2\nversion=5.3\n") << false << ""
+                                  << "" << QStringList{};
+  QTest::newRow("a format that is no number") << bytes("[update]\nformat=one\nversion=5.3\n")
+                                              << false << "" << "" << QStringList{};
+  QTest::newRow("no version") << bytes("[update]\nnotes=x\n") << false << "" << ""
+                              << QStringList{};
+  QTest::newRow("a version outside [update]") << bytes("version=5.3\n[x]\nversion=5.4\n") << false
                                               << "" << "" << QStringList{};
-  QTest::newRow("no version number") << "[update]\nversion=five\n" << false << "" << ""
+  QTest::newRow("no version number") << bytes("[update]\nversion=five\n") << false << "" << ""
                                      << QStringList{};
-  QTest::newRow("not an information file") << "<html>404</html>" << false << "" << ""
+  QTest::newRow("not an information file") << bytes("<html>404</html>") << false << "" << ""
                                            << QStringList{};
 }
 
 void UpdateTest::theInformationFileIsRead() {
-  QFETCH(QString, text);
+  QFETCH(QByteArray, text);
   QFETCH(bool, valid);
   QFETCH(QString, version);
   QFETCH(QString, notes);
@@ -208,8 +320,10 @@ void UpdateTest::theInformationFileIsRead() {
     QCOMPARE(file.sha256, std::string(64, 'a'));
   }
   QCOMPARE(names, files);
-  // What is written reads back the same.
-  const std::optional<TUpdateInfo> again = ParseUpdateInfo(FormatUpdateInfo(*info));
+  // What is written reads back the same, in this client's format.
+  const std::string written = FormatUpdateInfo(*info);
+  QVERIFY(written.rfind("[update]\nformat=1\n", 0) == 0);
+  const std::optional<TUpdateInfo> again = ParseUpdateInfo(written);
   QVERIFY(again.has_value());
   QCOMPARE(again->version, info->version);
   QCOMPARE(again->notes, info->notes);
@@ -255,31 +369,129 @@ void UpdateTest::sha256OfKnownTexts() {
   }
 }
 
+void UpdateTest::signaturesVerifyOnlyTheirFileWithTheirKey_data() {
+  const std::string text = FormatUpdateInfo(Published("5.2.2.0", "program"));
+  const std::string signature = SignatureFile(text);
+  const PrivateKey other = OtherKey();
+  QByteArray raw = QByteArray::fromBase64(QByteArray::fromStdString(signature));
+  raw[10] = static_cast<char>(raw[10] ^ 0x01);
+  std::string changedText = text;
+  changedText[text.find("5.2.2.0")] = '6';
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QByteArray>("signature");
+  QTest::addColumn<QByteArray>("key");  // empty: the client's own
+  QTest::addColumn<bool>("verifies");
+  const auto row = [](const char* name, const std::string& bytes, const std::string& signature,
+                      const std::string& key, bool verifies) {
+    QTest::newRow(name) << QByteArray::fromStdString(bytes) << QByteArray::fromStdString(signature)
+                        << QByteArray::fromStdString(key) << verifies;
+  };
+  row("signed with the development key", text, signature, "", true);
+  row("blanks and CR LF around the signature", text, " \t" + signature.substr(0, 88) + "\r\n", "",
+      true);
+  row("a changed byte in the file", changedText, signature, "", false);
+  row("a byte-order mark added to the file", "\xEF\xBB\xBF" + text, signature, "", false);
+  row("a changed byte in the signature", text, raw.toBase64().toStdString(), "", false);
+  row("the signature of another file", text, SignatureFile(text + "\n"), "", false);
+  row("signed with another key", text, SignatureFile(text, other), "", false);
+  row("another key, given to the verifier", text, SignatureFile(text, other),
+      PublicKeyHex(other), true);
+  row("no signature", text, "", "", false);
+  row("not Base64", text, "%%%%", "", false);
+  row("Base64 inside text", text, "sig: " + signature, "", false);
+  row("63 bytes", text, raw.left(63).toBase64().toStdString(), "", false);
+  row("a key of 63 digits", text, signature, std::string(Korvane::kUpdatePublicKey).substr(1),
+      false);
+  row("a key that is no hex", text, signature, std::string(64, 'g'), false);
+}
+
+void UpdateTest::signaturesVerifyOnlyTheirFileWithTheirKey() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QByteArray, signature);
+  QFETCH(QByteArray, key);
+  QFETCH(bool, verifies);
+  const std::string text = bytes.toStdString();
+  if (key.isEmpty())
+    QCOMPARE(VerifyUpdateSignature(text, signature.toStdString()), verifies);
+  else
+    QCOMPARE(VerifyUpdateSignature(text, signature.toStdString(), key.toStdString()), verifies);
+}
+
+void UpdateTest::theClientIsBuiltWithTheDevelopmentKey() {
+  QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())),
+           QString::fromLatin1(Korvane::kUpdatePublicKey));
+}
+
+void UpdateTest::theSigningScriptPublishesAVerifiableRelease() {
+  const TempDir release;
+  const std::string program = NewProgram(marker_);
+  TempHome::WriteBytes(folder_->path() + "built", program);
+  QProcess script;
+  script.start(QStringLiteral(VANDREL_SOURCE_DIR "/scripts/sign-update"),
+               {"publish", "--dir", QString::fromStdString(release.path()), "--name", "vandrel.exe",
+                "--version", "5.2.2.0", "--notes", "v5.2.2.0", "--notes", "", "--notes",
+                QStringLiteral("1.增加车辆分组功能"),
+                QString::fromStdString(folder_->path() + "built")});
+  QVERIFY(script.waitForFinished(30000));
+  QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+  const auto text = TempHome::ReadBytes(release.path() + "vandrel.inf");
+  const auto signature = TempHome::ReadBytes(release.path() + "vandrel.inf.sig");
+  QVERIFY(text && signature);
+  QVERIFY(VerifyUpdateSignature(*text, *signature));
+  const std::optional<TUpdateInfo> info = ParseUpdateInfo(*text);
+  QVERIFY(info.has_value());
+  QCOMPARE(info->version, std::string("5.2.2.0"));
+  QCOMPARE(QString::fromStdString(info->notes), QStringLiteral("v5.2.2.0\r\n\r\n1.增加车辆分组功能"));
+  QCOMPARE(info->files.size(), std::size_t(1));
+  QCOMPARE(info->files.at("vandrel.exe").size, program.size());
+  QCOMPARE(info->files.at("vandrel.exe").sha256, Sha256Hex(program));
+  QCOMPARE(TempHome::ReadBytes(release.path() + "vandrel.exe"), std::optional<std::string>(program));
+}
+
+// ---- Against the development service -------------------------------------------------------
+
 void UpdateTest::aNewerVersionIsOfferedInstalledAndStarted() {
   const std::string program = NewProgram(marker_);
   const TUpdateInfo info = Published("5.2.2.0", program);
   publish(info, program);
   auto upgrader = newUpgrader();
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
-  BoxAnswers boxes({TFormBase::mrOk});
+  OfferAnswers offers(*upgrader, {TFormBase::mrOk});
+  BoxAnswers boxes;
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoInstalled));
 
-  QCOMPARE(boxes.boxes().size(), 1);
-  QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("软件更新"));
-  QVERIFY(boxes.boxes()[0].withCancel);
-  QVERIFY2(boxes.boxes()[0].text.contains(AsShown(QString::fromStdString(info.notes))),
-           qPrintable(boxes.boxes()[0].text));
-  QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("v5.2.1.12")));
+  // The offer is a window of its own, not the message box.
+  QCOMPARE(boxes.boxes().size(), 0);
+  QCOMPARE(offers.offers().size(), 1);
+  const ShownOffer& offer = offers.offers()[0];
+  QCOMPARE(offer.caption, QStringLiteral("软件更新"));
+  QCOMPARE(offer.version, QStringLiteral("发现新版本 v5.2.2.0"));
+  QCOMPARE(offer.current, QStringLiteral("当前版本 v5.2.1.12"));
+  QCOMPARE(offer.notes, AsShown(QString::fromStdString(info.notes)));
+  QVERIFY(offer.question.contains(QStringLiteral("重新启动")));
+  QVERIFY(offer.modal);
+  // The progress window showed the whole announced size.
+  QVERIFY(!offers.received().isEmpty());
+  QCOMPARE(offers.total(), qint64(program.size()));
+  QCOMPARE(offers.received().last(), qint64(program.size()));
+  QVERIFY(offers.progress() == nullptr);
 
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
   QVERIFY((fs::status(executable_).permissions() & fs::perms::owner_exec) != fs::perms::none);
   QVERIFY(!fs::exists(executable_ + ".new"));
+  // The way back: the previous client beside the new one.
+  QCOMPARE(TempHome::ReadBytes(executable_ + ".old"), std::optional<std::string>(kOldProgram));
   QVERIFY(quit_);
-  // The new client was started with this run's arguments.
+  // The new client was started with this run's arguments (not only for its start check).
   QTRY_VERIFY_WITH_TIMEOUT(fs::exists(marker_), 10000);
   QCOMPARE(TempHome::ReadBytes(marker_), std::optional<std::string>("--api-url http://x\n"));
+
+  // Once the new client checks in its turn, the previous one goes.
+  auto next = newUpgrader();
+  QCOMPARE(runCheck(*next), int(TAutoUpgrader::coOffered));
+  QVERIFY(!fs::exists(executable_ + ".old"));
 }
 
 void UpdateTest::nothingNewerIsNotOffered_data() {
@@ -287,16 +499,18 @@ void UpdateTest::nothingNewerIsNotOffered_data() {
   QTest::addColumn<bool>("withFile");
   QTest::addColumn<QString>("server");  // "service", "nothing published", "unreachable"
   QTest::addColumn<int>("outcome");
+  QTest::addColumn<int>("logLines");
   QTest::newRow("this version") << QString::fromUtf8(kVersionText) << true << "service"
-                                << int(TAutoUpgrader::coNoNewerVersion);
+                                << int(TAutoUpgrader::coNoNewerVersion) << 0;
   QTest::newRow("an older version by number") << "5.2.1.9" << true << "service"
-                                              << int(TAutoUpgrader::coNoNewerVersion);
+                                              << int(TAutoUpgrader::coNoNewerVersion) << 0;
   QTest::newRow("newer, but not for this client's file") << "5.3.0.0" << false << "service"
-                                                         << int(TAutoUpgrader::coNoNewerVersion);
+                                                         << int(TAutoUpgrader::coNoNewerVersion)
+                                                         << 0;
   QTest::newRow("no information file") << "" << false << "nothing published"
-                                       << int(TAutoUpgrader::coUnreachable);
+                                       << int(TAutoUpgrader::coUnreachable) << 1;
   QTest::newRow("an unreachable server") << "5.3.0.0" << true << "unreachable"
-                                         << int(TAutoUpgrader::coUnreachable);
+                                         << int(TAutoUpgrader::coUnreachable) << 1;
 }
 
 void UpdateTest::nothingNewerIsNotOffered() {
@@ -304,6 +518,8 @@ void UpdateTest::nothingNewerIsNotOffered() {
   QFETCH(bool, withFile);
   QFETCH(QString, server);
   QFETCH(int, outcome);
+  QFETCH(int, logLines);
+  const testsupport::ScopedLogFolder log;
   if (server != QStringLiteral("nothing published")) {
     TUpdateInfo info = Published(version.toStdString(), NewProgram(marker_));
     if (!withFile) info.files.clear();
@@ -319,13 +535,65 @@ void UpdateTest::nothingNewerIsNotOffered() {
     Korvane::SetUpdateBaseUrl("http://127.0.0.1:" + std::to_string(testsupport::UnusedPort()));
   auto upgrader = newUpgrader();
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
+  QSignalSpy offered(upgrader.get(), &TAutoUpgrader::offerShown);
   BoxAnswers boxes;
   QCOMPARE(runCheck(*upgrader), outcome);
   QTest::qWait(50);
   QCOMPARE(boxes.boxes().size(), 0);
+  QCOMPARE(offered.size(), 0);
   QCOMPARE(finished.size(), 0);
+  QCOMPARE(UpdateLogLines(log), logLines);
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
   QVERIFY(!quit_);
+}
+
+void UpdateTest::anUntrustedInformationFileIsIgnoredAndLogged_data() {
+  const std::string program = NewProgram(marker_);
+  const std::string text = FormatUpdateInfo(Published("5.2.2.0", program));
+  const std::string signature = SignatureFile(text);
+  QByteArray raw = QByteArray::fromBase64(QByteArray::fromStdString(signature));
+  raw[0] = static_cast<char>(raw[0] ^ 0x80);
+  // The same release announcing another file of the same size: a tampered information file.
+  std::string tampered = text;
+  const std::size_t digestAt = tampered.find("sha256=") + 7;
+  tampered[digestAt] = tampered[digestAt] == '0' ? '1' : '0';
+  const std::string notUtf8 = "[update]\nversion=5.2.2.0\nnotes=\xB3\xB5\n" +
+                              text.substr(text.find("\n["));
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("signature");  // "-": none published
+  const auto row = [](const char* name, const std::string& text, const std::string& signature) {
+    QTest::newRow(name) << QByteArray::fromStdString(text) << QByteArray::fromStdString(signature);
+  };
+  row("unsigned", text, "-");
+  row("a changed byte in the information file", tampered, signature);
+  row("a changed byte in the signature", text, raw.toBase64().toStdString());
+  row("the signature of another file", text, SignatureFile(FormatUpdateInfo(Published("5.2.2.1", program))));
+  row("signed with another key", text, SignatureFile(text, OtherKey()));
+  row("an empty signature", text, "");
+  row("signed, but notes that are not UTF-8", notUtf8, SignatureFile(notUtf8));
+  row("signed, but of a later format", "[update]\nformat=2\n" + text.substr(text.find("version")),
+      SignatureFile("[update]\nformat=2\n" + text.substr(text.find("version"))));
+}
+
+void UpdateTest::anUntrustedInformationFileIsIgnoredAndLogged() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, signature);
+  const testsupport::ScopedLogFolder log;
+  const std::string program = NewProgram(marker_);
+  publishText(text.toStdString(),
+              signature == "-" ? std::nullopt : std::optional<std::string>(signature.toStdString()),
+              program);
+  auto upgrader = newUpgrader();
+  QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
+  QSignalSpy offered(upgrader.get(), &TAutoUpgrader::offerShown);
+  BoxAnswers boxes;
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coRefused));
+  QTest::qWait(50);
+  QCOMPARE(offered.size(), 0);
+  QCOMPARE(boxes.boxes().size(), 0);
+  QCOMPARE(finished.size(), 0);
+  QCOMPARE(UpdateLogLines(log), 1);
+  verifyInstalledUnchanged();
 }
 
 void UpdateTest::aDeclinedOfferChangesNothing() {
@@ -333,71 +601,166 @@ void UpdateTest::aDeclinedOfferChangesNothing() {
   publish(Published("5.2.2.0", program), program);
   auto upgrader = newUpgrader();
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
-  BoxAnswers boxes({TFormBase::mrCancel});
+  OfferAnswers offers(*upgrader, {TFormBase::mrCancel});
+  BoxAnswers boxes;
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
   QTRY_COMPARE(finished.size(), 1);
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoDeclined));
-  QCOMPARE(boxes.boxes().size(), 1);
-  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
-  QVERIFY(!quit_);
+  QCOMPARE(offers.offers().size(), 1);
+  QCOMPARE(boxes.boxes().size(), 0);
+  QVERIFY(upgrader->offerWindow() == nullptr);
+  verifyInstalledUnchanged();
 }
 
 void UpdateTest::aDownloadThatDoesNotMatchIsRefused_data() {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("reason");
   QTest::newRow("another digest") << "digest" << "升级文件校验失败!";
+  QTest::newRow("a changed byte in the executable") << "changed" << "升级文件校验失败!";
   QTest::newRow("a partial file") << "partial" << "升级文件不完整!";
   QTest::newRow("a longer file") << "longer" << "升级文件不完整!";
   QTest::newRow("no file on the server") << "missing" << "升级文件下载失败!";
   QTest::newRow("the new file cannot be written") << "unwritable" << "无法替换程序文件!";
+  QTest::newRow("a read-only folder") << "read-only" << "无法替换程序文件!";
+  QTest::newRow("the previous file cannot be kept") << "no way back" << "无法替换程序文件!";
+  QTest::newRow("a full disk") << "full" << "磁盘空间不足,无法保存升级文件!";
+  QTest::newRow("the start check fails") << "start check" << "新版本无法正常启动!";
+  QTest::newRow("the new client cannot be started") << "not started"
+                                                    << "新版本未能启动,已恢复原来的版本!";
 }
 
 void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   QFETCH(QString, fault);
   QFETCH(QString, reason);
-  const std::string program = NewProgram(marker_);
+  const testsupport::ScopedLogFolder log;
+  std::string program = NewProgram(marker_);
+  if (fault == QStringLiteral("start check")) program = NewProgram(marker_, "exit 3");
+  // Passes its check, then can no longer be started.
+  if (fault == QStringLiteral("not started")) program = NewProgram(marker_, "chmod -x \"$0\"; exit 0");
+  if (fault == QStringLiteral("full")) program += std::string(64 * 1024, '#');
   TUpdateInfo info = Published("5.2.2.0", program);
   std::optional<std::string> served = program;
   if (fault == QStringLiteral("digest")) info.files[UpdateFileName()].sha256 = Sha256Hex("other");
+  if (fault == QStringLiteral("changed")) (*served)[served->size() / 2] ^= 0x20;
   if (fault == QStringLiteral("partial")) served = program.substr(0, program.size() / 2);
   if (fault == QStringLiteral("longer")) served = program + "\n";
   if (fault == QStringLiteral("missing")) served.reset();
   publish(info, served);
   auto upgrader = newUpgrader();
-  // A folder where the new file would be written beside the executable.
+  // A folder where the new file, or the previous one, would be written beside the executable.
   if (fault == QStringLiteral("unwritable")) fs::create_directories(executable_ + ".new/inside");
+  if (fault == QStringLiteral("no way back")) fs::create_directories(executable_ + ".old/inside");
+  std::optional<ReadOnlyFolder> readOnly;
+  if (fault == QStringLiteral("read-only")) {
+    readOnly.emplace(folder_->path() + "install");
+    if (!readOnly->made) QSKIP("no read-only folder can be made here");
+  }
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
-  BoxAnswers boxes({TFormBase::mrOk, TFormBase::mrOk});
+  OfferAnswers offers(*upgrader, {TFormBase::mrOk});
+  BoxAnswers boxes({TFormBase::mrOk});
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
-  QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+  {
+    const std::optional<FileSizeLimit> full =
+        fault == QStringLiteral("full") ? std::optional<FileSizeLimit>(std::in_place, 16 * 1024)
+                                        : std::nullopt;
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+  }
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoFailed));
-  QCOMPARE(boxes.boxes().size(), 2);
-  QCOMPARE(boxes.boxes()[1].caption, QStringLiteral("提示"));
-  QCOMPARE(boxes.boxes()[1].text,
+  QCOMPARE(boxes.boxes().size(), 1);
+  QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("提示"));
+  QCOMPARE(boxes.boxes()[0].text,
            AsShown(reason + QStringLiteral("\r\n\r\n当前版本保持不变\r\n"
                                            "请稍后再试或者联系客服协助解决!")));
+  QCOMPARE(UpdateLogLines(log), 1);
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
   QVERIFY(!quit_);
   QTest::qWait(100);
   QVERIFY(!fs::exists(marker_));
-  if (fault == QStringLiteral("unwritable"))
-    fs::remove_all(executable_ + ".new");
-  else
+  if (fault == QStringLiteral("unwritable")) {
+    QVERIFY(fs::exists(executable_ + ".new/inside"));
+  } else {
     QVERIFY(!fs::exists(executable_ + ".new"));
+  }
+  if (fault == QStringLiteral("no way back"))
+    QVERIFY(fs::exists(executable_ + ".old/inside"));
+  else
+    QVERIFY(!fs::exists(executable_ + ".old"));
+}
+
+// ---- The start check of the real client ------------------------------------------------
+
+void UpdateTest::theClientPassesItsOwnStartCheckWithoutAWindow() {
+  const TempDir home;
+  QProcess client;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.path() + ".config"));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(home.path() + ".state"));
+  environment.insert(QStringLiteral("XDG_DESKTOP_DIR"), QString::fromStdString(home.path() + "Desktop"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  client.setProcessEnvironment(environment);
+  client.start(QStringLiteral(VANDREL_CLIENT_PATH), {QStringLiteral("--check-start")});
+  // It ends by itself: no message loop runs.
+  QVERIFY(client.waitForFinished(30000));
+  QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(client.exitCode(), 0);
+  // No window set was made: no desktop shortcut, no log folder, no settings.
+  QVERIFY(!fs::exists(home.path() + "Desktop"));
+  QVERIFY(!fs::exists(home.path() + ".state"));
+  QVERIFY(!fs::exists(home.path() + ".config/KorvaneVandrel"));
+}
+
+void UpdateTest::aRealClientPassesTheStartCheckAndIsInstalled() {
+  const auto client = TempHome::ReadBytes(VANDREL_CLIENT_PATH);
+  QVERIFY(client.has_value());
+  publish(Published("5.2.2.0", *client), *client);
+  auto upgrader = newUpgrader();
+  QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
+  OfferAnswers offers(*upgrader, {TFormBase::mrOk});
+  BoxAnswers boxes;
+  // The new client is started once more after its installation: it only checks again.
+  upgrader->setRestartArguments({QStringLiteral("--check-start")});
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
+  QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoInstalled));
+  QCOMPARE(boxes.boxes().size(), 0);
+  QCOMPARE(offers.received().last(), qint64(client->size()));
+  QVERIFY(TempHome::ReadBytes(executable_) == client);
+  QVERIFY(quit_);
+}
+
+// ---- The login window ------------------------------------------------------------------
+
+void UpdateTest::theCheckWaitsTenSecondsAfterTheLoginWindowIsCreated() {
+  const std::string program = NewProgram(marker_);
+  publish(Published("5.2.2.0", program), program);
+  TAutoUpgrader::SetCheckDelay(TAutoUpgrader::kCheckDelay);
+  TFormLogin login;
+  TAutoUpgrader::SetCheckDelay(kShortDelay);
+  QSignalSpy checked(login.auAutoUpgrader, &TAutoUpgrader::checkFinished);
+  QVERIFY(login.auAutoUpgrader->checkPending());
+  const auto remaining = login.auAutoUpgrader->remainingDelay();
+  QVERIFY2(remaining > std::chrono::milliseconds(9000) && remaining <= TAutoUpgrader::kCheckDelay,
+           qPrintable(QString::number(remaining.count())));
+  QTest::qWait(300);
+  QCOMPARE(checked.size(), 0);
+  QVERIFY(login.auAutoUpgrader->checkPending());
 }
 
 void UpdateTest::theLoginWindowChecksWhenItIsCreated() {
   const std::string program = NewProgram(marker_);
   publish(Published("5.2.2.0", program), program);
-  // The login window's upgrader would replace this test program: the offer is declined.
-  BoxAnswers boxes({TFormBase::mrCancel});
   TFormLogin login;
   QCOMPARE(login.auAutoUpgrader->executable(), platform::ExecutablePath());
+  // The login window's upgrader would replace this test program: the offer is declined.
+  OfferAnswers offers(*login.auAutoUpgrader, {TFormBase::mrCancel});
+  BoxAnswers boxes;
   QSignalSpy finished(login.auAutoUpgrader, &TAutoUpgrader::updateFinished);
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoDeclined));
-  QCOMPARE(boxes.boxes().size(), 1);
-  QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("软件更新"));
+  QCOMPARE(offers.offers().size(), 1);
+  QCOMPARE(offers.offers()[0].caption, QStringLiteral("软件更新"));
+  QCOMPARE(boxes.boxes().size(), 0);
 }
 
 VANDREL_QTEST_MAIN(UpdateTest)

@@ -1,0 +1,63 @@
+#include "windows/auxiliary/UpdateCheck.h"
+
+#include <exception>
+
+#include "Korvane/Failures.h"
+#include "Korvane/HttpClient.h"
+#include "app/Version.h"
+#include "windows/auxiliary/UpdateSignature.h"
+
+namespace {
+
+// The failure of the request being handled, as "<kind>: <message>".
+std::string CurrentFailure() {
+  try {
+    throw;
+  } catch (const Korvane::ECallFailure& failure) {
+    return failure.kind() + ": " + failure.what();
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+TPublishedInfo Failed(TPublishedInfo::TVerdict verdict, std::string problem) {
+  TPublishedInfo published;
+  published.verdict = verdict;
+  published.problem = std::move(problem);
+  return published;
+}
+
+TPublishedInfo Judge(const TUpdateInfo& info) {
+  TPublishedInfo published;
+  const bool newer = IsNewerVersion(info.version, kVersionText) &&
+                     info.files.count(UpdateFileName()) != 0;
+  published.verdict = newer ? TPublishedInfo::Newer : TPublishedInfo::NothingNewer;
+  published.info = info;
+  return published;
+}
+
+}  // namespace
+
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl) {
+  std::string text;
+  try {
+    text = Korvane::Http::Get(baseUrl + kUpdateInfoPath);
+  } catch (...) {
+    return Failed(TPublishedInfo::Unreachable,
+                  "the information file cannot be read, " + CurrentFailure());
+  }
+  std::string signature;
+  try {
+    signature = Korvane::Http::Get(baseUrl + kUpdateSignaturePath);
+  } catch (...) {
+    return Failed(TPublishedInfo::Refused,
+                  "the information file has no signature, " + CurrentFailure());
+  }
+  if (!VerifyUpdateSignature(text, signature))
+    return Failed(TPublishedInfo::Refused, "the information file's signature does not verify");
+  const std::optional<TUpdateInfo> info = ParseUpdateInfo(text);
+  if (!info) return Failed(TPublishedInfo::Refused, "the signed information file is malformed");
+  return Judge(*info);
+}

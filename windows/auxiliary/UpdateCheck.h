@@ -1,0 +1,27 @@
+// Reading the update server's description of the newest client and deciding whether it is
+// offered. The information file counts only with a valid signature (UpdateSignature.h); an
+// unsigned, wrongly signed or unreadable file is refused and treated like an unreachable
+// server, never as "nothing newer".
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "windows/auxiliary/UpdateInfo.h"
+
+struct TPublishedInfo {
+  enum TVerdict {
+    Unreachable,   // the information file could not be fetched
+    Refused,       // no valid signature, or a signed file that cannot be read
+    NothingNewer,  // nothing newer for this client's file
+    Newer,         // a newer version for this client's file: `info` holds it
+  };
+  TVerdict verdict = Unreachable;
+  std::optional<TUpdateInfo> info;
+  // For Unreachable and Refused: what went wrong, for the log.
+  std::string problem;
+};
+
+// Fetches "/client/update/vandrel.inf" and its signature from the update server at `baseUrl`
+// and judges them against this client's version and file name. Blocking; never throws.
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl);

@@ -1,0 +1,63 @@
+#include "windows/auxiliary/UpdateScreen.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/Forms.h"
+#include "app/TFormMsg.h"
+#include "windows/fleet/TFormMain.h"
+#include "windows/login/TFormLogin.h"
+
+namespace {
+
+// How often a waiting update looks whether the boxes have gone.
+constexpr int kLookAgainMs = 200;
+
+bool SystemBoxShows() {
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && qobject_cast<const QMessageBox*>(window) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
+bool AnotherBoxShows() {
+  return (FormMsg != nullptr && FormMsg->isVisible()) ||
+         QApplication::activeModalWidget() != nullptr || SystemBoxShows();
+}
+
+void WhenNoBoxShows(QObject* context, std::function<void()> action) {
+  if (!AnotherBoxShows()) {
+    action();
+    return;
+  }
+  auto* timer = new QTimer(context);
+  timer->setInterval(kLookAgainMs);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, action = std::move(action)] {
+    if (AnotherBoxShows()) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
+QWidget* FrontWindow() {
+  if (FormMain != nullptr && FormMain->isVisible()) return FormMain;
+  if (FormLogin != nullptr && FormLogin->isVisible()) return FormLogin;
+  return QApplication::activeWindow();
+}
+
+QPoint CentredOver(const QWidget* over, const QSize& size) {
+  QRect area;
+  if (over != nullptr && over->isVisible()) {
+    area = over->frameGeometry();
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  }
+  return {area.x() + (area.width() - size.width()) / 2,
+          area.y() + (area.height() - size.height()) / 2};
+}
