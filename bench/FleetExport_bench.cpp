@@ -71,6 +71,19 @@ void BM_CopyShownTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyShownTexts)->Unit(benchmark::kMillisecond);
 
+// What the GUI thread does between two turns of its event loop during an export.
+void BM_CopyOneSlice(benchmark::State& state) {
+  TFleetGrid& grid = Grid();
+  const std::vector<int> stores = fleet::ShownStoreRows(grid);
+  for (auto _ : state) {
+    fleet::TExportTable table = fleet::ExportHeadingsOf(grid);
+    fleet::AppendRowTexts(grid, stores, 50'000, 55'000, table);
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["rows"] = 5'000;
+}
+BENCHMARK(BM_CopyOneSlice)->Unit(benchmark::kMillisecond);
+
 void BM_WriteCsv(benchmark::State& state) {
   const fleet::TExportTable table = fleet::ExportTableOf(Grid());
   const std::string path = Target("csv");

@@ -77,23 +77,38 @@ std::string XlsxError(lxw_error error) { return std::string("Excel 文件写入�
 
 }  // namespace
 
-TExportTable ExportTableOf(const TFleetGrid& grid) {
+TExportTable ExportHeadingsOf(const TFleetGrid& grid) {
   TExportTable table;
-  const TFleetGridModel& cells = *grid.cells();
-  const int columns = kColumns;
-  for (int column = 0; column < columns; ++column) {
+  for (int column = 0; column < kColumns; ++column) {
     table.headings.push_back(TFleetGridModel::heading(column).toStdString());
     table.widths.push_back(grid.columnWidth(column));
   }
-  table.cells.reserve(static_cast<std::size_t>(cells.rows()) * columns);
+  return table;
+}
+
+std::vector<int> ShownStoreRows(const TFleetGrid& grid) {
+  const TFleetGridModel& cells = *grid.cells();
+  // The blank row of an empty grid is no vehicle.
+  if (cells.rows() == 1 && cells.cell(0, kPlateColumn).isEmpty()) return {};
+  std::vector<int> stores(static_cast<std::size_t>(cells.rows()));
+  for (int row = 0; row < cells.rows(); ++row) stores[static_cast<std::size_t>(row)] = cells.storeIndex(row);
+  return stores;
+}
+
+void AppendRowTexts(const TFleetGrid& grid, const std::vector<int>& stores, std::size_t from, std::size_t to,
+                    TExportTable& table) {
+  const TFleetGridModel& cells = *grid.cells();
+  table.cells.reserve(stores.size() * kColumns);
   std::string scratch;
-  for (int row = 0; row < cells.rows(); ++row) {
-    const int store = cells.storeIndex(row);
-    // The blank row of an empty grid is no vehicle.
-    if (cells.rows() == 1 && cells.storeCell(store, kPlateColumn).isEmpty()) break;
-    for (int column = 0; column < columns; ++column)
-      table.cells.emplace_back(cells.storeCellUtf8(store, column, scratch));
-  }
+  for (std::size_t i = from; i < to && i < stores.size(); ++i)
+    for (int column = 0; column < kColumns; ++column)
+      table.cells.emplace_back(cells.storeCellUtf8(stores[i], column, scratch));
+}
+
+TExportTable ExportTableOf(const TFleetGrid& grid) {
+  TExportTable table = ExportHeadingsOf(grid);
+  const std::vector<int> stores = ShownStoreRows(grid);
+  AppendRowTexts(grid, stores, 0, stores.size(), table);
   return table;
 }
 

@@ -29,6 +29,13 @@ struct TExportTable {
 // too), in its order.
 TExportTable ExportTableOf(const TFleetGrid& grid);
 
+// The same in steps short enough for the GUI thread: the headings and widths with no rows,
+// the store rows shown in their order, then the texts of some of those rows at a time.
+TExportTable ExportHeadingsOf(const TFleetGrid& grid);
+std::vector<int> ShownStoreRows(const TFleetGrid& grid);
+void AppendRowTexts(const TFleetGrid& grid, const std::vector<int>& stores, std::size_t from, std::size_t to,
+                    TExportTable& table);
+
 // Called now and then with the rows written so far; on the writing thread.
 using TExportProgress = std::function<void(int rowsWritten)>;
 

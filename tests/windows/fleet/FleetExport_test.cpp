@@ -128,6 +128,7 @@ class FleetExportTest : public QObject {
   void aBlankGridExportsTheHeadingsOnly();
   void theCsvFileIsWhatExcelReads();
   void aLargeExportShowsItsProgress();
+  void rowsChangedDuringTheCopyRefuseTheExport();
   void refusedDuringADownload();
   void aFailedWriteKeepsTheOldFile_data();
   void aFailedWriteKeepsTheOldFile();
@@ -259,6 +260,22 @@ void FleetExportTest::aLargeExportShowsItsProgress() {
   QCOMPARE(ParseCsv(QString::fromUtf8(FileBytes(path).mid(3))).size(), rows + 1);
   for (QWidget* widget : QApplication::topLevelWidgets())
     QVERIFY(qobject_cast<TFormExportProgress*>(widget) == nullptr || !widget->isVisible());
+}
+
+void FleetExportTest::rowsChangedDuringTheCopyRefuseTheExport() {
+  FleetFixture fixture;
+  TRecordingFormMain& window = fixture.show();
+  const Korvane::CarList more(12'000, Korvane::CurrentCars()->cars->front());
+  window.grid->cells()->appendCars(more, 0, true);
+  TempDir folder;
+  const std::string path = folder.path() + "/changed.csv";
+  window.exportPath = QString::fromStdString(path);
+  // Something on a timer removes a row while the texts are being copied.
+  QTimer::singleShot(0, [&] { window.grid->cells()->removeRowAt(0); });
+  window.exportListClick();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导出失败\n\n车辆列表在导出时发生了变化,请重新导出"));
+  QVERIFY(!std::filesystem::exists(path));
 }
 
 void FleetExportTest::refusedDuringADownload() {

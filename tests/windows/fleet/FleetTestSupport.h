@@ -59,6 +59,12 @@ class ServiceProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.insert(page);
   }
+  // Lets the requests of one held page go on.
+  void releasePage(int page) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.erase(page);
+    released_.notify_all();
+  }
   // Every call of this path waits until releaseHeldPages().
   void holdPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -133,9 +133,13 @@ void FleetWaitsTest::closingDuringADownloadDoesNotWaitForTheService() {
 void FleetWaitsTest::aFailedPageAbortsThePageFetchedAhead() {
   FleetFixture fixture(3500 - FleetFixture::kDemoVehicles);
   fixture.proxy.failPage(2, testsupport::Reply::Status(500, "Internal Server Error"));
+  fixture.proxy.holdPage(2);
   fixture.proxy.holdPage(3);
   TFormMain& window = fixture.show();
-  // The download ends with page 2's failure, while the service still holds page 3.
+  // Both pages are asked for before page 2 fails; the download ends with page 2's failure
+  // while the service still holds page 3.
+  QTRY_COMPARE(fixture.proxy.heldRequests(), 2);
+  fixture.proxy.releasePage(2);
   QVERIFY(fixture.waitUntilIdle());
   QCOMPARE(fixture.proxy.heldRequests(), 1);
   QVERIFY(!window.downloadThread);
