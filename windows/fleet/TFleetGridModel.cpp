@@ -6,13 +6,19 @@
 namespace fleet {
 namespace {
 
+// Rows whose search texts one slice makes (about a millisecond's work).
+constexpr int kSearchTextsPerSlice = 1000;
+
 constexpr const char* kHeadings[kColumns] = {"车牌号码", "车辆信息", "司机姓名", "随车手机", "当前位置",
                                              "定位时间", "期望流向", "服务状态", "备注"};
 
 }  // namespace
 
-TFleetGridModel::TFleetGridModel(QObject* parent) : QAbstractTableModel(parent) {
+TFleetGridModel::TFleetGridModel(QObject* parent)
+    : QAbstractTableModel(parent), searchTextsTimer_(new QTimer(this)) {
   store_.push_back(newRow());
+  searchTextsTimer_->setInterval(0);
+  connect(searchTextsTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareSearchTexts);
 }
 
 QString TFleetGridModel::heading(int column) {
@@ -71,6 +77,7 @@ void TFleetGridModel::setStoreCell(int store, int column, const QString& text) {
   Row& target = store_[store];
   if (!target.written) target.written = std::make_unique<WrittenCells>();
   (*target.written)[column] = text;
+  target.search.reset();
   textsChanged();
   if (const int row = visibleRow(store); row >= 0) {
     const QModelIndex at = index(row, column);
@@ -88,6 +95,7 @@ void TFleetGridModel::fillStoreRow(int store, Korvane::CarPtr car, bool membersh
   Row& target = store_[store];
   target.car = std::move(car);
   target.written.reset();
+  target.search.reset();
   target.membershipValid = membershipValid;
   textsChanged();
   if (const int row = visibleRow(store); row >= 0) rowChanged(row);
@@ -101,6 +109,7 @@ void TFleetGridModel::blankRow(int row) {
   Row& target = store_[storeIndex(row)];
   target.car.reset();
   target.written.reset();
+  target.search.reset();
   textsChanged();
   rowChanged(row);
 }
@@ -147,6 +156,7 @@ void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipVa
     Row& target = store_[storeIndex(row)];
     target.car = cars[row];
     target.written.reset();
+    target.search.reset();
     target.membershipValid = membershipValid;
   }
   if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
@@ -206,6 +216,7 @@ void TFleetGridModel::reorder(const std::vector<int>& order) {
   for (const int store : order) sorted.push_back(std::move(store_[store]));
   store_ = std::move(sorted);
   rebuildVisible();
+  scheduleSearchTexts();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -213,6 +224,7 @@ void TFleetGridModel::reverseRows() {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::reverse(store_.begin(), store_.end());
   rebuildVisible();
+  scheduleSearchTexts();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -222,6 +234,51 @@ void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {
   filtered_ = true;
   rebuildVisible();
   endResetModel();
+}
+
+void TFleetGridModel::setFilter(const TSearchQuery& query) {
+  setFilter([this, &query](int store) {
+    return query.matches(searchText(store), [this, store](int column, std::string& scratch) {
+      return storeCellUtf8(store, column, scratch);
+    });
+  });
+}
+
+const TRowSearchText& TFleetGridModel::searchText(int store) const {
+  const Row& row = store_[store];
+  if (!row.search)
+    row.search = std::make_unique<TRowSearchText>([this, store](int column, std::string& scratch) {
+      return storeCellUtf8(store, column, scratch);
+    });
+  return *row.search;
+}
+
+void TFleetGridModel::setSearchTextsPrepared(bool on) {
+  searchTextsWanted_ = on;
+  if (on)
+    scheduleSearchTexts();
+  else
+    searchTextsTimer_->stop();
+}
+
+void TFleetGridModel::scheduleSearchTexts() {
+  if (!searchTextsWanted_) return;
+  searchTextsFrom_ = 0;
+  searchTextsTimer_->start();
+}
+
+void TFleetGridModel::prepareSearchTexts() {
+  int made = 0;
+  for (; searchTextsFrom_ < storeRows() && made < kSearchTextsPerSlice; ++searchTextsFrom_) {
+    if (store_[searchTextsFrom_].search) continue;
+    searchText(searchTextsFrom_);
+    ++made;
+  }
+  if (searchTextsFrom_ >= storeRows()) searchTextsTimer_->stop();
+}
+
+bool TFleetGridModel::searchTextsReady() const {
+  return std::all_of(store_.begin(), store_.end(), [](const Row& row) { return row.search != nullptr; });
 }
 
 void TFleetGridModel::removeFilter() {

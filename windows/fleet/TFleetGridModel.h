@@ -7,11 +7,14 @@
 //
 // The search filter hides rows without removing them: the grid's rows (`row`, from 0) are the
 // visible ones, while the store (`store`, from 0) holds every row, hidden or not, so a vehicle
-// can be refreshed while it is filtered out.
+// can be refreshed while it is filtered out. The search reads a row's texts from a copy made on
+// its first search (or in idle time once the search is in use) and kept until a text of the
+// row changes: a couple of hundred bytes a row, paid only by a fleet that is searched.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -24,6 +27,7 @@
 
 #include "Korvane/FleetList.h"
 #include "windows/fleet/GridSort.h"
+#include "windows/fleet/SearchQuery.h"
 #include "windows/fleet/VehicleCells.h"
 
 namespace fleet {
@@ -85,6 +89,15 @@ class TFleetGridModel : public QAbstractTableModel {
   // ---- The search filter --------------------------------------------------------------
   // Hides every row for which `keep` (given a store index) is false.
   void setFilter(const std::function<bool(int store)>& keep);
+  // Hides every row that the search does not match.
+  void setFilter(const TSearchQuery& query);
+  // The row's texts as the search reads them: made on first use, kept until a text changes.
+  const TRowSearchText& searchText(int store) const;
+  // While on, rows without search texts get them in slices whenever the event loop is idle,
+  // so that a search finds them made. Off at start: rows cost no search texts until then.
+  void setSearchTextsPrepared(bool on);
+  // Every row has its search texts.
+  bool searchTextsReady() const;
   void removeFilter();
   bool isFiltered() const { return filtered_; }
 
@@ -93,6 +106,7 @@ class TFleetGridModel : public QAbstractTableModel {
   struct Row {
     Korvane::CarPtr car;                     // the record the row was filled from, or none
     std::unique_ptr<WrittenCells> written;  // cells written after the fill
+    mutable std::unique_ptr<TRowSearchText> search;  // its search texts, until a text changes
     std::uint32_t id = 0;                    // the row's own number, whatever its place
     bool membershipValid = false;
     bool hidden = false;
@@ -108,8 +122,15 @@ class TFleetGridModel : public QAbstractTableModel {
   Row newRow() { Row row; row.id = nextId_++; return row; }
   void rebuildVisible();
   void rowChanged(int row);
-  // Any change of a text: sort keys made before no longer hold.
-  void textsChanged() { ++generation_; }
+  // Any change of a text: sort keys made before no longer hold, search texts may be missing.
+  void textsChanged() {
+    ++generation_;
+    scheduleSearchTexts();
+  }
+  // Looks for rows without search texts again from the first row, when they are prepared.
+  void scheduleSearchTexts();
+  // Makes the search texts of the next rows that lack them, a slice at a time.
+  void prepareSearchTexts();
 
   std::vector<Row> store_;
   std::uint32_t nextId_ = 0;
@@ -117,6 +138,9 @@ class TFleetGridModel : public QAbstractTableModel {
   std::unique_ptr<SortKeys> sortKeys_;
   std::vector<int> visible_;  // store indexes of the visible rows while filtered
   bool filtered_ = false;
+  QTimer* searchTextsTimer_;  // the slices of search texts, while some are to be made
+  bool searchTextsWanted_ = false;
+  int searchTextsFrom_ = 0;   // rows before it have their search texts
 };
 
 }  // namespace fleet

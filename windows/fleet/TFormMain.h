@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include "windows/fleet/TApplicationEvents.h"
 #include "windows/fleet/TDownTread.h"
 #include "windows/fleet/TFleetGrid.h"
+#include "windows/fleet/TSearchEdit.h"
 #include "windows/fleet/TStatusPanels.h"
 
 class TFormMain : public TFormBase {
@@ -76,7 +78,13 @@ class TFormMain : public TFormBase {
   QLabel* img_asc;
   QLabel* img_desc;
   QWidget* pan_Search;
-  QLineEdit* txt_search;
+  QComboBox* cb_search;
+  TSearchEdit* txt_search;
+  QLabel* lb_search;
+  TGlowButton* AdvGlowButton2;  // "执行搜索"
+  TGlowButton* AdvGlowButton1;  // "清除条件"
+  QRadioButton* rb_search_and;
+  QRadioButton* rb_search_or;
   QWidget* AdvPanel5;   // button bar
   QComboBox* cb_sort;
   TGlowButton* btn_first;
@@ -208,6 +216,11 @@ class TFormMain : public TFormBase {
   // Search.
   void btn_searchClick();
   void AdvGlowButton2Click();
+  void AdvGlowButton1Click();
+  void txt_searchClick();
+  void txt_searchExit();
+  void txt_searchKeyUp(int key);
+  void cb_searchSelect();
 
  protected:
   void FormCreate() override;

@@ -1,9 +1,10 @@
 // The fleet window with the demo company's fleet, signed in against the development service,
 // shown on a real display and saved to a picture: fleet_window_shot <picture.png>
 // [extra vehicles] [view], the view being "plain" (default), "sorted" (the plates sorted
-// descending), "menu" (the system menu open, both of its options checked) or "popup" (the
-// grid's pop-up menu open). Settings live in a temporary home of the program's own. Run it
-// under Xvfb.
+// descending), "menu" (the system menu open, both of its options checked), "popup" (the
+// grid's pop-up menu open) or "search" (the search panel open, the grid narrowed to the vehicles
+// with 杭州 in any cell). Settings live in a temporary home of the program's own. Run it under
+// Xvfb.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
       window.gridMouseUp(Qt::LeftButton, heading);
     }
     if (view == "menu") window.N1->popup(window.MainMenu1->mapToGlobal(QPoint(0, window.MainMenu1->height())));
+    if (view == "search") {
+      window.btn_searchClick();
+      window.txt_search->setText(QStringLiteral("杭州"));
+      window.AdvGlowButton2Click();
+      window.grid->selectDataRow(2);
+    }
     if (view == "popup") {
       const QRect cell = window.grid->visualRect(window.grid->cells()->index(4, 1));
       window.grid->selectDataRow(5);

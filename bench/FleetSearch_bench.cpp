@@ -1,0 +1,204 @@
+// The vehicle search of the fleet window over a loaded fleet of 100 000 vehicles (offscreen):
+// from the click on "执行搜索" to the filtered rows painted, for two-word searches over every
+// column, one-word searches in one column and the empty search that shows every row again;
+// a search with the rows' search texts still to be made, the time the event loop takes to make
+// them, and the memory they take per vehicle.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Korvane/AccountCalls.h"
+#include "Korvane/Deployment.h"
+#include "Korvane/Session.h"
+#include "app/Fonts.h"
+#include "app/Forms.h"
+#include "app/TApplication.h"
+#include "app/TFormMsg.h"
+#include "support/DevServiceProcess.h"
+#include "windows/editor/TFormCarType.h"
+#include "windows/fleet/TFormMain.h"
+
+namespace {
+
+constexpr int kVehicles = 100000;
+constexpr int kDemoVehicles = 30;
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "bench_fleet_search";
+  static char* argv[] = {name, nullptr};
+  static TApplication* application = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* created = new TApplication(argc, argv);
+    InstallFontSubstitutions();
+    return created;
+  }();
+  return *application;
+}
+
+// The signed-in demo company with 100 000 vehicles in the fleet window, the whole fleet
+// loaded and the search panel open.
+class LoadedFleet {
+ public:
+  static LoadedFleet& Get() {
+    static LoadedFleet fleet;
+    return fleet;
+  }
+  TFormMain& window() { return *window_; }
+
+  // The search as the user runs it: field, radio button, words, then "执行搜索"; the grid is
+  // painted with the rows that stay.
+  void search(int field, bool allWords, const char* words) {
+    prepare(field, allWords, words);
+    run();
+  }
+  void prepare(int field, bool allWords, const char* words) {
+    window_->cb_search->setCurrentIndex(field);
+    (allWords ? window_->rb_search_and : window_->rb_search_or)->setChecked(true);
+    window_->txt_search->setText(QString::fromUtf8(words));
+  }
+  void run() {
+    window_->AdvGlowButton2->click();
+    window_->grid->viewport()->repaint();
+  }
+  // Every row filled again from its record: the search texts made before are gone.
+  void refill() {
+    window_->grid->cells()->removeFilter();
+    window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, true);
+  }
+
+ private:
+  LoadedFleet() : service_({"--seed-fleet", std::to_string(kVehicles - kDemoVehicles)}) {
+    Korvane::SetApiBaseUrl(service_.baseUrl());
+    Korvane::Verify(Korvane::VerifyMode::User, testsupport::DevServiceProcess::kDemoLogin,
+                    testsupport::DevServiceProcess::kDemoPassword);
+    FormMsg = &box_;
+    FormCarType = &types_;
+    window_ = std::make_unique<TFormMain>();
+    FormMain = window_.get();
+    window_->show();
+    while (window_->busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The panel opened: the rows' search texts are made in the idle time that follows.
+    window_->btn_searchClick();
+    while (!window_->grid->cells()->searchTextsReady()) QCoreApplication::processEvents();
+  }
+
+  QApplication& application_ = Application();  // before any window
+  testsupport::DevServiceProcess service_;
+  TFormMsg box_;
+  TFormCarType types_;
+  std::unique_ptr<TFormMain> window_;
+};
+
+struct SearchCase {
+  int field;
+  bool allWords;
+  const char* words;
+};
+
+// 0: every column, both of two words; 1: every column, either of two words; 2: the position
+// column, one word; 3: the plate column, one word with a Latin letter (the case of the letter
+// counts there).
+constexpr SearchCase kCases[] = {
+    {0, true, "杭州 9.6"},
+    {0, false, "冷链 带尾板"},
+    {5, true, "杭州"},
+    {1, true, "浙A"},
+};
+
+void SetCounters(benchmark::State& state, LoadedFleet& fleet) {
+  state.counters["rows"] = fleet.window().grid->cells()->storeRows();
+  state.counters["rows_shown"] = fleet.window().grid->dataRows();
+}
+
+// Searches with the rows' search texts made by an earlier search.
+void BM_Search(benchmark::State& state) {
+  LoadedFleet& fleet = LoadedFleet::Get();
+  const SearchCase& search = kCases[state.range(0)];
+  fleet.search(search.field, search.allWords, search.words);
+  for (auto _ : state) fleet.search(search.field, search.allWords, search.words);
+  SetCounters(state, fleet);
+}
+BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The empty search after a search: every row shows again.
+void BM_EmptySearch(benchmark::State& state) {
+  LoadedFleet& fleet = LoadedFleet::Get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fleet.search(0, true, "杭州 9.6");
+    fleet.prepare(0, true, "");
+    state.ResumeTiming();
+    fleet.run();
+  }
+  SetCounters(state, fleet);
+}
+BENCHMARK(BM_EmptySearch)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A search right after every row was filled again, with no idle time between: the rows'
+// search texts are all made on the way (the slowest case; normally they are made before).
+void BM_SearchRightAfterFill(benchmark::State& state) {
+  LoadedFleet& fleet = LoadedFleet::Get();
+  const SearchCase& search = kCases[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    fleet.refill();
+    fleet.prepare(search.field, search.allWords, search.words);
+    state.ResumeTiming();
+    fleet.run();
+  }
+  SetCounters(state, fleet);
+}
+BENCHMARK(BM_SearchRightAfterFill)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Making every row's search texts in the event loop's idle time after a fill: the whole time
+// taken and the longest turn of the loop meanwhile.
+void BM_PrepareSearchTexts(benchmark::State& state) {
+  LoadedFleet& fleet = LoadedFleet::Get();
+  fleet::TFleetGridModel* cells = fleet.window().grid->cells();
+  double longestTurn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fleet.refill();
+    // The views' own work after the fill (layout, paint) is not the search's.
+    QCoreApplication::sendPostedEvents();
+    fleet.window().grid->viewport()->repaint();
+    state.ResumeTiming();
+    while (!cells->searchTextsReady()) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+    }
+  }
+  state.counters["longest_turn_ms"] = longestTurn;
+  SetCounters(state, fleet);
+}
+BENCHMARK(BM_PrepareSearchTexts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The heap the rows' search texts take, per vehicle: the difference between every row
+// without them (after a fill) and every row with them.
+void BM_SearchTextMemory(benchmark::State& state) {
+  LoadedFleet& fleet = LoadedFleet::Get();
+  fleet::TFleetGridModel* cells = fleet.window().grid->cells();
+  double perVehicle = 0;
+  for (auto _ : state) {
+    fleet.refill();
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    while (!cells->searchTextsReady()) QCoreApplication::processEvents();
+    perVehicle = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before)) / cells->storeRows();
+  }
+  state.counters["heap_bytes_per_vehicle"] = perVehicle;
+  SetCounters(state, fleet);
+}
+BENCHMARK(BM_SearchTextMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The vehicle search without the window: the words of a search text, which rows a search
+// keeps over a small table of rows written out cell by cell, and the grid model's rows searched
+// by their texts of the moment, whatever changed them.
+#include <QTest>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "QtTestMain.h"
+#include "windows/fleet/SearchQuery.h"
+#include "windows/fleet/TFleetGridModel.h"
+
+using fleet::TRowSearchText;
+using fleet::TSearchQuery;
+
+namespace {
+
+using Cells = std::array<std::string, fleet::kColumns>;
+
+// Plate, information, driver, mobile, position, time, destinations, status, remarks.
+const std::vector<Cells>& Rows() {
+  static const std::vector<Cells> rows = {
+      {"浙A12345", "前四后八,厢式,9.6米,30吨", "王建国", "13900001111", "浙江省,杭州市,西湖区",
+       "24-01-02 03:04", "广州,深圳", "已注册", ""},
+      {"苏E54321", "高栏,6.8米,10吨", "赵小平", "13012345678", "江苏省,南京市,鼓楼区", "24-01-03 08:00",
+       "全国", "未注册", "a123 回头车"},
+      {"粤B00001", "平板,9.6米,20吨", "Tom李", "13512340000", "广东省,广州市,天河区", "24-01-04 09:30",
+       "杭州,广州", "已注册", "(急) *加急* 价格<=5000"},
+      {"浙B9A999", "厢式,4.2米", "王xiao二", "13998765432", "浙江省,宁波市,鄞州区", "24-01-05 10:00",
+       "全国以外", "未注册", "杭州 湾"},
+      {"沪C906AB", "9.06米", "钱\"老\"三", "13700000000", "上海市,浦东新区", "", "杭州", "未注册", "常跑杭州"},
+  };
+  return rows;
+}
+
+TRowSearchText::CellOf CellsOf(const Cells& cells) {
+  return [&cells](int column, std::string&) { return std::string_view(cells[column]); };
+}
+
+// The plates (column 0) of the rows that the search keeps.
+QStringList Kept(const QString& text, int field, bool allWords) {
+  const TSearchQuery query(text.toStdString(), field, allWords);
+  QStringList plates;
+  for (const Cells& cells : Rows()) {
+    const TRowSearchText row(CellsOf(cells));
+    if (query.matches(row, CellsOf(cells))) plates << QString::fromStdString(cells[0]);
+  }
+  return plates;
+}
+
+QStringList Words(const QString& text) {
+  QStringList words;
+  for (const std::string& word : fleet::SearchWords(text.toStdString())) words << QString::fromStdString(word);
+  return words;
+}
+
+Korvane::CarPtr Car(const std::string& plate) {
+  auto car = std::make_shared<Korvane::TCar>();
+  car->plate_number = plate;
+  return car;
+}
+
+// A model holding one row for each plate, in the order given.
+void Fill(fleet::TFleetGridModel& model, const std::vector<std::string>& plates) {
+  Korvane::CarList cars;
+  for (const std::string& plate : plates) cars.push_back(Car(plate));
+  model.fillRow(0, cars.front(), true);
+  model.appendCars(cars, 1, true);
+}
+
+// The plates of the rows a search of the plate column for any of the words keeps.
+QStringList Shown(fleet::TFleetGridModel& model, const QString& words) {
+  const TSearchQuery query(words.toStdString(), fleet::kPlateField, false);
+  model.setFilter(query);
+  QStringList plates;
+  for (int row = 0; row < model.rows(); ++row) plates << model.cell(row, fleet::kPlateColumn);
+  model.removeFilter();
+  return plates;
+}
+
+}  // namespace
+
+class SearchQueryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void wordsOfASearchText_data();
+  void wordsOfASearchText();
+  void wordFinderFindsTheWordAnywhere_data();
+  void wordFinderFindsTheWordAnywhere();
+  void rowsKept_data();
+  void rowsKept();
+  void blanksOnlyMakeAnEmptySearch();
+  void fieldsSearchTheirColumns();
+  void rowTextsAreTheCellsFolded();
+  void modelRowsAreSearchedByTheirTextsAfterEveryChange_data();
+  void modelRowsAreSearchedByTheirTextsAfterEveryChange();
+  void modelPreparesSearchTextsOnlyWhenAsked();
+};
+
+void SearchQueryTest::wordsOfASearchText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("words");
+  QTest::newRow("one word") << "杭州" << QStringList{"杭州"};
+  QTest::newRow("runs of blanks") << "  杭州   广州\t9.6 " << QStringList{"杭州", "广州", "9.6"};
+  QTest::newRow("control characters separate") << QString("杭州\x01广州\x7f深圳") << QStringList{"杭州", "广州", "深圳"};
+  QTest::newRow("a full-width space is no blank") << "杭州　广州" << QStringList{"杭州　广州"};
+  QTest::newRow("quoted with blanks") << "\"杭州 西湖\" 9.6" << QStringList{"杭州 西湖", "9.6"};
+  QTest::newRow("doubled quote inside") << "\"钱\"\"老\"\"三\"" << QStringList{"钱\"老\"三"};
+  QTest::newRow("quote left open") << "9.6 \"杭州 西" << QStringList{"9.6", "杭州 西"};
+  QTest::newRow("text after the closing quote") << "\"杭州\"广州" << QStringList{"杭州", "广州"};
+  QTest::newRow("quote inside a word") << "钱\"老 三" << QStringList{"钱\"老", "三"};
+  QTest::newRow("empty quotes") << "\"\" 杭州" << QStringList{"", "杭州"};
+  QTest::newRow("nothing") << "" << QStringList{};
+  QTest::newRow("blanks only") << " \t  " << QStringList{};
+}
+
+void SearchQueryTest::wordsOfASearchText() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, words);
+  QCOMPARE(Words(text), words);
+}
+
+void SearchQueryTest::wordFinderFindsTheWordAnywhere_data() {
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("found");
+  QTest::newRow("the whole text") << "杭州" << "杭州" << true;
+  QTest::newRow("inside") << "杭州" << "浙江杭州市" << true;
+  QTest::newRow("at the end") << "州市" << "浙江杭州市" << true;
+  QTest::newRow("text shorter than the word") << "杭州" << "杭" << false;
+  QTest::newRow("characters in another order") << "州杭" << "杭州" << false;
+  QTest::newRow("after a partial match") << "aab" << "aaab" << true;
+  QTest::newRow("after an overlapping start") << "abc" << "ababc" << true;
+  QTest::newRow("the second place") << "浙A" << "浙B浙A" << true;
+  QTest::newRow("cut off at the end") << "AB" << "xA" << false;
+  QTest::newRow("a dot is no wildcard") << "9.6" << "906" << false;
+  QTest::newRow("an empty word is everywhere") << "" << "" << true;
+  QTest::newRow("an empty text holds no word") << "x" << "" << false;
+}
+
+void SearchQueryTest::wordFinderFindsTheWordAnywhere() {
+  QFETCH(QString, word);
+  QFETCH(QString, text);
+  QFETCH(bool, found);
+  const std::string wordUtf8 = word.toStdString();
+  QCOMPARE(fleet::TWordFinder(wordUtf8).occursIn(text.toStdString()), found);
+}
+
+void SearchQueryTest::rowsKept_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<bool>("allWords");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("plates");
+  const bool all = true;
+  const bool any = false;
+
+  QTest::newRow("every column, all of three words in any cells")
+      << int(fleet::kAllFields) << all << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("every column, any of three words")
+      << int(fleet::kAllFields) << any << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001", "浙B9A999", "沪C906AB"};
+  QTest::newRow("plate, any of 浙 苏") << int(fleet::kPlateField) << any << "浙 苏"
+                                      << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+  QTest::newRow("plate, all of 浙 苏") << int(fleet::kPlateField) << all << "浙 苏" << QStringList{};
+  QTest::newRow("plate keeps the case of its letters") << int(fleet::kPlateField) << all << "a123" << QStringList{};
+  QTest::newRow("plate with the letters as shown") << int(fleet::kPlateField) << all << "A123" << QStringList{"浙A12345"};
+  QTest::newRow("every column ignores the case of Latin letters")
+      << int(fleet::kAllFields) << all << "a123" << QStringList{"浙A12345", "苏E54321"};
+  QTest::newRow("every column, capitals typed") << int(fleet::kAllFields) << all << "TOM" << QStringList{"粤B00001"};
+  QTest::newRow("driver as shown") << int(fleet::kDriverField) << all << "Tom" << QStringList{"粤B00001"};
+  QTest::newRow("driver in other case") << int(fleet::kDriverField) << all << "tom" << QStringList{};
+  QTest::newRow("small letter of a plate's capital") << int(fleet::kPlateField) << all << "b" << QStringList{};
+  QTest::newRow("small letters in a cell without capitals") << int(fleet::kDriverField) << all << "xiao"
+                                                            << QStringList{"浙B9A999"};
+  QTest::newRow("capitals for a cell without capitals") << int(fleet::kDriverField) << all << "Xiao" << QStringList{};
+  QTest::newRow("every column, capitals for small letters") << int(fleet::kAllFields) << all << "XIAO"
+                                                            << QStringList{"浙B9A999"};
+  QTest::newRow("information, both of 9.6 30") << int(fleet::kInfoField) << all << "9.6 30" << QStringList{"浙A12345"};
+  QTest::newRow("information, either of 9.6 30")
+      << int(fleet::kInfoField) << any << "9.6 30" << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("a dot is a dot") << int(fleet::kAllFields) << all << "9.6" << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("mobile, any of 130 139")
+      << int(fleet::kMobileField) << any << "130 139" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+  QTest::newRow("position, any of 杭州 广州")
+      << int(fleet::kPositionField) << any << "杭州 广州" << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("position only, not the remarks") << int(fleet::kPositionField) << all << "湾" << QStringList{};
+  QTest::newRow("destinations, one word keeps 全国 too")
+      << int(fleet::kFlowField) << all << "广州" << QStringList{"浙A12345", "苏E54321", "粤B00001"};
+  QTest::newRow("destinations, 全国 answers the last word only")
+      << int(fleet::kFlowField) << all << "杭州 广州" << QStringList{"粤B00001"};
+  QTest::newRow("destinations, 全国 with any word")
+      << int(fleet::kFlowField) << any << "杭州 深圳" << QStringList{"浙A12345", "苏E54321", "粤B00001", "沪C906AB"};
+  QTest::newRow("destinations, 全国 exactly") << int(fleet::kFlowField) << all << "上海" << QStringList{"苏E54321"};
+  QTest::newRow("destinations, the word itself") << int(fleet::kFlowField) << all << "全国"
+                                                 << QStringList{"苏E54321", "浙B9A999"};
+  QTest::newRow("every column, 全国 is no answer there") << int(fleet::kAllFields) << all << "上海" << QStringList{"沪C906AB"};
+  QTest::newRow("a word never spans two cells") << int(fleet::kAllFields) << any << "45前 吨王 建国139 区24 州未"
+                                                << QStringList{};
+  QTest::newRow("several blanks are one") << int(fleet::kInfoField) << all << "  9.6     30  " << QStringList{"浙A12345"};
+  QTest::newRow("quoted word with a blank") << int(fleet::kAllFields) << all << "\"杭州 湾\"" << QStringList{"浙B9A999"};
+  QTest::newRow("quoted word with a doubled quote")
+      << int(fleet::kDriverField) << all << "\"钱\"\"老\"" << QStringList{"沪C906AB"};
+  QTest::newRow("pattern characters are plain")
+      << int(fleet::kAllFields) << all << "(急) *加急* <=5000" << QStringList{"粤B00001"};
+  QTest::newRow("a star is no wildcard") << int(fleet::kAllFields) << any << "浙* 9.?米 [浙苏]" << QStringList{};
+  QTest::newRow("left to right, all") << int(fleet::kAllFields) << all << "已注册 广州 深圳" << QStringList{"浙A12345"};
+  QTest::newRow("left to right, any") << int(fleet::kAllFields) << any << "回头车 宁波" << QStringList{"苏E54321", "浙B9A999"};
+  QTest::newRow("nothing matches") << int(fleet::kAllFields) << all << "乌鲁木齐" << QStringList{};
+}
+
+void SearchQueryTest::rowsKept() {
+  QFETCH(int, field);
+  QFETCH(bool, allWords);
+  QFETCH(QString, text);
+  QFETCH(QStringList, plates);
+  QCOMPARE(Kept(text, field, allWords), plates);
+}
+
+void SearchQueryTest::blanksOnlyMakeAnEmptySearch() {
+  QVERIFY(TSearchQuery("   \t ", fleet::kAllFields, true).empty());
+  QVERIFY(TSearchQuery("", fleet::kPlateField, false).empty());
+  QVERIFY(!TSearchQuery(" 杭州 ", fleet::kAllFields, true).empty());
+}
+
+void SearchQueryTest::fieldsSearchTheirColumns() {
+  const int columns[fleet::kSearchFields] = {-1, 0, 1, 2, 3, 4, 6};
+  for (int field = 0; field < fleet::kSearchFields; ++field) QCOMPARE(fleet::SearchColumn(field), columns[field]);
+}
+
+void SearchQueryTest::rowTextsAreTheCellsFolded() {
+  const Cells& cells = Rows()[2];
+  const TRowSearchText row(CellsOf(cells));
+  QCOMPARE(row.foldedCell(0), std::string_view("粤b00001"));
+  QCOMPARE(row.foldedCell(2), std::string_view("tom李"));
+  QCOMPARE(row.foldedCell(8), std::string_view("(急) *加急* 价格<=5000"));
+  QVERIFY(row.hasCapitals(0));
+  QVERIFY(row.hasCapitals(2));
+  QVERIFY(!row.hasCapitals(1));
+  QVERIFY(!row.hasCapitals(8));
+}
+
+void SearchQueryTest::modelRowsAreSearchedByTheirTextsAfterEveryChange_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<QString>("newWords");
+  QTest::addColumn<QStringList>("newShown");
+  QTest::addColumn<QString>("oldWords");
+  QTest::newRow("a cell written") << "setCell" << "沪E1" << QStringList{"沪E1"} << "浙C1";
+  QTest::newRow("a row filled") << "fill" << "沪Z1" << QStringList{"沪Z1"} << "浙C1";
+  QTest::newRow("a row blanked") << "blank" << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
+  QTest::newRow("a row removed") << "remove" << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
+  QTest::newRow("a row inserted") << "insert" << "浙" << QStringList{"浙C1", "浙A1", "浙D1", "浙B1"} << "沪";
+  QTest::newRow("rows appended") << "append" << "沪" << QStringList{"沪E1"} << "浙E1";
+  QTest::newRow("rows refilled") << "refill" << "沪" << QStringList{"沪X1", "沪Y1"} << "浙C1 浙A1";
+  QTest::newRow("rows sorted, then refilled") << "sort, refill" << "沪 浙C1 浙D1"
+                                              << QStringList{"沪X1", "沪Y1", "浙C1", "浙D1"} << "浙A1 浙B1";
+  QTest::newRow("rows reversed, then a cell written") << "reverse, setCell" << "沪"
+                                                      << QStringList{"沪E1"} << "浙B1";
+}
+
+void SearchQueryTest::modelRowsAreSearchedByTheirTextsAfterEveryChange() {
+  QFETCH(QString, change);
+  QFETCH(QString, newWords);
+  QFETCH(QStringList, newShown);
+  QFETCH(QString, oldWords);
+  fleet::TFleetGridModel model;
+  Fill(model, {"浙C1", "浙A1", "浙D1", "浙B1"});
+  // Every row's search texts made by a first search.
+  QCOMPARE(Shown(model, QStringLiteral("浙")), (QStringList{"浙C1", "浙A1", "浙D1", "浙B1"}));
+  if (change == "setCell") model.setCell(0, 0, QStringLiteral("沪E1"));
+  if (change == "fill") model.fillRow(0, Car("沪Z1"), true);
+  if (change == "blank") model.blankRow(0);
+  if (change == "remove") model.removeRowAt(0);
+  if (change == "insert") model.insertTopRow();
+  if (change == "append") model.appendCars({Car("沪E1")}, 0, true);
+  if (change == "refill") model.refillRows({Car("沪X1"), Car("沪Y1")}, true);
+  if (change == "sort, refill") {
+    model.reorder(model.ascendingOrder(0));
+    model.refillRows({Car("沪X1"), Car("沪Y1")}, true);
+  }
+  if (change == "reverse, setCell") {
+    model.reverseRows();
+    model.setCell(0, 0, QStringLiteral("沪E1"));
+  }
+  QCOMPARE(Shown(model, newWords), newShown);
+  QCOMPARE(Shown(model, oldWords), QStringList{});
+}
+
+void SearchQueryTest::modelPreparesSearchTextsOnlyWhenAsked() {
+  fleet::TFleetGridModel model;
+  Fill(model, {"浙C1", "浙A1", "浙D1", "浙B1"});
+  QTest::qWait(20);
+  QVERIFY(!model.searchTextsReady());
+  model.setSearchTextsPrepared(true);
+  QTRY_VERIFY(model.searchTextsReady());
+  // A row changed gets its texts anew, in the event loop's next idle time.
+  model.fillRow(2, Car("沪Z1"), true);
+  QVERIFY(!model.searchTextsReady());
+  QTRY_VERIFY(model.searchTextsReady());
+  QCOMPARE(Shown(model, QStringLiteral("沪")), QStringList{"沪Z1"});
+  model.setSearchTextsPrepared(false);
+  model.appendCars({Car("沪E1")}, 0, true);
+  QTest::qWait(20);
+  QVERIFY(!model.searchTextsReady());
+}
+
+VANDREL_QTEST_MAIN(SearchQueryTest)
+#include "SearchQuery_test.moc"
