@@ -273,6 +273,8 @@ class TFormMain : public TFormBase {
 
   void restoreServiceOrder();
   void openPortalPage(const char* urlFor);
+  // A vehicle page of the portal for the selected vehicle, with a valid membership only.
+  void openVehiclePage(const QString& title, const char* urlFor);
   void showTabsAsCreated();
   bool membershipValid() const;
   std::string registerContactNumber() const;

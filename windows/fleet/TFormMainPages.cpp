@@ -24,18 +24,11 @@ void ShowVehiclePage(const QString& title, const char* urlFor, const QString& pl
 
 }  // namespace
 
-void TFormMain::N6Click() {
-  if (grid->selectedRow() < 1) return;
-  if (!membershipValid()) {
-    showMembershipReminder();
-    return;
-  }
-  const QString plate = selectedPlate();
-  if (plate.isEmpty()) return;
-  ShowVehiclePage(QStringLiteral("车辆历史轨迹"), "cars_orbit_view", plate);
-}
+void TFormMain::N6Click() { openVehiclePage(QStringLiteral("车辆历史轨迹"), "cars_orbit_view"); }
 
-void TFormMain::N13Click() {
+void TFormMain::N13Click() { openVehiclePage(QStringLiteral("司机证件核查"), "services_verify"); }
+
+void TFormMain::openVehiclePage(const QString& title, const char* urlFor) {
   if (grid->selectedRow() < 1) return;
   if (!membershipValid()) {
     showMembershipReminder();
@@ -43,5 +36,5 @@ void TFormMain::N13Click() {
   }
   const QString plate = selectedPlate();
   if (plate.isEmpty()) return;
-  ShowVehiclePage(QStringLiteral("司机证件核查"), "services_verify", plate);
+  ShowVehiclePage(title, urlFor, plate);
 }
