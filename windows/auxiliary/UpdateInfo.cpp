@@ -80,8 +80,17 @@ struct FileFields {
   std::optional<std::string> sha256;
 };
 
+// A section names a file of the update folder: a plain name, never a path or a way out of it.
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+  });
+}
+
 struct Reading {
   std::string section;
+  bool pathInName = false;  // a section that is no plain file name makes the file malformed
   std::optional<std::string> format;
   std::optional<std::string> version;
   std::vector<std::string> notes;
@@ -105,6 +114,7 @@ struct Reading {
     if (text.empty() || text.front() == ';' || text.front() == '#') return;
     if (text.front() == '[' && text.back() == ']') {
       section = std::string(TrimBlanks(text.substr(1, text.size() - 2)));
+      if (section != kUpdateSection && !IsPlainFileName(section)) pathInName = true;
       return;
     }
     const std::size_t equals = text.find('=');
@@ -171,7 +181,7 @@ std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
     reading.line(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
-  if (!reading.ofThisFormat()) return std::nullopt;
+  if (!reading.ofThisFormat() || reading.pathInName) return std::nullopt;
   if (!reading.version || !ParseVersion(*reading.version)) return std::nullopt;
   TUpdateInfo info;
   info.version = *reading.version;

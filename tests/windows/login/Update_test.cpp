@@ -301,6 +301,11 @@ void UpdateTest::theInformationFileIsRead_data() {
                                      << QStringList{};
   QTest::newRow("not an information file") << bytes("<html>404</html>") << false << "" << ""
                                            << QStringList{};
+  // A section is a file name of the update folder, never a path.
+  for (const char* name : {"..", ".", "../vandrel.exe", "bin/vandrel", "bin\\vandrel.exe", "C:vandrel.exe", ""})
+    QTest::newRow(qPrintable(QStringLiteral("a section named \"%1\"").arg(QString::fromUtf8(name))))
+        << bytes("[update]\nversion=5.3\n[" + std::string(name) + "]\nsize=2\nsha256=" + digest + "\n")
+        << false << "" << "" << QStringList{};
 }
 
 void UpdateTest::theInformationFileIsRead() {
