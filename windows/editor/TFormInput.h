@@ -18,23 +18,10 @@
 #include "Korvane/TMYResult.h"
 #include "app/TFormBase.h"
 #include "app/TGlowButton.h"
+#include "windows/editor/THiddenEdit.h"
 
 class TPlatePad;
 class TNumberPad;
-
-// An edit box that carries a hidden value beside its visible text (area codes beside area
-// names, type codes beside type captions, the time beside a position, the plate as loaded).
-class THiddenEdit : public QLineEdit {
-  Q_OBJECT
-
- public:
-  explicit THiddenEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
-  QString hiddenValue() const { return hiddenValue_; }
-  void setHiddenValue(const QString& value) { hiddenValue_ = value; }
-
- private:
-  QString hiddenValue_;
-};
 
 class TFormInput : public TFormBase {
   Q_OBJECT

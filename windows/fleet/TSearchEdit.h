@@ -3,7 +3,7 @@
 // control of its window.
 #pragma once
 
-#include "windows/editor/TFormInput.h"
+#include "windows/editor/THiddenEdit.h"
 
 class TSearchEdit : public THiddenEdit {
   Q_OBJECT
