@@ -2,6 +2,8 @@
 // the writing of the CSV file and of the workbook (on the export's own thread).
 #include <benchmark/benchmark.h>
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -15,17 +17,6 @@
 namespace {
 
 constexpr int kVehicles = 100'000;
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_fleet_export";
-  static char* argv[] = {name, nullptr};
-  static TApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new TApplication(argc, argv);
-  }();
-  return *application;
-}
 
 Korvane::CarPtr Vehicle(int number) {
   auto car = std::make_shared<Korvane::TCar>();

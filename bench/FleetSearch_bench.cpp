@@ -4,6 +4,8 @@
 // a search with the rows' search texts still to be made, the time the event loop takes to make
 // them, and the memory they take per vehicle.
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 #include <malloc.h>
 
 #include <QApplication>
@@ -29,19 +31,6 @@ namespace {
 
 constexpr int kVehicles = 100000;
 constexpr int kDemoVehicles = 30;
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_fleet_search";
-  static char* argv[] = {name, nullptr};
-  static TApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* created = new TApplication(argc, argv);
-    InstallFontSubstitutions();
-    return created;
-  }();
-  return *application;
-}
 
 // The signed-in demo company with 100 000 vehicles in the fleet window, the whole fleet
 // loaded and the search panel open.

@@ -6,6 +6,8 @@
 // from memory on a loopback port ("replay"), whose answers cost next to nothing, so that its
 // figures are the client's own share.
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 #include <malloc.h>
 
 #include <QApplication>
@@ -26,19 +28,6 @@
 namespace {
 
 using fleettest::DecodedParameters;
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_fleet_window";
-  static char* argv[] = {name, nullptr};
-  static TApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* created = new TApplication(argc, argv);
-    InstallFontSubstitutions();
-    return created;
-  }();
-  return *application;
-}
 
 std::size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");

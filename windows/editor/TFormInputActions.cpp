@@ -19,6 +19,7 @@
 #include "windows/editor/TFormMobile.h"
 #include "windows/editor/TKeyPads.h"
 #include "windows/fleet/CompanyPanels.h"
+#include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/login/KeyFilter.h"
 
@@ -244,14 +245,10 @@ void TFormInput::btn_checkClick() {
   }
   const auto company = Korvane::Company();
   if (!company || !company->membership_valid) {
-    FormMsg->showInfo(QStringLiteral("提醒"), QStringLiteral("现在使用新版客户端\r\n普通会员全面开放增值服务!"),
-                      QStringLiteral("体验新版"));
+    FormMsg->showInfo(QStringLiteral("提醒"), fleet::MembershipReminder(), QStringLiteral("体验新版"));
     return;
   }
-  if (FormMsg->showConfirm(kNotice, QStringLiteral("定位成功将消费0.2元!\r\n定位失败时不会产生任何消费!\r\n\r\n"
-                                                   "定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!")) ==
-      mrCancel)
-    return;
+  if (FormMsg->showConfirm(kNotice, fleet::ChargeQuestion()) == mrCancel) return;
   const Korvane::TMYResult result =
       CallWhileWaiting([number = RegisterContactNumber(), plate = Utf8(txt_code->text())] {
         return Korvane::LocateCar(number, plate);

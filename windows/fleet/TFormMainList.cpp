@@ -8,6 +8,7 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
+#include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace {
@@ -27,8 +28,7 @@ void CompleteFlow(Korvane::TCar& car) {
 void TFormMain::showBusyNotice() { FormMsg->showInfo(QStringLiteral("提示"), kBusyText, kOk); }
 
 void TFormMain::showMembershipReminder() {
-  FormMsg->showInfo(QStringLiteral("提醒"), QStringLiteral("现在使用新版客户端\r\n普通会员全面开放增值服务!"),
-                    QStringLiteral("体验新版"));
+  FormMsg->showInfo(QStringLiteral("提醒"), fleet::MembershipReminder(), QStringLiteral("体验新版"));
 }
 
 // ---- First page --------------------------------------------------------------------------

@@ -19,9 +19,6 @@ namespace {
 
 const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
-const QString kChargeQuestion = QStringLiteral(
-    "定位成功将消费0.2元!\r\n定位失败时不会产生任何消费!\r\n\r\n"
-    "定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!");
 
 // "yy-mm-dd hh:nn" of the client's clock now.
 QString ShortNow() { return QString::fromStdString(Korvane::FormatDateTime(Korvane::Now())).mid(2, 14); }
@@ -43,7 +40,7 @@ void TFormMain::btn_locateClick() {
   }
   const QString plate = grid->cell(fleet::kPlateColumn, row);
   if (plate.isEmpty()) return;
-  if (FormMsg->showConfirm(kNotice, kChargeQuestion) == mrCancel) return;
+  if (FormMsg->showConfirm(kNotice, fleet::ChargeQuestion()) == mrCancel) return;
   locateRow(row, plate);
 }
 

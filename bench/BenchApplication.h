@@ -1,0 +1,23 @@
+// The client's application object for a benchmark: made once, offscreen, with the font
+// substitutions of the client.
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+
+#include "app/Fonts.h"
+#include "app/TApplication.h"
+
+inline QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "vandrel_benchmark";
+  static char* argv[] = {name, nullptr};
+  static TApplication* application = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* created = new TApplication(argc, argv);
+    InstallFontSubstitutions();
+    return created;
+  }();
+  return *application;
+}
