@@ -6,31 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace Korvane {
+#include "Korvane/TCar.h"
 
-class TCar {
- public:
-  std::string register_contact_number;
-  std::string locate_number;
-  std::string plate_number;
-  std::string driver_name;
-  std::string expected_flow;
-  std::string driver_gender;
-  std::string driver_id_number;
-  std::string model_1;
-  std::string model_2;
-  std::string model_3;
-  std::string model_4;
-  std::string length;
-  std::string tonnage;
-  std::string volume;
-  std::string width;
-  std::string height;
-  std::string description;
-  std::string location;
-  std::string located_time;
-  std::string locate_status;
-};
+namespace Korvane {
 
 // Records are shared: a request that still works on a vehicle keeps it alive after the
 // vehicle left the list.

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "Korvane/CallLayer.h"
+#include "Korvane/CarPageReader.h"
 #include "Korvane/Codec.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Failures.h"
@@ -106,7 +107,7 @@ TMYResult DeleteCar(const std::string& register_contact_number, const std::strin
 
 // A list answer is plain JSON, its envelope as much as its vehicles: a vehicle's text such as
 // "11%22x" is data, not an escape.
-TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out) {
+TMYResult ReadCarPageDocument(const std::string& body, int page_no, TCars& out) {
   const JsonObject answer = JsonObject::Parse(body);
   if (answer.Bool("success")) {
     const JsonObject result = answer.Object("result");
@@ -120,6 +121,17 @@ TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out) {
     }
   }
   return ReadEnvelope(answer, true);
+}
+
+// Pages are read in one pass; any other answer, and any page that pass declines, as a
+// document.
+TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out) {
+  if (ReadSuccessPage(body, page_no, out)) {
+    TMYResult result;
+    result.success = true;
+    return result;
+  }
+  return ReadCarPageDocument(body, page_no, out);
 }
 
 TMYResult GetCarPage(const std::string& register_contact_number, int page_no, int sort_index, TCars& out) {

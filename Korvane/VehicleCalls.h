@@ -41,5 +41,8 @@ TMYResult GetLocateStatus(const std::string& register_contact_number, const std:
 
 // Reads a /car/list body as GetCarPage does; throws the call layer's failure kinds.
 TMYResult ReadCarPage(const std::string& body, int page_no, TCars& out);
+// The same through a parsed document: the reader of every answer the one-pass reader of
+// success pages declines.
+TMYResult ReadCarPageDocument(const std::string& body, int page_no, TCars& out);
 
 }  // namespace Korvane

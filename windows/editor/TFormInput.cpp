@@ -297,8 +297,8 @@ QString TFormInput::typeCaptions(const Korvane::TCar& car) const {
   const TFormCarType* catalogue = FormCarType;
   if (catalogue == nullptr) catalogue = (own = std::make_unique<TFormCarType>()).get();
   QStringList captions;
-  for (const std::string* code : {&car.model_1, &car.model_2, &car.model_3, &car.model_4}) {
-    const QString caption = catalogue->getCaption(QString::fromStdString(*code));
+  for (const std::string& code : {car.model_1.str(), car.model_2.str(), car.model_3.str(), car.model_4.str()}) {
+    const QString caption = catalogue->getCaption(QString::fromStdString(code));
     if (!caption.isEmpty()) captions << caption;
   }
   return captions.join(QLatin1Char(','));

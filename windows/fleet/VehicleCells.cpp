@@ -12,7 +12,7 @@ namespace fleet {
 namespace {
 
 // The expected destinations without "市".
-void FlowText(const std::string& flow, std::string& text) {
+void FlowText(std::string_view flow, std::string& text) {
   static constexpr std::string_view kCity = "市";
   text.clear();
   for (std::size_t at = 0; at < flow.size();) {
@@ -52,9 +52,9 @@ std::string_view LocatedTimeText(std::string_view located_time) {
 class TInfoText {
  public:
   explicit TInfoText(const Korvane::TCar& car) {
-    for (const std::string* model : {&car.model_1, &car.model_2, &car.model_3, &car.model_4}) {
-      if (model->empty()) continue;
-      const std::string_view caption = TFormCarType::CatalogueCaption(*model);
+    for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()}) {
+      if (model.empty()) continue;
+      const std::string_view caption = TFormCarType::CatalogueCaption(model);
       if (length_ != 0) add(",");
       add(caption);
     }
@@ -79,7 +79,7 @@ class TInfoText {
     long_ += part;
     length_ = long_.size();
   }
-  void addItem(const std::string& value, std::string_view unit) {
+  void addItem(std::string_view value, std::string_view unit) {
     if (value.empty()) return;
     if (length_ != 0) add(",");
     add(value);
