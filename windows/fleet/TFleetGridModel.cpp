@@ -209,7 +209,14 @@ int TFleetGridModel::lastStoreRowWithPlate(const QString& plate) const {
   return -1;
 }
 
+void TFleetGridModel::sortAscending(int column) {
+  reorder(ascendingOrder(column));
+  ascendingColumn_ = column;
+  ascendingGeneration_ = generation_;
+}
+
 void TFleetGridModel::reorder(const std::vector<int>& order) {
+  ascendingColumn_ = -1;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<Row> sorted;
   sorted.reserve(store_.size());
@@ -221,6 +228,7 @@ void TFleetGridModel::reorder(const std::vector<int>& order) {
 }
 
 void TFleetGridModel::reverseRows() {
+  ascendingColumn_ = -1;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::reverse(store_.begin(), store_.end());
   rebuildVisible();

@@ -83,6 +83,13 @@ class TFleetGridModel : public QAbstractTableModel {
   std::vector<int> ascendingOrder(int column);
   // Puts the rows in the order given (store indexes, each once); hidden rows stay hidden.
   void reorder(const std::vector<int>& order);
+  // Puts every row in the column's ascending order, and remembers that it did.
+  void sortAscending(int column);
+  // The rows still stand in the order sortAscending(column) gave them: no text, row or order
+  // has changed since.
+  bool isAscendingBy(int column) const {
+    return ascendingColumn_ == column && ascendingGeneration_ == generation_;
+  }
   // The last row becomes the first.
   void reverseRows();
 
@@ -136,6 +143,8 @@ class TFleetGridModel : public QAbstractTableModel {
   std::uint32_t nextId_ = 0;
   std::uint64_t generation_ = 0;
   std::unique_ptr<SortKeys> sortKeys_;
+  int ascendingColumn_ = -1;  // the column of the last sortAscending, until the order changes
+  std::uint64_t ascendingGeneration_ = 0;
   std::vector<int> visible_;  // store indexes of the visible rows while filtered
   bool filtered_ = false;
   QTimer* searchTextsTimer_;  // the slices of search texts, while some are to be made

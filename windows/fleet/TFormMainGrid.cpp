@@ -74,11 +74,15 @@ void TFormMain::gridMouseUp(Qt::MouseButton, QPoint position) {
   for (int other = 0; other < fleet::kColumns; ++other)
     if (other != column) sortStates[other] = 0;
   if (isFiltered() || sortStates[column] != 2) {
-    Sortgrid(column);
     if (sortStates[column] == 1) {
+      // Descending: the ascending order reversed. Rows that still stand in it are only
+      // reversed, not sorted again.
+      if (!grid->cells()->isAscendingBy(column)) Sortgrid(column);
       grid->cells()->reverseRows();
+      grid->selectDataRow(1);
       sortStates[column] = 2;
     } else {
+      Sortgrid(column);
       sortStates[column] = 1;
     }
   } else {
@@ -115,7 +119,7 @@ void TFormMain::gridDblClickCell(int, int row) {
 void TFormMain::Sortgrid(int column) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   fleet::TFleetGridModel* cells = grid->cells();
-  cells->reorder(cells->ascendingOrder(column));
+  cells->sortAscending(column);
   grid->selectDataRow(1);
   QApplication::restoreOverrideCursor();
 }

@@ -105,6 +105,7 @@ class FleetGridTest : public QObject {
  private slots:
   void headingClicksCycleAscendingDescendingServiceOrder();
   void withAFilterClicksOnlyAlternate();
+  void aTextChangedAfterTheFirstClickIsSortedInBeforeTheSecond();
   void clicksDoNothingWithOneVehicleOrDuringADownload_data();
   void clicksDoNothingWithOneVehicleOrDuringADownload();
   void upperAndLowerCaseSortTogether();
@@ -181,6 +182,33 @@ void FleetGridTest::withAFilterClicksOnlyAlternate() {
   cells->removeFilter();
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
   QVERIFY(Ascending(Column(window, 3)));
+}
+
+void FleetGridTest::aTextChangedAfterTheFirstClickIsSortedInBeforeTheSecond() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  ClickHeading(window, fleet::kRemarkColumn);
+  const QStringList sorted = Column(window, fleet::kRemarkColumn);
+  QVERIFY(Ascending(sorted));
+  // The first row's remark now sorts after every other: reversing the rows as they stand
+  // would put it last instead of first.
+  const QString last = sorted.back() + QStringLiteral("z");
+  window.grid->cells()->setCell(0, fleet::kRemarkColumn, last);
+  window.grid->selectDataRow(3);
+  ClickHeading(window, fleet::kRemarkColumn);
+  const QStringList descending = Column(window, fleet::kRemarkColumn);
+  QCOMPARE(descending.front(), last);
+  QVERIFY(Ascending(Reversed(descending)));
+  QCOMPARE(window.sortStates[fleet::kRemarkColumn], 2);
+  QCOMPARE(window.grid->selectedRow(), 1);
+  // Unchanged texts: the second click reverses the rows the first one sorted.
+  ClickHeading(window, fleet::kRemarkColumn);
+  ClickHeading(window, fleet::kRemarkColumn);
+  const QStringList ascending = Column(window, fleet::kRemarkColumn);
+  window.grid->selectDataRow(3);
+  ClickHeading(window, fleet::kRemarkColumn);
+  QCOMPARE(Column(window, fleet::kRemarkColumn), Reversed(ascending));
+  QCOMPARE(window.grid->selectedRow(), 1);
 }
 
 void FleetGridTest::clicksDoNothingWithOneVehicleOrDuringADownload_data() {

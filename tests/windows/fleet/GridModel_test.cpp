@@ -55,6 +55,8 @@ class GridModelTest : public QObject {
   void reorderAndReverseKeepHiddenRowsHidden();
   void sortOrderFollowsEveryChange_data();
   void sortOrderFollowsEveryChange();
+  void ascendingOrderIsKnownUntilTheRowsChange_data();
+  void ascendingOrderIsKnownUntilTheRowsChange();
   void lastRowWithAPlate();
   void signalsForTheViews();
 };
@@ -185,6 +187,47 @@ void GridModelTest::sortOrderFollowsEveryChange() {
   // Sorting by another column and back gives the same order again.
   Sorted(model, 8);
   QCOMPARE(Sorted(model, 0), sorted);
+}
+
+void GridModelTest::ascendingOrderIsKnownUntilTheRowsChange_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("stillAscending");
+  QTest::newRow("nothing") << "" << true;
+  QTest::newRow("filtered") << "filter" << true;
+  QTest::newRow("a cell written") << "setCell" << false;
+  QTest::newRow("a row filled again") << "fill" << false;
+  QTest::newRow("a row blanked") << "blank" << false;
+  QTest::newRow("a row removed") << "remove" << false;
+  QTest::newRow("a row inserted") << "insert" << false;
+  QTest::newRow("rows appended") << "append" << false;
+  QTest::newRow("rows refilled") << "refill" << false;
+  QTest::newRow("reversed") << "reverse" << false;
+  QTest::newRow("sorted by another column") << "other" << false;
+  QTest::newRow("put in another order") << "reorder" << false;
+}
+
+void GridModelTest::ascendingOrderIsKnownUntilTheRowsChange() {
+  QFETCH(QString, change);
+  QFETCH(bool, stillAscending);
+  TFleetGridModel model;
+  Fill(model, {"c", "a", "d", "b"});
+  QVERIFY(!model.isAscendingBy(0));
+  model.sortAscending(0);
+  QCOMPARE(Plates(model), (QStringList{"a", "b", "c", "d"}));
+  QVERIFY(model.isAscendingBy(0));
+  QVERIFY(!model.isAscendingBy(1));
+  if (change == "filter") model.setFilter([](int store) { return store != 1; });
+  if (change == "setCell") model.setCell(0, 0, QStringLiteral("e"));
+  if (change == "fill") model.fillRow(0, Car("z"), true);
+  if (change == "blank") model.blankRow(0);
+  if (change == "remove") model.removeRowAt(0);
+  if (change == "insert") model.insertTopRow();
+  if (change == "append") model.appendCars({Car("0")}, 0, true);
+  if (change == "refill") model.refillRows({Car("x"), Car("y")}, true);
+  if (change == "reverse") model.reverseRows();
+  if (change == "other") model.sortAscending(8);
+  if (change == "reorder") model.reorder({3, 2, 1, 0});
+  QCOMPARE(model.isAscendingBy(0), stillAscending);
 }
 
 void GridModelTest::lastRowWithAPlate() {
