@@ -20,7 +20,7 @@ std::optional<std::string> ReadValue(const std::string& fileName, std::string_vi
                                      std::string_view key) {
   const std::optional<std::string> text = ReadFileContents(fileName);
   if (!text) return std::nullopt;
-  return profile::FindValue(*text, section, key);
+  return profile::FindValue(*text, platform::Utf8ToCp936(section), platform::Utf8ToCp936(key));
 }
 
 bool StartsWithHexPrefix(std::string_view digits) {
@@ -86,7 +86,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view key,
       throw FileWriteError(fileName_, "无法读取现有内容");
     text.emplace();
   }
-  ReplaceFile(fileName_, profile::WithValue(*text, section, key, platform::Utf8ToCp936(value)),
+  ReplaceFile(fileName_,
+              profile::WithValue(*text, platform::Utf8ToCp936(section), platform::Utf8ToCp936(key),
+                                 platform::Utf8ToCp936(value)),
               kPrivateFile);
 }
 

@@ -1,6 +1,6 @@
 // Per-key access to one private-profile (INI) file. Every read and every write goes straight
-// to the file: nothing is cached and nothing needs flushing. Values are UTF-8 here and
-// code-page-936 bytes in the file.
+// to the file: nothing is cached and nothing needs flushing. Section names, key names and values
+// are UTF-8 here and code-page-936 bytes in the file.
 #pragma once
 
 #include <string>

@@ -63,8 +63,14 @@ std::optional<std::string_view> KeyOf(std::string_view content) {
   return TrimBlanks(content.substr(0, equals));
 }
 
+// The value of an entry line as Windows reads it: blanks around it stripped, then one pair of
+// matching double or single quotes around it.
 std::string_view ValueOf(std::string_view content) {
-  return TrimBlanks(content.substr(content.find('=') + 1));
+  std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                      value.back() == value.front();
+  if (quoted) value = value.substr(1, value.size() - 2);
+  return value;
 }
 
 // Index of the header line of the first matching section, or lines.size().
@@ -119,6 +125,7 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
   static constexpr std::string_view kCrLf = "\r\n";
   const std::string entry = std::string(key) + "=" + std::string(value);
   const std::string header = "[" + std::string(section) + "]";
+  std::string replaced;  // holds the replacing line while `lines` refers to it
   std::vector<Line> lines = SplitLines(text);
   // The last line gets an end of its own before anything follows it.
   if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = kCrLf;
@@ -132,7 +139,9 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
   const std::size_t end = SectionEnd(lines, start);
   const std::size_t found = FindKey(lines, start + 1, end, key);
   if (found != end) {
-    lines[found].content = entry;
+    // The key keeps the spelling it has in the file.
+    replaced = std::string(*KeyOf(lines[found].content)) + "=" + std::string(value);
+    lines[found].content = replaced;
   } else {
     std::size_t after = end;
     while (after > start + 1 && TrimBlanks(lines[after - 1].content).empty()) --after;

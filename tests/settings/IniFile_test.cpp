@@ -126,6 +126,18 @@ TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
   EXPECT_EQ(names, std::vector<std::string>{"config.ini"});
 }
 
+// Section and key names are code page 936 in the file, as the values are.
+TEST_F(IniFileTest, ChineseKeyNamesAreCodePage936BytesInTheFile) {
+  WriteSettings("[KORVANE]\r\n\xD3\xC3\xBB\xA7=abc\r\n");  // 用户=abc
+  TIniFile ini(SettingsFilePath());
+  EXPECT_EQ(ini.ReadString("KORVANE", "用户", "-"), "abc");
+  ini.WriteString("KORVANE", "用户", "x");
+  ini.WriteString("车辆", "用户", "y");
+  EXPECT_EQ(SettingsBytes(),
+            "[KORVANE]\r\n\xD3\xC3\xBB\xA7=x\r\n[\xB3\xB5\xC1\xBE]\r\n\xD3\xC3\xBB\xA7=y\r\n");
+  EXPECT_EQ(ini.ReadString("车辆", "用户", "-"), "y");
+}
+
 // Another tool may end lines with a lone CR, the last one too: every key, those written
 // after it included, still reads.
 TEST_F(IniFileTest, ALoneCrEndsALine) {

@@ -63,7 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"lone CR line ends", "[GRID]\rfontsize=9\rsortby=2\r", "GRID", "sortby", "2"},
         FindCase{"lone CR before a section", "[GRID]\rsortby=2\r[KORVANE]\ruser=a", "KORVANE",
                  "user", "a"},
-        FindCase{"lone CR ends the value", "[GRID]\r\nsortby=2\rx\r\n", "GRID", "sortby", "2"}),
+        FindCase{"lone CR ends the value", "[GRID]\r\nsortby=2\rx\r\n", "GRID", "sortby", "2"},
+        // Windows drops one pair of matching quotes around a value, after the blanks.
+        FindCase{"double quotes around the value", "[KORVANE]\r\nuser= \"abc\" \r\n", "KORVANE",
+                 "user", "abc"},
+        FindCase{"single quotes around the value", "[KORVANE]\r\nuser='abc'\r\n", "KORVANE",
+                 "user", "abc"},
+        FindCase{"blanks inside quotes kept", "[KORVANE]\r\nuser=\" a b \"\r\n", "KORVANE",
+                 "user", " a b "},
+        FindCase{"only the outer pair of quotes", "[KORVANE]\r\nuser=\"\"a\"\"\r\n", "KORVANE",
+                 "user", "\"a\""},
+        FindCase{"quotes that differ kept", "[KORVANE]\r\nuser=\"abc'\r\n", "KORVANE", "user",
+                 "\"abc'"},
+        FindCase{"quotes inside kept", "[KORVANE]\r\nuser=a\"b\"c\r\n", "KORVANE", "user",
+                 "a\"b\"c"},
+        FindCase{"a lone quote kept", "[KORVANE]\r\nuser=\"\r\n", "KORVANE", "user", "\""},
+        // The file is code page 936: a UTF-8 byte order mark is three bytes of the first line.
+        FindCase{"byte order mark belongs to the first line",
+                 "\xEF\xBB\xBF[KORVANE]\r\nuser=a\r\n", "KORVANE", "user", std::nullopt}),
     [](const testing::TestParamInfo<FindCase>& info) { return CaseName(info.param.label); });
 
 struct WriteCase {
@@ -88,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"new file", "", "KORVANE", "user", "abc", "[KORVANE]\r\nuser=abc\r\n"},
         WriteCase{"replaced in place", "[KORVANE]\r\nuser=old\r\npassword=p\r\n", "KORVANE",
                   "user", "new", "[KORVANE]\r\nuser=new\r\npassword=p\r\n"},
+        // The key keeps the name it has in the file, as Windows keeps it.
         WriteCase{"replaced without regard to case", "[korvane]\r\nUser = old\r\n", "KORVANE",
-                  "user", "new", "[korvane]\r\nuser=new\r\n"},
+                  "user", "new", "[korvane]\r\nUser=new\r\n"},
         WriteCase{"added at the end of its section",
                   "[KORVANE]\r\nuser=a\r\n\r\n[GRID]\r\nsortby=1\r\n", "KORVANE", "remember",
                   "1", "[KORVANE]\r\nuser=a\r\nremember=1\r\n\r\n[GRID]\r\nsortby=1\r\n"},

@@ -1,0 +1,67 @@
+// The start-up registration on Windows: the value VandrelClient under the local machine's Run
+// key, read back through the registry.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "settings/AutoRun.h"
+#include "settings/WideText_win32.h"
+
+namespace {
+
+constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* kNeighbour = L"VandrelNeighbourValue";
+
+// A string value under the Run key; nullopt when it is missing.
+std::optional<std::string> RunValue(const wchar_t* name) {
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data;
+  DWORD type = 0;
+  const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, name, RRF_RT_ANY, &type, data, &size);
+  if (rc != ERROR_SUCCESS) return std::nullopt;
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  return Utf8FromWide(data);
+}
+
+void SetNeighbour(const std::wstring& data) {
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kNeighbour, REG_SZ, data.c_str(),
+                  static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+class AutoRunOnWindows : public testing::Test {
+ protected:
+  void SetUp() override { SetNeighbour(L"C:\\other.exe"); }
+  void TearDown() override {
+    SetAutoRun("", true);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kNeighbour);
+  }
+  const std::wstring valueName = WideFromUtf8(kAutoRunName);
+};
+
+TEST_F(AutoRunOnWindows, WritesTheExecutablesPathUnderItsName) {
+  SetAutoRun("C:\\Program Files\\车辆\\vandrel.exe", false);
+  EXPECT_EQ(RunValue(valueName.c_str()), "C:\\Program Files\\车辆\\vandrel.exe");
+  EXPECT_EQ(RunValue(L"VandrelClient"), "C:\\Program Files\\车辆\\vandrel.exe");
+}
+
+TEST_F(AutoRunOnWindows, WritingAgainReplacesThePath) {
+  SetAutoRun("C:\\a\\vandrel.exe", false);
+  SetAutoRun("D:\\b\\vandrel.exe", false);
+  EXPECT_EQ(RunValue(L"VandrelClient"), "D:\\b\\vandrel.exe");
+}
+
+TEST_F(AutoRunOnWindows, RemovingDeletesOnlyItsValue) {
+  SetAutoRun("C:\\a\\vandrel.exe", false);
+  SetAutoRun("C:\\a\\vandrel.exe", true);
+  EXPECT_EQ(RunValue(L"VandrelClient"), std::nullopt);
+  EXPECT_EQ(RunValue(kNeighbour), "C:\\other.exe");
+}
+
+TEST_F(AutoRunOnWindows, RemovingAMissingValueChangesNothing) {
+  EXPECT_NO_THROW(SetAutoRun("", true));
+  EXPECT_EQ(RunValue(L"VandrelClient"), std::nullopt);
+  EXPECT_EQ(RunValue(kNeighbour), "C:\\other.exe");
+}
+
+}  // namespace
