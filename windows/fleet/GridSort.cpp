@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -13,12 +14,11 @@ namespace {
 
 constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
 constexpr std::uint32_t kIgnored = 0;
-// A key's head holds its first places, three to a number, 21 bits each (there are fewer
-// characters than that), and 0 for a place a short key does not have: places start at 1, so
-// a shorter key's head is the smaller one.
-constexpr int kPlacesPerNumber = 3;
-constexpr int kHeadPlaces = TCollationKeys::kHeadNumbers * kPlacesPerNumber;
-constexpr int kHeadBits = 21;
+// A key's head holds its first places, as many to a number as fit in 63 bits at the width of
+// the largest place in use (a few thousand characters make 12 bits: five places a number),
+// and 0 for a place a short key does not have: places start at 1, so a shorter key's head is
+// the smaller one.
+constexpr int kNumberBits = 63;
 
 // Each character's place in the collation of the current locale, learnt as characters turn
 // up and kept for the rest of the run (per locale).
@@ -168,21 +168,19 @@ TCollationKeys::TCollationKeys(const std::vector<QString>& texts)
       }) {}
 
 void TCollationKeys::makeHeads() {
+  const std::uint32_t largest = places_.empty() ? 1 : *std::max_element(places_.begin(), places_.end());
+  const int bits = std::max(1, static_cast<int>(std::bit_width(largest)));
+  placesPerNumber_ = kNumberBits / bits;
   const std::size_t count = starts_.size();
   heads_.resize(count);
   for (std::size_t key = 0; key < count; ++key) {
-    const std::uint32_t start = starts_[key];
+    const std::uint32_t* place = places_.data() + starts_[key];
     const std::uint32_t length = lengths_[key];
-    const auto pack = [&](int from) {
-      std::uint64_t number = 0;
-      for (int i = from; i < from + kPlacesPerNumber; ++i) {
-        const std::uint32_t place = static_cast<std::uint32_t>(i) < length ? places_[start + i] : 0;
-        number = (number << kHeadBits) | place;
-      }
-      return number;
-    };
-    for (int number = 0; number < kHeadNumbers; ++number)
-      heads_[key].numbers[number] = pack(number * kPlacesPerNumber);
+    std::uint32_t at = 0;
+    for (std::uint64_t& number : heads_[key].numbers) {
+      number = 0;
+      for (int i = 0; i < placesPerNumber_; ++i, ++at) number = (number << bits) | (at < length ? place[at] : 0);
+    }
   }
 }
 
@@ -209,8 +207,9 @@ int TCollationKeys::compareTails(int a, int b) const {
   const std::uint32_t* xEnd = x + lengths_[a];
   const std::uint32_t* y = places_.data() + starts_[b];
   const std::uint32_t* yEnd = y + lengths_[b];
-  const auto skip = [](const std::uint32_t* at, const std::uint32_t* end) {
-    return end - at < kHeadPlaces ? end : at + kHeadPlaces;
+  const int headPlaces = kHeadNumbers * placesPerNumber_;
+  const auto skip = [headPlaces](const std::uint32_t* at, const std::uint32_t* end) {
+    return end - at < headPlaces ? end : at + headPlaces;
   };
   return CompareFrom(skip(x, xEnd), xEnd, skip(y, yEnd), yEnd);
 }
@@ -230,43 +229,15 @@ int CompareEntries(const SortEntry& a, const SortEntry& b, const TCollationKeys&
   return keys.compareTails(a.index, b.index);
 }
 
-void SortEntries(std::vector<SortEntry>& entries, int low, int high, const TCollationKeys& keys,
-                 std::mt19937& random) {
-  // The smaller side is sorted by recursion, the larger one by the loop, so the depth stays
-  // logarithmic whatever the pivots.
-  while (low < high) {
-    const SortEntry pivot = entries[std::uniform_int_distribution<int>(low, high)(random)];
-    int less = low;
-    int at = low;
-    int greater = high;
-    while (at <= greater) {
-      const int order = CompareEntries(entries[at], pivot, keys);
-      if (order < 0)
-        std::swap(entries[less++], entries[at++]);
-      else if (order > 0)
-        std::swap(entries[at], entries[greater--]);
-      else
-        ++at;
-    }
-    if (less - low < high - greater) {
-      SortEntries(entries, low, less - 1, keys, random);
-      low = greater + 1;
-    } else {
-      SortEntries(entries, greater + 1, high, keys, random);
-      high = less - 1;
-    }
-  }
-}
-
 }  // namespace
 
-void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys,
-               std::mt19937& random) {
+void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys) {
   if (low >= high) return;
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(high - low + 1));
   for (int i = low; i <= high; ++i) entries.push_back({keys.head(indexes[i]), indexes[i]});
-  SortEntries(entries, 0, high - low, keys, random);
+  std::sort(entries.begin(), entries.end(),
+            [&keys](const SortEntry& a, const SortEntry& b) { return CompareEntries(a, b, keys) < 0; });
   for (int i = low; i <= high; ++i) indexes[i] = entries[i - low].index;
 }
 
@@ -274,8 +245,7 @@ std::vector<int> SortedOrder(const std::vector<QString>& texts) {
   const TCollationKeys keys(texts);
   std::vector<int> indexes(texts.size());
   std::iota(indexes.begin(), indexes.end(), 0);
-  static std::mt19937 random{std::random_device{}()};
-  Quicksort(indexes, 0, static_cast<int>(indexes.size()) - 1, keys, random);
+  Quicksort(indexes, 0, static_cast<int>(indexes.size()) - 1, keys);
   return indexes;
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <random>
 #include <vector>
 
 namespace fleet {
@@ -42,6 +41,7 @@ class TCollationKeys {
   int compareTails(int a, int b) const;
 
  private:
+  int placesPerNumber_ = 1;  // in each number of a head
   void makeHeads();
 
   std::vector<std::uint32_t> places_;   // every key, one after the other
@@ -50,11 +50,10 @@ class TCollationKeys {
   std::vector<Head> heads_;
 };
 
-// Sorts entries low..high of `indexes` (positions into `keys`) ascending: a pivot picked at
-// random, the entries before it that compare less, the equal ones with it, the greater ones
-// after, then both sides in turn. Rows with equal texts end in no particular order.
-void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys,
-               std::mt19937& random);
+// Sorts entries low..high of `indexes` (positions into `keys`) ascending, by the standard
+// library's introspective sort (a quicksort that cannot go quadratic), each entry with its
+// key's head beside it. Rows with equal texts end in no particular order.
+void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys);
 
 // The positions of `texts` in ascending order.
 std::vector<int> SortedOrder(const std::vector<QString>& texts);

@@ -1,7 +1,6 @@
 #include "windows/fleet/TFleetGridModel.h"
 
 #include <algorithm>
-#include <random>
 
 namespace fleet {
 namespace {
@@ -194,8 +193,7 @@ std::vector<int> TFleetGridModel::ascendingOrder(int column) {
     keys[store] = key;
     storeOfKey[key] = store;
   }
-  static std::mt19937 random{std::random_device{}()};
-  Quicksort(keys, 0, rows - 1, *sortKeys_->keys, random);
+  Quicksort(keys, 0, rows - 1, *sortKeys_->keys);
   std::vector<int> order(static_cast<std::size_t>(rows));
   for (int i = 0; i < rows; ++i) order[i] = storeOfKey[keys[i]];
   return order;

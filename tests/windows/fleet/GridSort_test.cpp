@@ -155,8 +155,7 @@ void GridSortTest::quicksortSortsAPartOnly() {
   const std::vector<QString> texts = Texts({"e", "d", "c", "b", "a"});
   const fleet::TCollationKeys keys(texts);
   std::vector<int> indexes{0, 1, 2, 3, 4};
-  std::mt19937 random(7);
-  fleet::Quicksort(indexes, 1, 3, keys, random);
+  fleet::Quicksort(indexes, 1, 3, keys);
   QCOMPARE(indexes, (std::vector<int>{0, 3, 2, 1, 4}));
 }
 
