@@ -15,7 +15,10 @@ Database::Database(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.stmt);
+  sqlite3_close(db_);
+}
 
 void Database::fail(std::string_view what) const {
   throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db_));
@@ -31,13 +34,27 @@ void Database::exec(std::string_view sql) {
   }
 }
 
-Statement Database::prepare(std::string_view sql) {
+sqlite3_stmt* Database::compile(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
       SQLITE_OK) {
     fail("cannot prepare \"" + std::string(sql) + "\"");
   }
-  return Statement(*this, stmt);
+  return stmt;
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(*this, compile(sql)); }
+
+Statement Database::prepareCached(std::string_view sql) {
+  auto found = kept_.find(std::string(sql));
+  if (found == kept_.end()) {
+    sqlite3_stmt* stmt = compile(sql);
+    found = kept_.emplace(std::string(sql), KeptStatement{stmt, false}).first;
+  }
+  KeptStatement& kept = found->second;
+  if (kept.in_use) return prepare(sql);
+  kept.in_use = true;
+  return Statement(*this, kept.stmt, &kept.in_use);
 }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -49,11 +66,34 @@ std::string Database::journalMode() {
   return mode.step() ? mode.text(0) : std::string();
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
-  other.stmt_ = nullptr;
+Database::DataMark Database::dataMark() {
+  Statement version = prepareCached("PRAGMA data_version");
+  version.step();
+  return {sqlite3_total_changes64(db_), version.integer(0), rollbacks_};
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+void Database::forgetOnChange() {
+  const DataMark mark = dataMark();
+  if (mark == rememberedAt_) return;
+  remembered_.clear();
+  rememberedAt_ = mark;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), lease_(other.lease_) {
+  other.stmt_ = nullptr;
+  other.lease_ = nullptr;
+}
+
+Statement::~Statement() {
+  if (lease_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  *lease_ = false;
+}
 
 Statement& Statement::bind(int index, std::string_view text) {
   if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
@@ -96,6 +136,13 @@ std::string Statement::text(int column) const {
   return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
 }
 
+std::string_view Statement::view(int column) const {
+  const auto* bytes = sqlite3_column_text(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return bytes != nullptr ? std::string_view(reinterpret_cast<const char*>(bytes), size)
+                          : std::string_view();
+}
+
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 bool Statement::isNull(int column) const {
@@ -106,6 +153,7 @@ Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); 
 
 Transaction::~Transaction() {
   if (!done_) {
+    ++db_.rollbacks_;
     try {
       db_.exec("ROLLBACK");
     } catch (const DatabaseError&) {

@@ -1,11 +1,14 @@
 // A small owner of one SQLite connection, its prepared statements and transactions.
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,16 +33,54 @@ class Database {
   // Runs one or more statements without results.
   void exec(std::string_view sql);
   Statement prepare(std::string_view sql);
+  // The same, prepared once per connection and kept: later calls with the same SQL text get
+  // it back, reset and unbound. While it is in use, a fresh statement is prepared instead.
+  Statement prepareCached(std::string_view sql);
   std::int64_t lastInsertId() const;
   // Rows changed by the last INSERT, UPDATE or DELETE.
   int changes() const;
   // The journal mode in force ("wal" for a file, "memory" for ":memory:").
   std::string journalMode();
 
+  // The value `derive` gives, derived again only when the data may have changed since it
+  // was derived for `key`: a row written through this connection (even one rolled back
+  // later), a rollback, or a commit of another connection. The reference is valid until the
+  // next call.
+  template <class Value>
+  const Value& remembered(const std::string& key, const std::function<Value()>& derive) {
+    forgetOnChange();
+    std::any& value = remembered_[key];
+    if (!value.has_value()) value = derive();
+    return std::any_cast<const Value&>(value);
+  }
+
  private:
   friend class Statement;
+  friend class Transaction;
+
+  // What changes whenever the data this connection sees may have changed.
+  struct DataMark {
+    std::int64_t changes = -1;
+    std::int64_t version = -1;
+    std::uint64_t rollbacks = 0;
+    bool operator==(const DataMark&) const = default;
+  };
+  DataMark dataMark();
+  // Drops every remembered value when the data may have changed.
+  void forgetOnChange();
+
+  struct KeptStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool in_use = false;
+  };
+
   [[noreturn]] void fail(std::string_view what) const;
+  sqlite3_stmt* compile(std::string_view sql);
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, KeptStatement> kept_;
+  DataMark rememberedAt_;
+  std::unordered_map<std::string, std::any> remembered_;
+  std::uint64_t rollbacks_ = 0;
 };
 
 class Statement {
@@ -62,14 +103,19 @@ class Statement {
   void reset();
 
   std::string text(int column) const;
+  // The column's text without a copy, valid until the next step or reset.
+  std::string_view view(int column) const;
   std::int64_t integer(int column) const;
   bool isNull(int column) const;
 
  private:
   friend class Database;
-  Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
+  Statement(Database& db, sqlite3_stmt* stmt, bool* lease = nullptr)
+      : db_(&db), stmt_(stmt), lease_(lease) {}
   Database* db_;
   sqlite3_stmt* stmt_;
+  // The in-use flag of a kept statement, which is given back instead of finalized.
+  bool* lease_;
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed.

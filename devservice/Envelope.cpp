@@ -1,5 +1,7 @@
 #include "devservice/Envelope.h"
 
+#include <string_view>
+
 #include "Korvane/Codec.h"
 #include "devservice/ErrorCodes.h"
 
@@ -16,6 +18,12 @@ Outcome Outcome::Ok(Json result) {
   return outcome;
 }
 
+Outcome Outcome::OkText(std::string resultText) {
+  Outcome outcome;
+  outcome.result_text = std::move(resultText);
+  return outcome;
+}
+
 Outcome Outcome::Fail(std::string code, std::string message) {
   Outcome outcome;
   outcome.error = ServiceError{std::move(code), std::move(message), std::nullopt};
@@ -28,7 +36,24 @@ Outcome Outcome::Refuse(Validates validates) {
   return outcome;
 }
 
+namespace {
+
+// The envelope of a result written as text, in the bytes the document form would give.
+std::string SuccessEnvelope(const std::string& resultText) {
+  constexpr std::string_view kHead = R"({"success":true,"result":)";
+  std::string text;
+  text.reserve(kHead.size() + resultText.size() + 1);
+  text.append(kHead).append(resultText) += '}';
+  return text;
+}
+
+}  // namespace
+
 std::string AnswerBody(const Outcome& outcome, AnswerMode mode) {
+  if (outcome.ok() && outcome.result_text) {
+    const std::string text = SuccessEnvelope(*outcome.result_text);
+    return mode == AnswerMode::UrlEncoded ? Korvane::UrlEncode(text) : text;
+  }
   Json envelope = Json::object();
   envelope["success"] = outcome.ok();
   if (outcome.ok()) {

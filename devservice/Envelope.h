@@ -35,8 +35,12 @@ struct ServiceError {
 struct Outcome {
   std::optional<ServiceError> error;
   Json result = Json::object();
+  // The result object already written as JSON text; when present it is sent instead of
+  // `result` (large answers are written without a document).
+  std::optional<std::string> result_text;
 
   static Outcome Ok(Json result);
+  static Outcome OkText(std::string resultText);
   static Outcome Fail(std::string code, std::string message);
   static Outcome Refuse(Validates validates);
   bool ok() const { return !error.has_value(); }

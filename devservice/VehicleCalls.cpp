@@ -5,11 +5,15 @@
 #include "devservice/AreaTable.h"
 #include "devservice/Catalogue.h"
 #include "devservice/ErrorCodes.h"
+#include "devservice/JsonText.h"
 #include "devservice/LocateCalls.h"
 #include "devservice/Validation.h"
 
 namespace devservice {
 namespace {
+
+// About the bytes one vehicle takes in a list page, to size the answer once.
+constexpr std::size_t kListedVehicleBytes = 512;
 
 Outcome VehicleNotFound(const std::string& plate) {
   return Outcome::Fail(codes::kVehicleNotFound, "车辆不存在: " + plate);
@@ -46,29 +50,30 @@ void CheckFlow(Validates& refusals, const std::string& flow) {
   }
 }
 
-Json CarListMember(const Vehicle& vehicle) {
+// One vehicle of a list page, its members in the order the client's list shows them.
+void WriteCarListMember(JsonTextWriter& json, const Vehicle& vehicle) {
   const VehicleData& data = vehicle.data;
-  Json car = Json::object();
-  car["plate_number"] = data.plate_number;
-  car["model_1"] = data.model_1;
-  car["model_2"] = data.model_2;
-  car["length"] = data.length;
-  car["tonnage"] = data.tonnage;
-  car["location"] = vehicle.location;
-  car["located_time"] = vehicle.located_time;
-  car["driver_name"] = data.driver_name;
-  car["locate_number"] = data.locate_number;
-  car["expected_flow"] = AreaNamesOfCodes(data.expected_flow);
-  car["driver_gender"] = data.driver_gender;
-  car["driver_id_number"] = data.driver_id_number;
-  car["model_3"] = data.model_3;
-  car["model_4"] = data.model_4;
-  car["volume"] = data.volume;
-  car["width"] = data.width;
-  car["height"] = data.height;
-  car["description"] = data.description;
-  car["locate_status"] = std::to_string(vehicle.locate_status);
-  return car;
+  json.beginObject()
+      .member("plate_number", data.plate_number)
+      .member("model_1", data.model_1)
+      .member("model_2", data.model_2)
+      .member("length", data.length)
+      .member("tonnage", data.tonnage)
+      .member("location", vehicle.location)
+      .member("located_time", vehicle.located_time)
+      .member("driver_name", data.driver_name)
+      .member("locate_number", data.locate_number)
+      .member("expected_flow", AreaNamesOfCodes(data.expected_flow))
+      .member("driver_gender", data.driver_gender)
+      .member("driver_id_number", data.driver_id_number)
+      .member("model_3", data.model_3)
+      .member("model_4", data.model_4)
+      .member("volume", data.volume)
+      .member("width", data.width)
+      .member("height", data.height)
+      .member("description", data.description)
+      .member("locate_status", std::to_string(vehicle.locate_status))
+      .endObject();
 }
 
 // The list order and the place it puts first, from sort_by: the city the company signs in
@@ -155,18 +160,20 @@ Outcome ListCars(CallContext& call) {
     refusals.add("page_size", "每页数量必须在1到" + std::to_string(kMaxPageSize) + "之间");
   }
   if (!refusals.empty()) return Outcome::Refuse(std::move(refusals));
+  // The page is written as text while its rows are read: a 999-vehicle page never exists
+  // as a document.
   return call.storage.transact([&](Database& db) {
     OpenDueAuthorisations(db, call.console, call.now);
     const std::int64_t companyId = call.company->id;
-    Json cars = Json::array();
-    for (const Vehicle& vehicle : ListVehicles(db, companyId, order->first, order->second,
-                                               (*pageNo - 1) * *pageSize, *pageSize)) {
-      cars.push_back(CarListMember(vehicle));
-    }
-    Json result = Json::object();
-    result["total_results"] = CountVehicles(db, companyId);
-    result["car_lists"] = std::move(cars);
-    return Outcome::Ok(std::move(result));
+    std::string text;
+    text.reserve(static_cast<std::size_t>(*pageSize) * kListedVehicleBytes);
+    JsonTextWriter json(text);
+    json.beginObject().key("total_results").number(CountVehicles(db, companyId));
+    json.key("car_lists").beginArray();
+    VisitVehiclePage(db, companyId, order->first, order->second, (*pageNo - 1) * *pageSize,
+                     *pageSize, [&](const Vehicle& vehicle) { WriteCarListMember(json, vehicle); });
+    json.endArray().endObject();
+    return Outcome::OkText(std::move(text));
   });
 }
 

@@ -12,32 +12,25 @@ constexpr const char* kVehicleColumns =
     "driver_id_number, model_1, model_2, model_3, model_4, length, tonnage, volume, width, "
     "height, description, position_code, location, located_time, locate_status, used_at";
 
-Vehicle ReadVehicle(const Statement& row) {
-  Vehicle vehicle;
+// Reads the row into `vehicle`, reusing the room its texts already have.
+void ReadVehicleInto(const Statement& row, Vehicle& vehicle) {
   vehicle.id = row.integer(0);
   vehicle.company_id = row.integer(1);
   VehicleData& data = vehicle.data;
-  data.plate_number = row.text(2);
-  data.locate_number = row.text(3);
-  data.driver_name = row.text(4);
-  data.expected_flow = row.text(5);
-  data.driver_gender = row.text(6);
-  data.driver_id_number = row.text(7);
-  data.model_1 = row.text(8);
-  data.model_2 = row.text(9);
-  data.model_3 = row.text(10);
-  data.model_4 = row.text(11);
-  data.length = row.text(12);
-  data.tonnage = row.text(13);
-  data.volume = row.text(14);
-  data.width = row.text(15);
-  data.height = row.text(16);
-  data.description = row.text(17);
-  vehicle.position_code = row.text(18);
-  vehicle.location = row.text(19);
-  vehicle.located_time = row.text(20);
+  std::string* const texts[] = {
+      &data.plate_number, &data.locate_number, &data.driver_name, &data.expected_flow,
+      &data.driver_gender, &data.driver_id_number, &data.model_1, &data.model_2, &data.model_3,
+      &data.model_4, &data.length, &data.tonnage, &data.volume, &data.width, &data.height,
+      &data.description, &vehicle.position_code, &vehicle.location, &vehicle.located_time};
+  int column = 2;
+  for (std::string* text : texts) text->assign(row.view(column++));
   vehicle.locate_status = static_cast<int>(row.integer(21));
   vehicle.used_at = static_cast<std::time_t>(row.integer(22));
+}
+
+Vehicle ReadVehicle(const Statement& row) {
+  Vehicle vehicle;
+  ReadVehicleInto(row, vehicle);
   return vehicle;
 }
 
@@ -51,27 +44,65 @@ void BindEditableFields(Statement& statement, int first, const VehicleData& data
   for (const std::string* field : fields) statement.bind(index++, *field);
 }
 
-// Appends the vehicles that match `where` (?1 the company, ?2 the place), most recently
-// used first. Only the ids are ordered; the rows are read for the page alone.
-void AppendByUse(Database& db, std::vector<Vehicle>& vehicles, const char* where,
-                 std::int64_t company_id, const std::string& placeCode, std::int64_t offset,
-                 std::int64_t limit) {
-  Statement query = db.prepare(std::string("SELECT ") + kVehicleColumns +
-                               " FROM vehicles WHERE id IN (SELECT id FROM vehicles WHERE " +
-                               where + " ORDER BY used_at DESC, id DESC LIMIT ?3 OFFSET ?4) "
-                               "ORDER BY used_at DESC, id DESC");
-  query.bind(1, company_id);
-  if (!placeCode.empty()) query.bind(2, placeCode);
-  query.bind(3, limit).bind(4, offset);
-  while (query.step()) vehicles.push_back(ReadVehicle(query));
+// The ids of the vehicles that match `where` (?1 the company, ?2 the place), most recently
+// used first, `limit` of them from `offset` on. The whole order is read along an index once
+// and remembered while the vehicles stay as they are, so that a list's later pages need not
+// walk past the earlier ones again.
+std::vector<std::int64_t> PageIdsByUse(Database& db, const char* where, std::int64_t company_id,
+                                       const std::string& placeCode, std::int64_t offset,
+                                       std::int64_t limit) {
+  const std::string sql = std::string("SELECT id FROM vehicles WHERE ") + where +
+                          " ORDER BY used_at DESC, id DESC";
+  using Ids = std::vector<std::int64_t>;
+  const Ids& order = db.remembered<Ids>(
+      sql + "|" + std::to_string(company_id) + "|" + placeCode, [&] {
+        Statement query = db.prepareCached(sql);
+        query.bind(1, company_id);
+        if (!placeCode.empty()) query.bind(2, placeCode);
+        Ids ids;
+        while (query.step()) ids.push_back(query.integer(0));
+        return ids;
+      });
+  const auto size = static_cast<std::int64_t>(order.size());
+  const std::int64_t first = std::clamp<std::int64_t>(offset, 0, size);
+  const std::int64_t count = std::clamp<std::int64_t>(limit, 0, size - first);
+  return Ids(order.begin() + first, order.begin() + first + count);
+}
+
+// Visits the vehicles of `ids` in that order; returns how many.
+std::int64_t VisitByIds(Database& db, const std::vector<std::int64_t>& ids, Vehicle& vehicle,
+                        const VehicleVisitor& visit) {
+  Statement row =
+      db.prepareCached(std::string("SELECT ") + kVehicleColumns + " FROM vehicles WHERE id = ?");
+  std::int64_t visited = 0;
+  for (std::int64_t id : ids) {
+    row.bind(1, id);
+    if (row.step()) {
+      ReadVehicleInto(row, vehicle);
+      visit(vehicle);
+      ++visited;
+    }
+    row.reset();
+  }
+  return visited;
+}
+
+std::int64_t VisitByUse(Database& db, const char* where, std::int64_t company_id,
+                        const std::string& placeCode, std::int64_t offset, std::int64_t limit,
+                        Vehicle& vehicle, const VehicleVisitor& visit) {
+  return VisitByIds(db, PageIdsByUse(db, where, company_id, placeCode, offset, limit), vehicle,
+                    visit);
 }
 
 std::int64_t CountInPlace(Database& db, std::int64_t company_id, const std::string& placeCode) {
-  Statement query =
-      db.prepare("SELECT COUNT(*) FROM vehicles WHERE company_id = ? AND position_code = ?");
-  query.bind(1, company_id).bind(2, placeCode);
-  query.step();
-  return query.integer(0);
+  const std::string key = "vehicles of " + std::to_string(company_id) + " in " + placeCode;
+  return db.remembered<std::int64_t>(key, [&] {
+    Statement query = db.prepareCached(
+        "SELECT COUNT(*) FROM vehicles WHERE company_id = ? AND position_code = ?");
+    query.bind(1, company_id).bind(2, placeCode);
+    query.step();
+    return query.integer(0);
+  });
 }
 
 }  // namespace
@@ -142,32 +173,44 @@ std::optional<std::int64_t> VehicleUsingLocateNumber(Database& db, std::int64_t 
 }
 
 std::int64_t CountVehicles(Database& db, std::int64_t company_id) {
-  Statement query = db.prepare("SELECT COUNT(*) FROM vehicles WHERE company_id = ?");
-  query.bind(1, company_id);
-  query.step();
-  return query.integer(0);
+  // Counting walks every vehicle of the company; a list's pages ask again and again.
+  return db.remembered<std::int64_t>("vehicles of " + std::to_string(company_id), [&] {
+    Statement query = db.prepareCached("SELECT COUNT(*) FROM vehicles WHERE company_id = ?");
+    query.bind(1, company_id);
+    query.step();
+    return query.integer(0);
+  });
+}
+
+void VisitVehiclePage(Database& db, std::int64_t company_id, SortOrder order,
+                      const std::string& placeCode, std::int64_t offset, std::int64_t limit,
+                      const VehicleVisitor& visit) {
+  Vehicle vehicle;
+  if (order == SortOrder::Used || placeCode.empty()) {
+    VisitByUse(db, "company_id = ?1", company_id, "", offset, limit, vehicle, visit);
+    return;
+  }
+  // The vehicles in the place, then all others; each part in the order of use. Both parts
+  // are read along an index, so deep pages of a large fleet stay cheap.
+  const std::int64_t inPlace = CountInPlace(db, company_id, placeCode);
+  std::int64_t visited = 0;
+  if (offset < inPlace) {
+    visited = VisitByUse(db, "company_id = ?1 AND position_code = ?2", company_id, placeCode,
+                         offset, limit, vehicle, visit);
+  }
+  const std::int64_t remaining = limit - visited;
+  if (remaining > 0) {
+    VisitByUse(db, "company_id = ?1 AND position_code <> ?2", company_id, placeCode,
+               std::max<std::int64_t>(0, offset - inPlace), remaining, vehicle, visit);
+  }
 }
 
 std::vector<Vehicle> ListVehicles(Database& db, std::int64_t company_id, SortOrder order,
                                   const std::string& placeCode, std::int64_t offset,
                                   std::int64_t limit) {
   std::vector<Vehicle> vehicles;
-  if (order == SortOrder::Used || placeCode.empty()) {
-    AppendByUse(db, vehicles, "company_id = ?1", company_id, "", offset, limit);
-    return vehicles;
-  }
-  // The vehicles in the place, then all others; each part in the order of use. Both parts
-  // are read along an index, so deep pages of a large fleet stay cheap.
-  const std::int64_t inPlace = CountInPlace(db, company_id, placeCode);
-  if (offset < inPlace) {
-    AppendByUse(db, vehicles, "company_id = ?1 AND position_code = ?2", company_id, placeCode,
-                offset, limit);
-  }
-  const std::int64_t remaining = limit - static_cast<std::int64_t>(vehicles.size());
-  if (remaining > 0) {
-    AppendByUse(db, vehicles, "company_id = ?1 AND position_code <> ?2", company_id, placeCode,
-                std::max<std::int64_t>(0, offset - inPlace), remaining);
-  }
+  VisitVehiclePage(db, company_id, order, placeCode, offset, limit,
+                   [&](const Vehicle& vehicle) { vehicles.push_back(vehicle); });
   return vehicles;
 }
 
@@ -205,7 +248,7 @@ void ScheduleAuthorisation(Database& db, std::int64_t vehicle_id, std::time_t du
 }
 
 std::vector<std::string> ApplyDueAuthorisations(Database& db, std::time_t now) {
-  Statement due = db.prepare(
+  Statement due = db.prepareCached(
       "SELECT id, plate_number FROM vehicles WHERE authorise_due IS NOT NULL AND authorise_due <= ?");
   due.bind(1, static_cast<std::int64_t>(now));
   std::vector<std::int64_t> ids;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ std::optional<std::int64_t> VehicleUsingLocateNumber(Database& db, std::int64_t 
                                                      const std::string& locate_number);
 
 std::int64_t CountVehicles(Database& db, std::int64_t company_id);
+// Called with each vehicle of a page in turn; the vehicle is valid during the call only.
+using VehicleVisitor = std::function<void(const Vehicle&)>;
+// One page of the company's vehicles, one at a time, without keeping them.
+void VisitVehiclePage(Database& db, std::int64_t company_id, SortOrder order,
+                      const std::string& placeCode, std::int64_t offset, std::int64_t limit,
+                      const VehicleVisitor& visit);
 // One page of the company's vehicles. `placeCode` is the area code that Place puts first.
 std::vector<Vehicle> ListVehicles(Database& db, std::int64_t company_id, SortOrder order,
                                   const std::string& placeCode, std::int64_t offset,

@@ -1,0 +1,130 @@
+// The client's start: from spawning the real program until its login window is on the
+// (offscreen) screen, warm (the program and its libraries already in the page cache).
+//
+// "On screen" is the first flush of the login window's pixels, which Qt's own widget
+// painting log ("qt.widgets.painting") names; the client needs no hook for it. Each run has
+// a fresh home folder, so no saved settings sign in by themselves.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kShownMarker = "Flushing QRegion";
+constexpr const char* kLoginWindow = "name=\"FormLogin\"";
+constexpr auto kGiveUpAfter = std::chrono::seconds(20);
+
+// The parent's environment with a fresh home, the offscreen platform, the painting log and
+// service addresses that refuse at once.
+std::vector<std::string> ClientEnvironment(const std::string& home) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("HOME=", 0) == 0 || variable.rfind("XDG_", 0) == 0 ||
+        variable.rfind("QT_", 0) == 0 || variable.rfind("VANDREL_", 0) == 0)
+      continue;
+    variables.push_back(variable);
+  }
+  const std::string nowhere = "http://127.0.0.1:9";
+  for (const std::string& variable :
+       {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, std::string("QT_QPA_PLATFORM=offscreen"),
+        std::string("QT_LOGGING_RULES=qt.widgets.painting=true"),
+        "VANDREL_API_URL=" + nowhere, "VANDREL_PORTAL_URL=" + nowhere,
+        "VANDREL_UPDATE_URL=" + nowhere})
+    variables.push_back(variable);
+  return variables;
+}
+
+// Reads the child's log until the login window is flushed; false on end of output or when
+// it takes too long.
+bool WaitForLoginWindow(int fd, Clock::time_point started) {
+  std::string pending;
+  char buffer[4096];
+  while (Clock::now() - started < kGiveUpAfter) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, 100) == 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    pending.append(buffer, static_cast<std::size_t>(got));
+    std::size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (line.find(kShownMarker) != std::string::npos &&
+          line.find(kLoginWindow) != std::string::npos)
+        return true;
+    }
+  }
+  return false;
+}
+
+// One start of the client: the seconds until its login window is on screen.
+std::optional<double> TimeOneStart(const std::string& home) {
+  std::vector<std::string> variables = ClientEnvironment(home);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = VANDREL_CLIENT_PATH;
+  char* argv[] = {program.data(), nullptr};
+
+  int log[2];
+  if (pipe2(log, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, log[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point started = Clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(log[1]);
+  std::optional<double> seconds;
+  if (spawned == 0 && WaitForLoginWindow(log[0], started))
+    seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  close(log[0]);
+  if (spawned == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  return seconds;
+}
+
+void BM_StartToLoginWindow(benchmark::State& state) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("vandrel-start-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  // One start first, so that every measured one is warm.
+  if (!TimeOneStart(home.string())) state.SkipWithError("the login window never appeared");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    state.ResumeTiming();
+    const std::optional<double> seconds = TimeOneStart(home.string());
+    if (!seconds) {
+      state.SkipWithError("the login window never appeared");
+      break;
+    }
+    state.SetIterationTime(*seconds);
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+}  // namespace
