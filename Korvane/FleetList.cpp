@@ -66,8 +66,12 @@ void InsertCar(CarPtr car) {
 
 int CountOpened(const TCars* cars) {
   if (cars == nullptr || !cars->cars) return 0;
-  return static_cast<int>(std::count_if(cars->cars->begin(), cars->cars->end(),
-                                        [](const CarPtr& car) { return car->locate_status == "1"; }));
+  return CountOpened(cars->cars->begin(), cars->cars->end());
+}
+
+int CountOpened(CarList::const_iterator first, CarList::const_iterator last) {
+  return static_cast<int>(
+      std::count_if(first, last, [](const CarPtr& car) { return car->locate_status == "1"; }));
 }
 
 }  // namespace Korvane

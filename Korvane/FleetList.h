@@ -40,5 +40,6 @@ void ReplaceCar(const std::string& plate_number, CarPtr car);
 void InsertCar(CarPtr car);
 // Vehicles whose locate_status is exactly "1".
 int CountOpened(const TCars* cars);
+int CountOpened(CarList::const_iterator first, CarList::const_iterator last);
 
 }  // namespace Korvane

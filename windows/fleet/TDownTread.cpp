@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "Korvane/VehicleCalls.h"
+#include "windows/fleet/VehicleCells.h"
 
 TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
                        QObject* receiver, Completion onDownloaded)
@@ -27,6 +28,11 @@ void TDownTread::join() {
 
 void TDownTread::run() {
   Korvane::LoadMorePages(registerContactNumber_, *moreCars_, sortIndex_, &stop_);
+  // The records are this thread's own until they are handed on.
+  if (moreCars_->cars) {
+    for (const Korvane::CarPtr& car : *moreCars_->cars) fleet::CompleteFlow(*car);
+    openedAmongMore_ = Korvane::CountOpened(moreCars_->cars->begin(), moreCars_->cars->end());
+  }
   // The receiver outlives the thread: its owner waits for the thread before releasing it.
   QMetaObject::invokeMethod(
       receiver_, [completion = onDownloaded_, cars = moreCars_] { completion(cars); },

@@ -1,6 +1,7 @@
 // The background download of the vehicle list's pages 2 and up. It makes its service calls on
 // a thread of its own with the inputs it was given, collects the vehicles into a list of its
-// own, and hands that list to its receiver on the GUI thread.
+// own, completes their destinations, and hands that list to its receiver on the GUI thread:
+// the GUI thread only has to append it.
 #pragma once
 
 #include <QObject>
@@ -32,6 +33,8 @@ class TDownTread {
   void join();
 
   int sortIndex() const { return sortIndex_; }
+  // Of the vehicles handed on, those whose locating is opened; read once the thread ended.
+  int openedAmongMore() const { return openedAmongMore_; }
 
  private:
   void run();
@@ -41,6 +44,7 @@ class TDownTread {
   int sortIndex_;
   QObject* receiver_;
   Completion onDownloaded_;
+  int openedAmongMore_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

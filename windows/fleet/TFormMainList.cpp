@@ -10,6 +10,7 @@
 #include "app/WaitingCall.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ const QString kBusyText = QStringLiteral("系统正在处理数据,请稍候!");
 const QString kOk = QStringLiteral("确认");
 
 int PageCount(int totalResults) { return totalResults / Korvane::kPageSize + 1; }
-
-// A vehicle without expected destinations wants to go anywhere: "全国", kept in the record.
-void CompleteFlow(Korvane::TCar& car) {
-  if (car.expected_flow.empty()) car.expected_flow = "全国";
-}
 
 }  // namespace
 
@@ -53,7 +49,7 @@ std::shared_ptr<Korvane::TCars> TFormMain::loadFirstPage() {
 void TFormMain::fillGrid(const Korvane::TCars& page) {
   if (!page.cars || page.cars->empty()) return;
   const Korvane::CarList& cars = *page.cars;
-  for (const Korvane::CarPtr& car : cars) CompleteFlow(*car);
+  for (const Korvane::CarPtr& car : cars) fleet::CompleteFlow(*car);
   addCar(1, cars.front());
   grid->cells()->appendCars(cars, 1, membershipValid());
 }
@@ -98,31 +94,36 @@ void TFormMain::stopDownload() {
 }
 
 void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars) {
+  int openedAmongMore = 0;
   if (downloadThread) {
     downloadThread->join();
+    openedAmongMore = downloadThread->openedAmongMore();
     downloadThread.reset();
   }
+  int opened = 0;
   const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
   if (fleetList && moreCars->cars && !moreCars->cars->empty()) {
     if (!fleetList->cars) fleetList->cars.emplace();
     Korvane::CarList& cars = *fleetList->cars;
+    // The download thread completed the new records' destinations and counted the opened
+    // ones: the GUI thread only appends them.
     const std::size_t from = cars.size();
-    cars.reserve(from + moreCars->cars->size());
-    for (Korvane::CarPtr& car : *moreCars->cars) {
-      CompleteFlow(*car);
-      cars.push_back(std::move(car));
-    }
+    cars.insert(cars.end(), std::make_move_iterator(moreCars->cars->begin()),
+                std::make_move_iterator(moreCars->cars->end()));
     moreCars->cars.reset();
     grid->cells()->appendCars(cars, from, membershipValid());
+    opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
+  } else {
+    opened = Korvane::CountOpened(fleetList.get());
   }
-  statusBar->setText(1, QStringLiteral("注册:") + QString::number(Korvane::CountOpened(fleetList.get())));
+  statusBar->setText(1, QStringLiteral("注册:") + QString::number(opened));
   busy = false;
 }
 
 // ---- Rows ------------------------------------------------------------------------------------
 
 void TFormMain::addCar(int row, const Korvane::CarPtr& car) {
-  CompleteFlow(*car);
+  fleet::CompleteFlow(*car);
   grid->cells()->fillRow(row - 1, car, membershipValid());
 }
 
@@ -136,7 +137,7 @@ void TFormMain::refreshData(const QString& plateNumber, const Korvane::CarPtr& c
   }
   const int store = cells->lastStoreRowWithPlate(plateNumber);
   if (store < 0) return;
-  CompleteFlow(*car);
+  fleet::CompleteFlow(*car);
   cells->fillStoreRow(store, car, membershipValid());
 }
 

@@ -93,6 +93,10 @@ class TInfoText {
 
 }  // namespace
 
+void CompleteFlow(Korvane::TCar& car) {
+  if (car.expected_flow.empty()) car.expected_flow = "全国";
+}
+
 std::string VehicleInfoText(const Korvane::TCar& car) { return std::string(TInfoText(car).text()); }
 
 std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,

@@ -33,6 +33,9 @@ inline constexpr const char* kUnregistered = "未注册";
 // joined by ",".
 std::string VehicleInfoText(const Korvane::TCar& car);
 
+// A vehicle without expected destinations wants to go anywhere: "全国", kept in the record.
+void CompleteFlow(Korvane::TCar& car);
+
 // The text of one column for a vehicle; `membershipValid` chooses between the position and
 // time of the vehicle and the texts that stand for them without a membership.
 QString CarCellText(const Korvane::TCar& car, int column, bool membershipValid);
