@@ -158,7 +158,7 @@ bool PageScanner::readPage(int page_no, TCars& out) {
   if (!read) return false;
   skipBlanks();
   if (p_ != end_ || !haveSuccess || !haveResult) return false;
-  const bool withinTotal = static_cast<long long>(page_no - 1) * kPageSize < result.total;
+  const bool withinTotal = (static_cast<long long>(page_no) - 1) * kPageSize < result.total;
   if (withinTotal && !result.haveList) return false;
   out.total_results = static_cast<int>(result.total);
   if (withinTotal) out.cars = std::move(result.cars);

@@ -170,6 +170,21 @@ bool CheckPattern(const std::string& text, const std::string& patternName) {
   return Matches(code, platform::Utf8ToCp936(text));
 }
 
+int MatchWithinLimit(std::string_view cp936, const std::string& patternName, std::uint32_t limit) {
+  const pcre2_code* code = PatternNamed(patternName);
+  if (!code) return -2;
+  const MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
+  const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
+      pcre2_match_context_create(nullptr), pcre2_match_context_free);
+  if (!data || !context) return -2;
+  pcre2_set_match_limit(context.get(), limit);
+  pcre2_set_depth_limit(context.get(), limit);
+  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(cp936.data()), cp936.size(), 0, 0,
+                             data.get(), context.get());
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT) return -1;
+  return rc >= 0 ? 1 : 0;
+}
+
 std::string GetCarrier(const std::string& mobileNumber) {
   const std::string bytes = platform::Utf8ToCp936(mobileNumber);
   if (bytes.size() != kMobileNumberBytes) return "Invalid";

@@ -2,12 +2,19 @@
 // location texts. Texts are UTF-8; patterns and byte counts work on their code-page-936 bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Korvane {
 
 // "LoginName", "Password", "IllegalChar", "Float" or "Phone"; any other name is false.
 bool CheckPattern(const std::string& text, const std::string& patternName);
+
+// The named pattern over code-page-936 bytes with PCRE2 allowed at most `limit` backtracking
+// steps (and as deep a backtracking stack): 1 a match, 0 none, -1 the limit was reached,
+// -2 an unknown name. Shows that no text makes a pattern backtrack more than a bound.
+int MatchWithinLimit(std::string_view cp936, const std::string& patternName, std::uint32_t limit);
 
 // "CM", "CU", "CT", "Unknown" (11 bytes, no known prefix) or "Invalid" (not 11 bytes).
 std::string GetCarrier(const std::string& mobileNumber);

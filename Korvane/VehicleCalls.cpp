@@ -112,7 +112,7 @@ TMYResult ReadCarPageDocument(const std::string& body, int page_no, TCars& out) 
   if (answer.Bool("success")) {
     const JsonObject result = answer.Object("result");
     out.total_results = result.Int32("total_results");
-    if (static_cast<long long>(page_no - 1) * kPageSize < out.total_results) {
+    if ((static_cast<long long>(page_no) - 1) * kPageSize < out.total_results) {
       CarList cars;
       const std::vector<JsonObject> elements = result.ObjectArray("car_lists");
       cars.reserve(elements.size());
