@@ -9,14 +9,14 @@ namespace {
 constexpr std::size_t kHeaderBytes = CarTexts::kCount * sizeof(std::uint32_t);
 
 // The block for these texts: the ends, then each text and its NUL.
-std::unique_ptr<char[]> BuildBlock(const std::string_view (&texts)[CarTexts::kCount]) {
+char* BuildBlock(const std::string_view (&texts)[CarTexts::kCount]) {
   std::size_t total = 0;
   for (const std::string_view text : texts) total += text.size() + 1;
   if (total == CarTexts::kCount) return nullptr;  // every text empty
   if (total > UINT32_MAX) throw std::length_error("vehicle record too long");
-  auto block = std::make_unique_for_overwrite<char[]>(kHeaderBytes + total);
+  char* block = new char[kHeaderBytes + total];
   std::uint32_t ends[CarTexts::kCount];
-  char* out = block.get() + kHeaderBytes;
+  char* out = block + kHeaderBytes;
   std::uint32_t offset = 0;
   for (int i = 0; i < CarTexts::kCount; ++i) {
     if (!texts[i].empty()) std::memcpy(out + offset, texts[i].data(), texts[i].size());
@@ -25,7 +25,7 @@ std::unique_ptr<char[]> BuildBlock(const std::string_view (&texts)[CarTexts::kCo
     ends[i] = offset;
     ++offset;
   }
-  std::memcpy(block.get(), ends, sizeof ends);
+  std::memcpy(block, ends, sizeof ends);
   return block;
 }
 
@@ -38,10 +38,10 @@ std::size_t BlockBytes(const char* block) {
 }  // namespace
 
 CarTexts::CarTexts(const CarTexts& other) {
-  if (!other.block_) return;
-  const std::size_t bytes = BlockBytes(other.block_.get());
-  block_ = std::make_unique_for_overwrite<char[]>(bytes);
-  std::memcpy(block_.get(), other.block_.get(), bytes);
+  if (other.block_ == nullptr) return;
+  const std::size_t bytes = BlockBytes(other.block_);
+  block_ = new char[bytes];
+  std::memcpy(block_, other.block_, bytes);
 }
 
 CarTexts& CarTexts::operator=(const CarTexts& other) {
@@ -49,32 +49,44 @@ CarTexts& CarTexts::operator=(const CarTexts& other) {
   return *this;
 }
 
+CarTexts& CarTexts::operator=(CarTexts&& other) noexcept {
+  if (this != &other) {
+    delete[] block_;
+    block_ = std::exchange(other.block_, nullptr);
+  }
+  return *this;
+}
+
 std::uint32_t CarTexts::end(int index) const {
   std::uint32_t value = 0;
-  std::memcpy(&value, block_.get() + index * sizeof value, sizeof value);
+  std::memcpy(&value, block_ + index * sizeof value, sizeof value);
   return value;
 }
 
 std::uint32_t CarTexts::start(int index) const { return index == 0 ? 0 : end(index - 1) + 1; }
 
 std::string_view CarTexts::get(int index) const {
-  if (!block_) return {};
+  if (block_ == nullptr) return {};
   const std::uint32_t from = start(index);
   return {text() + from, end(index) - from};
 }
 
-const char* CarTexts::c_str(int index) const { return block_ ? text() + start(index) : ""; }
+const char* CarTexts::c_str(int index) const { return block_ != nullptr ? text() + start(index) : ""; }
 
-void CarTexts::assign(const std::string_view (&texts)[kCount]) { block_ = BuildBlock(texts); }
+void CarTexts::assign(const std::string_view (&texts)[kCount]) {
+  char* built = BuildBlock(texts);
+  delete[] block_;
+  block_ = built;
+}
 
 void CarTexts::set(int index, std::string_view value) {
   // The new text may be a view into this very buffer: the old block lives until the new one
   // is built.
   std::string_view texts[kCount];
   for (int i = 0; i < kCount; ++i) texts[i] = i == index ? value : get(i);
-  block_ = BuildBlock(texts);
+  assign(texts);
 }
 
-std::size_t CarTexts::heapBytes() const { return block_ ? BlockBytes(block_.get()) : 0; }
+std::size_t CarTexts::heapBytes() const { return block_ != nullptr ? BlockBytes(block_) : 0; }
 
 }  // namespace Korvane

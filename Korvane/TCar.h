@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace Korvane {
 
@@ -28,8 +29,9 @@ class CarTexts {
   CarTexts() = default;
   CarTexts(const CarTexts& other);
   CarTexts& operator=(const CarTexts& other);
-  CarTexts(CarTexts&&) noexcept = default;
-  CarTexts& operator=(CarTexts&&) noexcept = default;
+  CarTexts(CarTexts&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  CarTexts& operator=(CarTexts&& other) noexcept;
+  ~CarTexts() { delete[] block_; }
 
   std::string_view get(int index) const;
   const char* c_str(int index) const;
@@ -42,9 +44,11 @@ class CarTexts {
  private:
   std::uint32_t start(int index) const;
   std::uint32_t end(int index) const;
-  const char* text() const { return block_.get() + kCount * sizeof(std::uint32_t); }
+  const char* text() const { return block_ + kCount * sizeof(std::uint32_t); }
 
-  std::unique_ptr<char[]> block_;  // none while every text is empty
+  // Owned; a plain pointer rather than a smart one keeps the record a standard-layout class
+  // with every standard library. None while every text is empty.
+  char* block_ = nullptr;
 };
 
 // A text field of the record it is a member of. It holds nothing itself: it finds its record
