@@ -1,5 +1,7 @@
 #include "Korvane/CarPageReader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -89,6 +91,7 @@ class PageScanner {
 
   bool skipValue();
   bool skipNumber();
+  bool skipNumberToken();
   bool readString(std::string& scratch, std::string_view& text);
   bool readEscapedRest(std::string& scratch, std::string_view& text);
   bool readEscape(std::string& out);
@@ -272,8 +275,22 @@ bool PageScanner::readScalarText(std::string& scratch, std::string_view& text) {
   return true;
 }
 
-// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, and within the range of a double: the
+// general reader refuses a number that overflows one (1e400, or an integer of 400 digits).
 bool PageScanner::skipNumber() {
+  const char* start = p_;
+  if (!skipNumberToken()) return false;
+  constexpr std::ptrdiff_t kShortInteger = 18;
+  if (p_ - start <= kShortInteger && std::all_of(start, p_, [](char c) { return c == '-' || IsDigit(c); })) {
+    return true;
+  }
+  double value = 0;
+  // Out of range includes underflow, which the general reader would take: declining it only
+  // leaves the page to that reader.
+  return std::from_chars(start, p_, value).ec == std::errc();
+}
+
+bool PageScanner::skipNumberToken() {
   take('-');
   if (p_ == end_ || !IsDigit(*p_)) return false;
   if (*p_++ != '0') {
