@@ -89,6 +89,7 @@ class PageScanner {
   template <typename ReadMember>
   bool readObject(ReadMember&& readMember);
 
+  bool readKey(std::string& scratch, std::string_view& key);
   bool skipValue();
   bool skipNumber();
   bool skipNumberToken();
@@ -128,11 +129,7 @@ bool PageScanner::readObject(ReadMember&& readMember) {
   if (take('}')) return true;
   for (;;) {
     std::string_view key;
-    if (!readString(keyScratch_, key)) return false;
-    skipBlanks();
-    if (!take(':')) return false;
-    skipBlanks();
-    if (!readMember(key)) return false;
+    if (!readKey(keyScratch_, key) || !readMember(key)) return false;
     skipBlanks();
     if (take('}')) return true;
     if (!take(',')) return false;
@@ -322,13 +319,8 @@ bool PageScanner::skipValue() {
         skipBlanks();
         if (take(opening == '{' ? '}' : ']')) break;  // an empty container
         open.push_back(opening);
-        if (opening == '{') {
-          std::string_view key;
-          if (!readString(skipScratch_, key)) return false;
-          skipBlanks();
-          if (!take(':')) return false;
-          skipBlanks();
-        }
+        std::string_view key;
+        if (opening == '{' && !readKey(skipScratch_, key)) return false;
         continue;
       }
       case '"': {
@@ -359,16 +351,20 @@ bool PageScanner::skipValue() {
       }
       if (!take(',')) return false;
       skipBlanks();
-      if (open.back() == '{') {
-        std::string_view key;
-        if (!readString(skipScratch_, key)) return false;
-        skipBlanks();
-        if (!take(':')) return false;
-        skipBlanks();
-      }
+      std::string_view key;
+      if (open.back() == '{' && !readKey(skipScratch_, key)) return false;
       break;
     }
   }
+}
+
+// A member's name and its colon, and the blanks after them.
+bool PageScanner::readKey(std::string& scratch, std::string_view& key) {
+  if (!readString(scratch, key)) return false;
+  skipBlanks();
+  if (!take(':')) return false;
+  skipBlanks();
+  return true;
 }
 
 // A text; `text` views the body itself unless the text holds escapes, which are decoded into
