@@ -165,6 +165,16 @@ void TFleetGrid::mouseReleaseEvent(QMouseEvent* event) {
   emit mouseReleased(event->button(), gridPosition(event->position().toPoint()));
 }
 
+bool TFleetGrid::event(QEvent* event) {
+  const bool handled = QTableView::event(event);
+  // The grid's style sheet, once applied, leaves the viewport transparent and paints its white
+  // beneath it; filled by the viewport itself, the same white makes it opaque, so repainting
+  // cells repaints neither the panels behind the grid nor its scroll bars.
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+    viewport()->setAutoFillBackground(true);
+  return handled;
+}
+
 void TFleetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   const QModelIndex at = indexAt(event->position().toPoint());

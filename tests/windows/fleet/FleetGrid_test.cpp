@@ -114,6 +114,7 @@ class FleetGridTest : public QObject {
   void doubleClickOnADividerFitsTheTextsInViewAndIsStored_data();
   void doubleClickOnADividerFitsTheTextsInViewAndIsStored();
   void rowsAreDrawnByTheirState();
+  void repaintedCellsLeaveThePanelsBehindTheGridAlone();
   void cityOfTheSortModeIsRed();
   void headerShowsTheSortArrow();
   void rightClickSelectsTheRowUnderThePointer();
@@ -354,6 +355,46 @@ void FleetGridTest::rowsAreDrawnByTheirState() {
            0);
   QVERIFY(CountPixels(image, QRect(text.left() + 2, text.top() + 2, 30, 16),
                       [](QColor c) { return c.lightness() < 128; }) > 10);
+}
+
+// Counts the paint events a widget receives and where they paint.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* watched) { watched->installEventFilter(this); }
+  QRegion painted;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+};
+
+void FleetGridTest::repaintedCellsLeaveThePanelsBehindTheGridAlone() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  window.resize(1600, 1200);
+  QCoreApplication::processEvents();
+  QWidget* behind = window.grid->parentWidget();
+  PaintWatch watch(behind);
+  window.grid->viewport()->repaint();
+  QCOMPARE(watch.paints, 0);
+  // Rows reordered by a sort and a reversal are painted by the cells alone too.
+  ClickHeading(window, 0);
+  ClickHeading(window, 0);
+  window.grid->viewport()->repaint();
+  const QRect cells(window.grid->viewport()->mapTo(behind, QPoint()), window.grid->viewport()->size());
+  QVERIFY(!watch.painted.intersects(cells));
+  // Below the last row the viewport shows its own white.
+  window.grid->setDefaultRowHeight(12);
+  const QImage image = window.grid->grab().toImage();
+  const QRect last = CellRect(window, window.grid->dataRows(), 2);
+  QVERIFY(last.bottom() + 40 < window.grid->viewport()->geometry().bottom());
+  QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 20), QColor(Qt::white));
 }
 
 void FleetGridTest::cityOfTheSortModeIsRed() {
