@@ -195,18 +195,19 @@ std::string GetCarrier(const std::string& mobileNumber) {
   return "Unknown";
 }
 
-std::string ShortLocation(const std::string& location) {
-  if (location.empty()) return {};
-  std::string result = location;
+void WriteShortLocation(std::string_view location, std::string& text) {
   const std::string_view first = FirstPart(location);
-  if (const AutonomousRegion* region = AutonomousRegionNamed(first)) {
-    ReplaceAll(result, region->fullName, FirstCharacters(region->fullName, region->keptCharacters));
-  } else if (IsMunicipality(first)) {
-    result = location.substr(location.find(','));
-  }
-  RemoveAll(result, ",");
-  RemoveAll(result, "省");
-  return result;
+  text.assign(IsMunicipality(first) ? location.substr(location.find(',')) : location);
+  if (const AutonomousRegion* region = AutonomousRegionNamed(first))
+    ReplaceAll(text, region->fullName, FirstCharacters(region->fullName, region->keptCharacters));
+  RemoveAll(text, ",");
+  RemoveAll(text, "省");
+}
+
+std::string ShortLocation(const std::string& location) {
+  std::string text;
+  WriteShortLocation(location, text);
+  return text;
 }
 
 }  // namespace Korvane

@@ -21,5 +21,8 @@ std::string GetCarrier(const std::string& mobileNumber);
 
 // The display form of a position: "浙江省,杭州市,西湖区" -> "浙江杭州市西湖区".
 std::string ShortLocation(const std::string& location);
+// The same, written over `text` (which keeps its room, so a loop over many positions does not
+// allocate for each).
+void WriteShortLocation(std::string_view location, std::string& text);
 
 }  // namespace Korvane

@@ -57,20 +57,6 @@ CarTexts& CarTexts::operator=(CarTexts&& other) noexcept {
   return *this;
 }
 
-std::uint32_t CarTexts::end(int index) const {
-  std::uint32_t value = 0;
-  std::memcpy(&value, block_ + index * sizeof value, sizeof value);
-  return value;
-}
-
-std::uint32_t CarTexts::start(int index) const { return index == 0 ? 0 : end(index - 1) + 1; }
-
-std::string_view CarTexts::get(int index) const {
-  if (block_ == nullptr) return {};
-  const std::uint32_t from = start(index);
-  return {text() + from, end(index) - from};
-}
-
 const char* CarTexts::c_str(int index) const { return block_ != nullptr ? text() + start(index) : ""; }
 
 void CarTexts::assign(const std::string_view (&texts)[kCount]) {

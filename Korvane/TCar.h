@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,7 +34,11 @@ class CarTexts {
   CarTexts& operator=(CarTexts&& other) noexcept;
   ~CarTexts() { delete[] block_; }
 
-  std::string_view get(int index) const;
+  std::string_view get(int index) const {
+    if (block_ == nullptr) return {};
+    const std::uint32_t from = start(index);
+    return {text() + from, end(index) - from};
+  }
   const char* c_str(int index) const;
   void set(int index, std::string_view text);
   // All twenty texts at once, in one allocation.
@@ -42,8 +47,12 @@ class CarTexts {
   std::size_t heapBytes() const;
 
  private:
-  std::uint32_t start(int index) const;
-  std::uint32_t end(int index) const;
+  std::uint32_t start(int index) const { return index == 0 ? 0 : end(index - 1) + 1; }
+  std::uint32_t end(int index) const {
+    std::uint32_t value = 0;
+    std::memcpy(&value, block_ + index * sizeof value, sizeof value);
+    return value;
+  }
   const char* text() const { return block_ + kCount * sizeof(std::uint32_t); }
 
   // Owned; a plain pointer rather than a smart one keeps the record a standard-layout class

@@ -268,6 +268,10 @@ class LocationCases : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(LocationCases, GivesTheShortForm) {
   EXPECT_EQ(ShortLocation(GetParam().location), GetParam().shortForm) << GetParam().location;
+  // Written over a longer text left from another position.
+  std::string reused = "新疆维吾尔自治区,乌鲁木齐市,天山区,一段更长的旧文字";
+  Korvane::WriteShortLocation(GetParam().location, reused);
+  EXPECT_EQ(reused, GetParam().shortForm) << GetParam().location;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,8 +14,8 @@
 namespace {
 
 struct TypeEntry {
-  const char* code;
-  const char* caption;
+  std::string_view code;
+  std::string_view caption;
 };
 
 // The catalogue, each group in display order; a code is the name of its box.
@@ -151,8 +151,8 @@ void TFormCarType::buildGroup(int group, int left, int width, const char* header
 
   const std::span<const TypeEntry> entries = kCatalogue[group - 1];
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto* box = new QCheckBox(QString::fromUtf8(entries[i].caption), panel);
-    box->setObjectName(QString::fromLatin1(entries[i].code));
+    auto* box = new QCheckBox(QString::fromUtf8(entries[i].caption.data(), static_cast<qsizetype>(entries[i].caption.size())), panel);
+    box->setObjectName(QString::fromLatin1(entries[i].code.data(), static_cast<qsizetype>(entries[i].code.size())));
     box->setFont(SimSunFont(12));
     const bool rightColumn = group == 4 && i >= kLeftColumnBoxes;
     const int row = static_cast<int>(rightColumn ? i - kLeftColumnBoxes : i);

@@ -47,49 +47,23 @@ std::string_view LocatedTimeText(std::string_view located_time) {
   return located_time.substr(starts[first], starts[last] - starts[first]);
 }
 
-// The vehicle information text, made in a buffer of its own: the grid makes it for every row
-// when it sorts by it, so a text of usual length needs no allocation.
-class TInfoText {
- public:
-  explicit TInfoText(const Korvane::TCar& car) {
-    for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()}) {
-      if (model.empty()) continue;
-      const std::string_view caption = TFormCarType::CatalogueCaption(model);
-      if (length_ != 0) add(",");
-      add(caption);
-    }
-    addItem(car.length, "米");
-    addItem(car.tonnage, "吨");
-  }
-  std::string_view text() const {
-    return long_.empty() ? std::string_view(buffer_, length_) : std::string_view(long_);
-  }
-
- private:
-  void add(std::string_view part) {
-    // An empty part (a type code without a caption) may carry no pointer at all: memcpy must
-    // never see it.
-    if (part.empty()) return;
-    if (long_.empty() && length_ + part.size() <= sizeof buffer_) {
-      std::memcpy(buffer_ + length_, part.data(), part.size());
-      length_ += part.size();
-      return;
-    }
-    if (long_.empty()) long_.assign(buffer_, length_);
-    long_ += part;
-    length_ = long_.size();
-  }
-  void addItem(std::string_view value, std::string_view unit) {
-    if (value.empty()) return;
-    if (length_ != 0) add(",");
+// The vehicle information text, written over `text`: the grid makes it for every row when it
+// sorts by it, so it reuses the room the text of the row before left.
+void WriteInfoText(const Korvane::TCar& car, std::string& text) {
+  text.clear();
+  const auto add = [&text](std::string_view part) {
+    if (!text.empty()) text += ',';
+    text += part;
+  };
+  for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()})
+    if (!model.empty()) add(TFormCarType::CatalogueCaption(model));
+  for (const auto& [value, unit] : {std::pair{car.length.view(), std::string_view("米")},
+                                    std::pair{car.tonnage.view(), std::string_view("吨")}}) {
+    if (value.empty()) continue;
     add(value);
-    add(unit);
+    text += unit;
   }
-
-  char buffer_[256];
-  std::size_t length_ = 0;
-  std::string long_;  // a text longer than the buffer
-};
+}
 
 }  // namespace
 
@@ -97,25 +71,27 @@ void CompleteFlow(Korvane::TCar& car) {
   if (car.expected_flow.empty()) car.expected_flow = "全国";
 }
 
-std::string VehicleInfoText(const Korvane::TCar& car) { return std::string(TInfoText(car).text()); }
+std::string VehicleInfoText(const Korvane::TCar& car) {
+  std::string text;
+  WriteInfoText(car, text);
+  return text;
+}
 
 std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,
                              std::string& scratch) {
   switch (column) {
     case kPlateColumn:
       return car.plate_number;
-    case kInfoColumn: {
-      const TInfoText info(car);
-      scratch.assign(info.text());
+    case kInfoColumn:
+      WriteInfoText(car, scratch);
       return scratch;
-    }
     case kDriverColumn:
       return car.driver_name;
     case kMobileColumn:
       return car.locate_number;
     case kPositionColumn:
       if (!membershipValid) return "新版客户端可以继续使用定位功能";
-      scratch = Korvane::ShortLocation(car.location);
+      Korvane::WriteShortLocation(car.location, scratch);
       return scratch;
     case kTimeColumn:
       return membershipValid ? LocatedTimeText(car.located_time) : "高级会员已过期";
