@@ -13,9 +13,13 @@ namespace fleet {
 namespace {
 
 constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+constexpr std::uint32_t kPending = 0xFFFFFFFEu;  // met in this sort, placed when it has read all
 constexpr std::uint32_t kIgnored = 0;
+// Marks a key's entry that still holds a character, to be placed once every text is read.
+// Characters take 21 bits, places far fewer than 31.
+constexpr std::uint32_t kCharacterMark = 0x80000000u;
 // A key's head holds its first places, as many to a number as fit in 63 bits at the width of
-// the largest place in use (a few thousand characters make 12 bits: five places a number),
+// the largest place known (a few thousand characters make 12 bits: five places a number),
 // and 0 for a place a short key does not have: places start at 1, so a shorter key's head is
 // the smaller one.
 constexpr int kNumberBits = 63;
@@ -30,24 +34,34 @@ class TCharacterPlaces {
     return it == others_.end() ? kUnknown : it->second;
   }
 
-  // Gives the characters met for the first time a place, placing all known ones anew.
-  void learn(const std::vector<char32_t>& fresh) {
-    if (fresh.empty()) return;
+  // Gives the characters met for the first time a place, placing all known ones anew: the
+  // places they had before move to make room, and the result maps each old place to its new
+  // one.
+  std::vector<std::uint32_t> learn(const std::vector<char32_t>& fresh) {
+    std::vector<std::pair<char32_t, std::uint32_t>> before;
+    before.reserve(known_.size());
+    std::uint32_t largest = kIgnored;
+    for (const char32_t c : known_) {
+      before.emplace_back(c, place(c));
+      largest = std::max(largest, before.back().second);
+    }
     known_.insert(known_.end(), fresh.begin(), fresh.end());
     placeAll();
+    std::vector<std::uint32_t> moved(largest + 1, kIgnored);
+    for (const auto& [c, old] : before) moved[old] = place(c);
+    return moved;
   }
 
-  // Marks a character as met; true when it had not been met before.
-  bool meet(char32_t c) {
-    if (place(c) != kUnknown) return false;
-    assign(c, kIgnored);  // until learn() places it
-    return true;
-  }
+  std::uint32_t largest() const { return largest_; }
+
+  // Marks a character as met, to be placed by the next learn().
+  void meet(char32_t c) { assign(c, kPending); }
 
   void useCurrentLocale() {
     const QString name = QLocale().bcp47Name();
     if (name == localeName_ && !basic_.empty()) return;
     localeName_ = name;
+    largest_ = kIgnored;
     basic_.assign(0x10000, kUnknown);
     others_.clear();
     known_.clear();
@@ -81,8 +95,10 @@ class TCharacterPlaces {
       assign(c, place);
       previous = &text;
     }
+    largest_ = place;
   }
 
+  std::uint32_t largest_ = kIgnored;  // the largest place given
   QString localeName_;
   std::vector<std::uint32_t> basic_;
   std::unordered_map<char32_t, std::uint32_t> others_;
@@ -128,37 +144,61 @@ char32_t NextCharacter(std::string_view text, std::size_t& at) {
 TCollationKeys::TCollationKeys(int count, const TextOf& textOf) {
   TCharacterPlaces& places = Places();
   places.useCurrentLocale();
-  // First every text's characters, then their places once every character is placed.
+  // Each character becomes its place at once; one met for the first time stays a character
+  // until all are read and the new ones placed together.
   std::vector<char32_t> fresh;
   starts_.assign(static_cast<std::size_t>(count), 0);
   lengths_.assign(static_cast<std::size_t>(count), 0);
-  places_.reserve(static_cast<std::size_t>(count) * 12);
+  places_.reserve(static_cast<std::size_t>(count) * 24);
+  // Heads are packed as the places come, at the width of the largest place known so far.
+  heads_.resize(static_cast<std::size_t>(count));
+  setPlaceBits(places.largest());
   std::string scratch;
   for (int i = 0; i < count; ++i) {
     starts_[i] = static_cast<std::uint32_t>(places_.size());
     const std::string_view text = textOf(i, scratch);
     for (std::size_t at = 0; at < text.size();) {
       const char32_t c = NextCharacter(text, at);
-      if (places.meet(c)) fresh.push_back(c);
-      places_.push_back(c);
+      std::uint32_t place = places.place(c);
+      if (place == kUnknown) {
+        places.meet(c);
+        fresh.push_back(c);
+        place = kPending;
+      }
+      if (place == kPending)
+        places_.push_back(static_cast<std::uint32_t>(c) | kCharacterMark);
+      else if (place != kIgnored)
+        places_.push_back(place);
     }
     lengths_[i] = static_cast<std::uint32_t>(places_.size()) - starts_[i];
+    makeHead(i);
   }
-  places.learn(fresh);
-  // Characters become places; ignored ones drop out, and the keys close up.
+  if (fresh.empty()) return;
+  // New characters move the places of the others: the heads are made again.
+  placeNewCharacters(places.learn(fresh));
+  setPlaceBits(places.largest());
+  for (int i = 0; i < count; ++i) makeHead(i);
+}
+
+// The characters left in the keys become their places and the places written before move as
+// `moved` says; characters the collation ignores drop out, and the keys close up.
+void TCollationKeys::placeNewCharacters(const std::vector<std::uint32_t>& moved) {
+  const TCharacterPlaces& places = Places();
   std::size_t kept = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::uint32_t begin = starts_[i];
-    const std::uint32_t end = begin + lengths_[i];
-    starts_[i] = static_cast<std::uint32_t>(kept);
+  for (std::size_t key = 0; key < starts_.size(); ++key) {
+    const std::uint32_t begin = starts_[key];
+    const std::uint32_t end = begin + lengths_[key];
+    starts_[key] = static_cast<std::uint32_t>(kept);
     for (std::uint32_t at = begin; at < end; ++at) {
-      const std::uint32_t place = places.place(places_[at]);
+      const std::uint32_t entry = places_[at];
+      const std::uint32_t place = (entry & kCharacterMark) != 0
+                                      ? places.place(static_cast<char32_t>(entry & ~kCharacterMark))
+                                      : moved[entry];
       if (place != kIgnored) places_[kept++] = place;
     }
-    lengths_[i] = static_cast<std::uint32_t>(kept) - starts_[i];
+    lengths_[key] = static_cast<std::uint32_t>(kept) - starts_[key];
   }
   places_.resize(kept);
-  makeHeads();
 }
 
 TCollationKeys::TCollationKeys(const std::vector<QString>& texts)
@@ -167,20 +207,18 @@ TCollationKeys::TCollationKeys(const std::vector<QString>& texts)
         return std::string_view(scratch);
       }) {}
 
-void TCollationKeys::makeHeads() {
-  const std::uint32_t largest = places_.empty() ? 1 : *std::max_element(places_.begin(), places_.end());
-  const int bits = std::max(1, static_cast<int>(std::bit_width(largest)));
-  placesPerNumber_ = kNumberBits / bits;
-  const std::size_t count = starts_.size();
-  heads_.resize(count);
-  for (std::size_t key = 0; key < count; ++key) {
-    const std::uint32_t* place = places_.data() + starts_[key];
-    const std::uint32_t length = lengths_[key];
-    std::uint32_t at = 0;
-    for (std::uint64_t& number : heads_[key].numbers) {
-      number = 0;
-      for (int i = 0; i < placesPerNumber_; ++i, ++at) number = (number << bits) | (at < length ? place[at] : 0);
-    }
+void TCollationKeys::setPlaceBits(std::uint32_t largest) {
+  placeBits_ = std::max(1, static_cast<int>(std::bit_width(largest)));
+  placesPerNumber_ = kNumberBits / placeBits_;
+}
+
+void TCollationKeys::makeHead(int key) {
+  const std::uint32_t* place = places_.data() + starts_[key];
+  const std::uint32_t length = lengths_[key];
+  std::uint32_t at = 0;
+  for (std::uint64_t& number : heads_[key].numbers) {
+    number = 0;
+    for (int i = 0; i < placesPerNumber_; ++i, ++at) number = (number << placeBits_) | (at < length ? place[at] : 0);
   }
 }
 

@@ -41,8 +41,11 @@ class TCollationKeys {
   int compareTails(int a, int b) const;
 
  private:
+  int placeBits_ = 1;        // the width of a place in a head
   int placesPerNumber_ = 1;  // in each number of a head
-  void makeHeads();
+  void placeNewCharacters(const std::vector<std::uint32_t>& moved);
+  void setPlaceBits(std::uint32_t largest);
+  void makeHead(int key);
 
   std::vector<std::uint32_t> places_;   // every key, one after the other
   std::vector<std::uint32_t> starts_;   // where each key begins in places_
