@@ -1,20 +1,21 @@
 #include "windows/fleet/GridSort.h"
 
-#include <QCollator>
-#include <QLocale>
-
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <future>
 #include <numeric>
-#include <unordered_map>
+#include <thread>
+#include <unordered_set>
 #include <utility>
+
+#include "windows/fleet/CharacterPlaces.h"
 
 namespace fleet {
 namespace {
 
-constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
-constexpr std::uint32_t kPending = 0xFFFFFFFEu;  // met in this sort, placed when it has read all
-constexpr std::uint32_t kIgnored = 0;
+constexpr std::uint32_t kUnknown = TCharacterPlaces::kUnknown;
+constexpr std::uint32_t kIgnored = TCharacterPlaces::kIgnored;
 // Marks a key's entry that still holds a character, to be placed once every text is read.
 // Characters take 21 bits, places far fewer than 31.
 constexpr std::uint32_t kCharacterMark = 0x80000000u;
@@ -24,166 +25,96 @@ constexpr std::uint32_t kCharacterMark = 0x80000000u;
 // the smaller one.
 constexpr int kNumberBits = 63;
 
-// Each character's place in the collation of the current locale, learnt as characters turn
-// up and kept for the rest of the run (per locale).
-class TCharacterPlaces {
- public:
-  std::uint32_t place(char32_t c) const {
-    if (c < basic_.size()) return basic_[c];
-    const auto it = others_.find(c);
-    return it == others_.end() ? kUnknown : it->second;
-  }
+// Below this many rows for each, a second thread costs more than it saves.
+constexpr int kRowsPerThread = 16384;
 
-  // Gives the characters met for the first time a place, placing all known ones anew: the
-  // places they had before move to make room, and the result maps each old place to its new
-  // one.
-  std::vector<std::uint32_t> learn(const std::vector<char32_t>& fresh) {
-    std::vector<std::pair<char32_t, std::uint32_t>> before;
-    before.reserve(known_.size());
-    std::uint32_t largest = kIgnored;
-    for (const char32_t c : known_) {
-      before.emplace_back(c, place(c));
-      largest = std::max(largest, before.back().second);
-    }
-    known_.insert(known_.end(), fresh.begin(), fresh.end());
-    placeAll();
-    std::vector<std::uint32_t> moved(largest + 1, kIgnored);
-    for (const auto& [c, old] : before) moved[old] = place(c);
-    return moved;
-  }
-
-  std::uint32_t largest() const { return largest_; }
-
-  // Marks a character as met, to be placed by the next learn().
-  void meet(char32_t c) { assign(c, kPending); }
-
-  void useCurrentLocale() {
-    const QString name = QLocale().bcp47Name();
-    if (name == localeName_ && !basic_.empty()) return;
-    localeName_ = name;
-    largest_ = kIgnored;
-    basic_.assign(0x10000, kUnknown);
-    others_.clear();
-    known_.clear();
-  }
-
- private:
-  void assign(char32_t c, std::uint32_t place) {
-    if (c < basic_.size())
-      basic_[c] = place;
-    else
-      others_[c] = place;
-  }
-
-  void placeAll() {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<char32_t, QString>> texts;
-    texts.reserve(known_.size());
-    for (const char32_t c : known_) texts.emplace_back(c, QString::fromUcs4(&c, 1));
-    std::sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
-      return collator.compare(a.second, b.second) < 0;
-    });
-    std::uint32_t place = kIgnored;
-    const QString* previous = nullptr;
-    for (const auto& [c, text] : texts) {
-      if (collator.compare(text, QString()) == 0) {
-        assign(c, kIgnored);
-        continue;
-      }
-      if (previous == nullptr || collator.compare(*previous, text) != 0) ++place;
-      assign(c, place);
-      previous = &text;
-    }
-    largest_ = place;
-  }
-
-  std::uint32_t largest_ = kIgnored;  // the largest place given
-  QString localeName_;
-  std::vector<std::uint32_t> basic_;
-  std::unordered_map<char32_t, std::uint32_t> others_;
-  std::vector<char32_t> known_;
-};
-
-TCharacterPlaces& Places() {
-  static TCharacterPlaces places;
-  return places;
+// How many threads share the work on `count` rows: two on a machine with two cores or more.
+int ThreadsFor(int count) {
+  return count >= 2 * kRowsPerThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
 
-// The next character of UTF-8 text at `at`, moving `at` past it; U+FFFD for a byte that
-// starts no valid character.
-char32_t NextCharacter(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  const int extra = lead >= 0xF0 && lead < 0xF5   ? 3
-                    : lead >= 0xE0 && lead < 0xF0 ? 2
-                    : lead >= 0xC2 && lead < 0xE0 ? 1
-                                                  : 0;
-  if (extra == 0 || at + extra >= text.size()) {
-    ++at;
-    return 0xFFFD;
-  }
-  char32_t c = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (byte(at + i) & 0x3F);
-  }
-  at += extra + 1;
-  return c;
+// Runs work(0) .. work(parts - 1), the first on this thread, each other one on a thread of
+// its own, and returns when all are done (rethrowing what one of them threw).
+void RunParts(int parts, const std::function<void(int part)>& work) {
+  std::vector<std::future<void>> others;
+  for (int part = 1; part < parts; ++part)
+    others.push_back(std::async(std::launch::async, [&work, part] { work(part); }));
+  work(0);
+  for (std::future<void>& other : others) other.get();
 }
 
 }  // namespace
 
+// The keys of rows first .. last - 1, read on one thread: their places in a list of their
+// own (the keys' starts count from its beginning), and the characters the table did not
+// know, still as characters in the places.
+struct TCollationKeys::Part {
+  int first = 0;
+  int last = 0;
+  std::vector<std::uint32_t> places;
+  std::unordered_set<char32_t> fresh;
+};
+
 TCollationKeys::TCollationKeys(int count, const TextOf& textOf) {
-  TCharacterPlaces& places = Places();
-  places.useCurrentLocale();
-  // Each character becomes its place at once; one met for the first time stays a character
-  // until all are read and the new ones placed together.
-  std::vector<char32_t> fresh;
+  TCharacterPlaces& table = TCharacterPlaces::ForCurrentLocale();
   starts_.assign(static_cast<std::size_t>(count), 0);
   lengths_.assign(static_cast<std::size_t>(count), 0);
-  places_.reserve(static_cast<std::size_t>(count) * 24);
-  // Heads are packed as the places come, at the width of the largest place known so far.
   heads_.resize(static_cast<std::size_t>(count));
-  setPlaceBits(places.largest());
-  std::string scratch;
-  for (int i = 0; i < count; ++i) {
-    starts_[i] = static_cast<std::uint32_t>(places_.size());
-    const std::string_view text = textOf(i, scratch);
-    for (std::size_t at = 0; at < text.size();) {
-      const char32_t c = NextCharacter(text, at);
-      std::uint32_t place = places.place(c);
-      if (place == kUnknown) {
-        places.meet(c);
-        fresh.push_back(c);
-        place = kPending;
-      }
-      if (place == kPending)
-        places_.push_back(static_cast<std::uint32_t>(c) | kCharacterMark);
-      else if (place != kIgnored)
-        places_.push_back(place);
-    }
-    lengths_[i] = static_cast<std::uint32_t>(places_.size()) - starts_[i];
-    makeHead(i);
+  // Heads are packed as the places come, at the width of the largest place known so far.
+  setPlaceBits(table.largest());
+  const int threads = ThreadsFor(count);
+  std::vector<Part> parts(static_cast<std::size_t>(threads));
+  for (int part = 0; part < threads; ++part) {
+    parts[part].first = static_cast<int>(static_cast<std::int64_t>(count) * part / threads);
+    parts[part].last = static_cast<int>(static_cast<std::int64_t>(count) * (part + 1) / threads);
+  }
+  RunParts(threads, [&](int part) { readTexts(parts[part], textOf, table); });
+  // The parts' places one after the other.
+  std::vector<char32_t> fresh;
+  places_ = std::move(parts[0].places);
+  for (Part& part : parts) {
+    fresh.insert(fresh.end(), part.fresh.begin(), part.fresh.end());
+    if (&part == &parts[0]) continue;
+    const auto offset = static_cast<std::uint32_t>(places_.size());
+    for (int key = part.first; key < part.last; ++key) starts_[key] += offset;
+    places_.insert(places_.end(), part.places.begin(), part.places.end());
   }
   if (fresh.empty()) return;
   // New characters move the places of the others: the heads are made again.
-  placeNewCharacters(places.learn(fresh));
-  setPlaceBits(places.largest());
-  for (int i = 0; i < count; ++i) makeHead(i);
+  placeNewCharacters(table.learn(fresh));
+  setPlaceBits(table.largest());
+  for (int key = 0; key < count; ++key) makeHead(heads_[key], places_.data() + starts_[key], lengths_[key]);
+}
+
+// Each character becomes its place at once; one the table does not know stays a character
+// until every part is read and the new ones are placed together.
+void TCollationKeys::readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table) {
+  std::vector<std::uint32_t>& places = part.places;
+  places.reserve(static_cast<std::size_t>(part.last - part.first) * 24);
+  std::string scratch;
+  for (int key = part.first; key < part.last; ++key) {
+    const auto start = static_cast<std::uint32_t>(places.size());
+    const std::string_view text = textOf(key, scratch);
+    for (std::size_t at = 0; at < text.size();) {
+      const char32_t c = NextCharacter(text, at);
+      const std::uint32_t place = table.place(c);
+      if (place == kUnknown) {
+        part.fresh.insert(c);
+        places.push_back(static_cast<std::uint32_t>(c) | kCharacterMark);
+      } else if (place != kIgnored) {
+        places.push_back(place);
+      }
+    }
+    starts_[key] = start;
+    lengths_[key] = static_cast<std::uint32_t>(places.size()) - start;
+    makeHead(heads_[key], places.data() + start, lengths_[key]);
+  }
 }
 
 // The characters left in the keys become their places and the places written before move as
 // `moved` says; characters the collation ignores drop out, and the keys close up.
 void TCollationKeys::placeNewCharacters(const std::vector<std::uint32_t>& moved) {
-  const TCharacterPlaces& places = Places();
+  const TCharacterPlaces& places = TCharacterPlaces::ForCurrentLocale();
   std::size_t kept = 0;
   for (std::size_t key = 0; key < starts_.size(); ++key) {
     const std::uint32_t begin = starts_[key];
@@ -212,11 +143,9 @@ void TCollationKeys::setPlaceBits(std::uint32_t largest) {
   placesPerNumber_ = kNumberBits / placeBits_;
 }
 
-void TCollationKeys::makeHead(int key) {
-  const std::uint32_t* place = places_.data() + starts_[key];
-  const std::uint32_t length = lengths_[key];
+void TCollationKeys::makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const {
   std::uint32_t at = 0;
-  for (std::uint64_t& number : heads_[key].numbers) {
+  for (std::uint64_t& number : head.numbers) {
     number = 0;
     for (int i = 0; i < placesPerNumber_; ++i, ++at) number = (number << placeBits_) | (at < length ? place[at] : 0);
   }
@@ -274,8 +203,19 @@ void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKey
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(high - low + 1));
   for (int i = low; i <= high; ++i) entries.push_back({keys.head(indexes[i]), indexes[i]});
-  std::sort(entries.begin(), entries.end(),
-            [&keys](const SortEntry& a, const SortEntry& b) { return CompareEntries(a, b, keys) < 0; });
+  const auto before = [&keys](const SortEntry& a, const SortEntry& b) { return CompareEntries(a, b, keys) < 0; };
+  if (ThreadsFor(static_cast<int>(entries.size())) == 1) {
+    std::sort(entries.begin(), entries.end(), before);
+  } else {
+    const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+    RunParts(2, [&](int part) {
+      if (part == 0)
+        std::sort(entries.begin(), middle, before);
+      else
+        std::sort(middle, entries.end(), before);
+    });
+    std::inplace_merge(entries.begin(), middle, entries.end(), before);
+  }
   for (int i = low; i <= high; ++i) indexes[i] = entries[i - low].index;
 }
 

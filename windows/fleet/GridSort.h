@@ -14,13 +14,16 @@
 
 namespace fleet {
 
+class TCharacterPlaces;
+
 // The collation keys of a list of texts. A key is the sequence of each character's place in
 // the locale's order of all characters met so far (characters the collation ignores left
 // out), so two keys compare as their texts do character by character, without case.
 class TCollationKeys {
  public:
   // The UTF-8 text of entry i: a view of anything that lasts until the next call, or of
-  // `scratch`, which it may be made in.
+  // `scratch`, which it may be made in. With many entries it is called from two threads at
+  // once (each with a scratch of its own), so it may only read.
   using TextOf = std::function<std::string_view(int i, std::string& scratch)>;
 
   TCollationKeys(int count, const TextOf& textOf);
@@ -43,9 +46,11 @@ class TCollationKeys {
  private:
   int placeBits_ = 1;        // the width of a place in a head
   int placesPerNumber_ = 1;  // in each number of a head
+  struct Part;
+  void readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table);
   void placeNewCharacters(const std::vector<std::uint32_t>& moved);
   void setPlaceBits(std::uint32_t largest);
-  void makeHead(int key);
+  void makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const;
 
   std::vector<std::uint32_t> places_;   // every key, one after the other
   std::vector<std::uint32_t> starts_;   // where each key begins in places_
@@ -55,7 +60,8 @@ class TCollationKeys {
 
 // Sorts entries low..high of `indexes` (positions into `keys`) ascending, by the standard
 // library's introspective sort (a quicksort that cannot go quadratic), each entry with its
-// key's head beside it. Rows with equal texts end in no particular order.
+// key's head beside it; with many entries, two halves on two threads, then merged. Rows with
+// equal texts end in no particular order.
 void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys);
 
 // The positions of `texts` in ascending order.

@@ -61,6 +61,7 @@ class GridSortTest : public QObject {
   void keysCompareAsTheCollatorDoes_data();
   void keysCompareAsTheCollatorDoes();
   void manyEqualTextsSortQuickly();
+  void aLargeListIsSortedOnTwoThreadsAsTheCollatorOrders();
   void quicksortSortsAPartOnly();
 };
 
@@ -146,6 +147,35 @@ void GridSortTest::manyEqualTextsSortQuickly() {
   const auto firstOther = std::find_if(order.begin(), order.end(),
                                        [&](int i) { return texts[i] != first; });
   QVERIFY(std::all_of(firstOther, order.end(), [&](int i) { return texts[i] != first; }));
+  std::vector<int> all = order;
+  std::sort(all.begin(), all.end());
+  for (int i = 0; i < static_cast<int>(all.size()); ++i) QCOMPARE(all[i], i);
+}
+
+void GridSortTest::aLargeListIsSortedOnTwoThreadsAsTheCollatorOrders() {
+  // Enough rows for the keys to be read and sorted in two halves on two threads; characters
+  // no sort has met yet turn up in both halves, and after the known ones in each.
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> unseen(0x5000, 0x5000 + 2999);
+  std::vector<QString> texts;
+  for (int i = 0; i < 50000; ++i) {
+    QString text = RandomText(random);
+    if (i % 2 == 0) text += QChar(unseen(random));
+    if (i % 5 == 0) text.prepend(QChar(unseen(random)));
+    texts.push_back(text);
+  }
+  const fleet::TCollationKeys keys(texts);
+  for (int a = 0; a < 25000; a += 11) {
+    const int b = 49999 - a;  // the other half
+    const int expected = collator.compare(texts[a], texts[b]);
+    const int got = keys.compare(a, b);
+    QVERIFY2((expected < 0) == (got < 0) && (expected > 0) == (got > 0),
+             qPrintable(QStringLiteral("'%1' vs '%2'").arg(texts[a], texts[b])));
+  }
+  const std::vector<int> order = fleet::SortedOrder(texts);
+  QVERIFY(CollatorAgrees(InOrder(texts, order)));
   std::vector<int> all = order;
   std::sort(all.begin(), all.end());
   for (int i = 0; i < static_cast<int>(all.size()); ++i) QCOMPARE(all[i], i);
