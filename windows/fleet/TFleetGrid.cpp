@@ -1,6 +1,7 @@
 #include "windows/fleet/TFleetGrid.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QtMath>
 #include <QHash>
 #include <QMouseEvent>
@@ -173,6 +174,35 @@ bool TFleetGrid::event(QEvent* event) {
   if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
     viewport()->setAutoFillBackground(true);
   return handled;
+}
+
+TFleetGrid::GeometryInputs TFleetGrid::geometryInputs() const {
+  const QHeaderView* rows = verticalHeader();
+  GeometryInputs inputs;
+  inputs.size = size();
+  inputs.viewport = viewport()->size();
+  inputs.rows = cells_->rowCount();
+  inputs.columns = cells_->columnCount();
+  inputs.rowsLength = rows->length();
+  inputs.columnsLength = header_->length();
+  inputs.columnsOffset = header_->offset();
+  inputs.rowHeaderHint = rows->isHidden() ? QSize() : rows->sizeHint();
+  inputs.columnHeaderHint = header_->sizeHint();
+  inputs.rowHeaderHidden = rows->isHidden();
+  inputs.columnHeaderHidden = header_->isHidden();
+  inputs.frame = frameWidth();
+  inputs.scrollModes = verticalScrollMode() * 2 + horizontalScrollMode();
+  inputs.scrollBarPolicies = verticalScrollBarPolicy() * 4 + horizontalScrollBarPolicy();
+  return inputs;
+}
+
+void TFleetGrid::updateGeometries() {
+  const GeometryInputs inputs = geometryInputs();
+  if (laidOutFor_ == inputs) return;
+  QTableView::updateGeometries();
+  // The layout may have changed what it is made from (the viewport's size, when a scroll bar
+  // comes or goes): the next call lays out again until nothing moves.
+  laidOutFor_ = geometryInputs();
 }
 
 void TFleetGrid::mouseDoubleClickEvent(QMouseEvent* event) {

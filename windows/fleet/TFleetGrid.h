@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTableView>
 
+#include <optional>
+
 #include "windows/fleet/TFleetCellDelegate.h"
 #include "windows/fleet/TFleetGridModel.h"
 #include "windows/fleet/TFleetHeader.h"
@@ -60,6 +62,11 @@ class TFleetGrid : public QTableView {
 
  protected:
   bool event(QEvent* event) override;
+  // Lays out the headers, the viewport and the scroll bars again only when something they
+  // depend on has changed since they were last laid out. Rows that only change their order
+  // (a sort) ask for a layout too; run for nothing, it raises both scroll bars, which repaints
+  // them.
+  void updateGeometries() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -68,6 +75,27 @@ class TFleetGrid : public QTableView {
   int sizeHintForColumn(int column) const override;
 
  private:
+  // What the layout of the headers, viewport and scroll bars is made from.
+  struct GeometryInputs {
+    QSize size;
+    QSize viewport;
+    int rows = 0;
+    int columns = 0;
+    int rowsLength = 0;
+    int columnsLength = 0;
+    int columnsOffset = 0;
+    QSize rowHeaderHint;
+    QSize columnHeaderHint;
+    bool rowHeaderHidden = false;
+    bool columnHeaderHidden = false;
+    int frame = 0;
+    int scrollModes = 0;
+    int scrollBarPolicies = 0;
+    bool operator==(const GeometryInputs&) const = default;
+  };
+  GeometryInputs geometryInputs() const;
+  std::optional<GeometryInputs> laidOutFor_;
+
   fleet::TFleetGridModel* cells_;
   TFleetHeader* header_;
   TFleetCellDelegate* delegate_;

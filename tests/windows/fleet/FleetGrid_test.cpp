@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FleetTestSupport.h"
@@ -115,6 +116,7 @@ class FleetGridTest : public QObject {
   void doubleClickOnADividerFitsTheTextsInViewAndIsStored();
   void rowsAreDrawnByTheirState();
   void repaintedCellsLeaveThePanelsBehindTheGridAlone();
+  void scrollBarsFollowEveryChangeButAReorder();
   void cityOfTheSortModeIsRed();
   void headerShowsTheSortArrow();
   void rightClickSelectsTheRowUnderThePointer();
@@ -395,6 +397,45 @@ void FleetGridTest::repaintedCellsLeaveThePanelsBehindTheGridAlone() {
   const QRect last = CellRect(window, window.grid->dataRows(), 2);
   QVERIFY(last.bottom() + 40 < window.grid->viewport()->geometry().bottom());
   QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 20), QColor(Qt::white));
+}
+
+void FleetGridTest::scrollBarsFollowEveryChangeButAReorder() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  TFleetGrid& grid = *window.grid;
+  QScrollBar& across = *grid.horizontalScrollBar();
+  QScrollBar& down = *grid.verticalScrollBar();
+  // The columns scroll by pixels, the rows by whole rows.
+  const auto expectRanges = [&] {
+    const int rowsInView = grid.viewport()->height() / grid.defaultRowHeight();
+    QCOMPARE(across.maximum(), std::max(0, grid.horizontalHeader()->length() - grid.viewport()->width()));
+    QCOMPARE(down.maximum(), std::max(0, grid.cells()->rowCount() - rowsInView));
+  };
+  QCoreApplication::processEvents();
+  QVERIFY(across.isVisible() && down.isVisible());
+  expectRanges();
+
+  // Sorted and reversed, the rows keep the layout: the scroll bars are not painted again.
+  PaintWatch acrossPaints(&across);
+  PaintWatch downPaints(&down);
+  ClickHeading(window, 0);
+  ClickHeading(window, 0);
+  grid.viewport()->repaint();
+  QCOMPARE(acrossPaints.paints + downPaints.paints, 0);
+
+  // Every change of what the layout is made from lays it out again.
+  grid.horizontalHeader()->resizeSection(1, grid.horizontalHeader()->sectionSize(1) + 200);
+  QCoreApplication::processEvents();
+  expectRanges();
+  grid.setDefaultRowHeight(grid.defaultRowHeight() + 10);
+  QCoreApplication::processEvents();
+  expectRanges();
+  window.resize(window.width() - 50, window.height() - 90);
+  QCoreApplication::processEvents();
+  expectRanges();
+  grid.cells()->removeRowAt(0);
+  QCoreApplication::processEvents();
+  expectRanges();
 }
 
 void FleetGridTest::cityOfTheSortModeIsRed() {
