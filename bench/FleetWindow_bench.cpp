@@ -217,8 +217,8 @@ void BM_FirstPageAnswerToPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPageAnswerToPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// A header click on a loaded fleet of 100 000 vehicles: the first click sorts ascending, the
-// second sorts again and reverses.
+// A header click on a loaded fleet of 100 000 vehicles, timed until the rows are painted: the
+// first click sorts ascending, the second reverses that order.
 class SortedFleet {
  public:
   static SortedFleet& Get() {
@@ -235,6 +235,9 @@ class SortedFleet {
   void unsort(int column) {
     while (window_->sortStates[column] != 0) click(column);
   }
+  // Paints what the clicks before left to paint: the user sees each click's rows before the
+  // next click, so a timed click is not charged with painting an earlier one.
+  void paint() { window_->grid->viewport()->repaint(); }
 
  private:
   SortedFleet() : fleet_(100000) {
@@ -254,6 +257,7 @@ void BM_SortFirstClick(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fleet.unsort(column);
+    fleet.paint();
     state.ResumeTiming();
     fleet.click(column);
     fleet.window().grid->viewport()->repaint();
@@ -268,6 +272,7 @@ void BM_SortSecondClick(benchmark::State& state) {
     state.PauseTiming();
     fleet.unsort(column);
     fleet.click(column);
+    fleet.paint();
     state.ResumeTiming();
     fleet.click(column);
     fleet.window().grid->viewport()->repaint();
