@@ -25,6 +25,9 @@ constexpr std::uint32_t kCharacterMark = 0x80000000u;
 // the smaller one.
 constexpr int kNumberBits = 63;
 
+// Room for places made ready for each row: more than most grid texts have characters.
+constexpr std::size_t kPlacesPerRowReserved = 24;
+
 // Below this many rows for each, a second thread costs more than it saves.
 constexpr int kRowsPerThread = 16384;
 
@@ -68,29 +71,35 @@ TCollationKeys::TCollationKeys(int count, const TextOf& textOf) {
     parts[part].first = static_cast<int>(static_cast<std::int64_t>(count) * part / threads);
     parts[part].last = static_cast<int>(static_cast<std::int64_t>(count) * (part + 1) / threads);
   }
+  // The first part's list takes the others' places after its own: room for every row in it
+  // (only the room used is ever touched).
+  parts[0].places.reserve(static_cast<std::size_t>(count) * kPlacesPerRowReserved);
   RunParts(threads, [&](int part) { readTexts(parts[part], textOf, table); });
-  // The parts' places one after the other.
   std::vector<char32_t> fresh;
-  places_ = std::move(parts[0].places);
-  for (Part& part : parts) {
-    fresh.insert(fresh.end(), part.fresh.begin(), part.fresh.end());
-    if (&part == &parts[0]) continue;
-    const auto offset = static_cast<std::uint32_t>(places_.size());
-    for (int key = part.first; key < part.last; ++key) starts_[key] += offset;
-    places_.insert(places_.end(), part.places.begin(), part.places.end());
+  for (const Part& part : parts) fresh.insert(fresh.end(), part.fresh.begin(), part.fresh.end());
+  if (!fresh.empty()) {
+    // New characters move the places of the others: every part is placed anew.
+    const std::vector<std::uint32_t> moved = table.learn(fresh);
+    setPlaceBits(table.largest());
+    RunParts(threads, [&](int part) { placeNewCharacters(parts[part], moved, table); });
   }
-  if (fresh.empty()) return;
-  // New characters move the places of the others: the heads are made again.
-  placeNewCharacters(table.learn(fresh));
-  setPlaceBits(table.largest());
-  for (int key = 0; key < count; ++key) makeHead(heads_[key], places_.data() + starts_[key], lengths_[key]);
+  // The parts' places one after the other.
+  places_ = std::move(parts[0].places);
+  std::size_t total = places_.size();
+  for (std::size_t part = 1; part < parts.size(); ++part) total += parts[part].places.size();
+  places_.reserve(total);
+  for (std::size_t part = 1; part < parts.size(); ++part) {
+    const auto offset = static_cast<std::uint32_t>(places_.size());
+    for (int key = parts[part].first; key < parts[part].last; ++key) starts_[key] += offset;
+    places_.insert(places_.end(), parts[part].places.begin(), parts[part].places.end());
+  }
 }
 
 // Each character becomes its place at once; one the table does not know stays a character
 // until every part is read and the new ones are placed together.
 void TCollationKeys::readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table) {
   std::vector<std::uint32_t>& places = part.places;
-  places.reserve(static_cast<std::size_t>(part.last - part.first) * 24);
+  places.reserve(static_cast<std::size_t>(part.last - part.first) * kPlacesPerRowReserved);
   std::string scratch;
   for (int key = part.first; key < part.last; ++key) {
     const auto start = static_cast<std::uint32_t>(places.size());
@@ -111,25 +120,28 @@ void TCollationKeys::readTexts(Part& part, const TextOf& textOf, const TCharacte
   }
 }
 
-// The characters left in the keys become their places and the places written before move as
-// `moved` says; characters the collation ignores drop out, and the keys close up.
-void TCollationKeys::placeNewCharacters(const std::vector<std::uint32_t>& moved) {
-  const TCharacterPlaces& places = TCharacterPlaces::ForCurrentLocale();
+// The characters left in a part's keys become their places, and the places written before
+// move as `moved` says; characters the collation ignores drop out, the keys close up and get
+// their heads anew.
+void TCollationKeys::placeNewCharacters(Part& part, const std::vector<std::uint32_t>& moved,
+                                        const TCharacterPlaces& table) {
+  std::vector<std::uint32_t>& places = part.places;
   std::size_t kept = 0;
-  for (std::size_t key = 0; key < starts_.size(); ++key) {
+  for (int key = part.first; key < part.last; ++key) {
     const std::uint32_t begin = starts_[key];
     const std::uint32_t end = begin + lengths_[key];
     starts_[key] = static_cast<std::uint32_t>(kept);
     for (std::uint32_t at = begin; at < end; ++at) {
-      const std::uint32_t entry = places_[at];
+      const std::uint32_t entry = places[at];
       const std::uint32_t place = (entry & kCharacterMark) != 0
-                                      ? places.place(static_cast<char32_t>(entry & ~kCharacterMark))
+                                      ? table.place(static_cast<char32_t>(entry & ~kCharacterMark))
                                       : moved[entry];
-      if (place != kIgnored) places_[kept++] = place;
+      if (place != kIgnored) places[kept++] = place;
     }
     lengths_[key] = static_cast<std::uint32_t>(kept) - starts_[key];
+    makeHead(heads_[key], places.data() + starts_[key], lengths_[key]);
   }
-  places_.resize(kept);
+  places.resize(kept);
 }
 
 TCollationKeys::TCollationKeys(const std::vector<QString>& texts)

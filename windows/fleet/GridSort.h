@@ -48,7 +48,8 @@ class TCollationKeys {
   int placesPerNumber_ = 1;  // in each number of a head
   struct Part;
   void readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table);
-  void placeNewCharacters(const std::vector<std::uint32_t>& moved);
+  void placeNewCharacters(Part& part, const std::vector<std::uint32_t>& moved,
+                          const TCharacterPlaces& table);
   void setPlaceBits(std::uint32_t largest);
   void makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const;
 

@@ -176,6 +176,9 @@ void TFleetGridModel::resetToBlank() {
 std::vector<int> TFleetGridModel::ascendingOrder(int column) {
   const int rows = storeRows();
   if (!sortKeys_ || sortKeys_->column != column || sortKeys_->generation != generation_) {
+    // The keys of another column or of changed texts go first: the new ones reuse their
+    // memory rather than asking the system for more.
+    sortKeys_.reset();
     auto made = std::make_unique<SortKeys>();
     made->column = column;
     made->generation = generation_;
