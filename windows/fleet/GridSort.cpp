@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <future>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -37,11 +38,17 @@ int ThreadsFor(int count) {
 }
 
 // Runs work(0) .. work(parts - 1), the first on this thread, each other one on a thread of
-// its own, and returns when all are done (rethrowing what one of them threw).
+// its own (or here, when the system has no thread to give), and returns when all are done,
+// rethrowing what one of them threw.
 void RunParts(int parts, const std::function<void(int part)>& work) {
   std::vector<std::future<void>> others;
-  for (int part = 1; part < parts; ++part)
-    others.push_back(std::async(std::launch::async, [&work, part] { work(part); }));
+  for (int part = 1; part < parts; ++part) {
+    try {
+      others.push_back(std::async(std::launch::async, [&work, part] { work(part); }));
+    } catch (const std::system_error&) {
+      work(part);
+    }
+  }
   work(0);
   for (std::future<void>& other : others) other.get();
 }

@@ -170,7 +170,7 @@ bool TFleetGrid::event(QEvent* event) {
   const bool handled = QTableView::event(event);
   // The grid's style sheet, once applied, leaves the viewport transparent and paints its white
   // beneath it; filled by the viewport itself, the same white makes it opaque, so repainting
-  // cells repaints neither the panels behind the grid nor its scroll bars.
+  // cells does not repaint the panels behind the grid.
   if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
     viewport()->setAutoFillBackground(true);
   return handled;

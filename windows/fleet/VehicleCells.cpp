@@ -1,7 +1,6 @@
 #include "windows/fleet/VehicleCells.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
