@@ -30,18 +30,19 @@ void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const QRect cell = option.rect;
   const bool selected = option.state & QStyle::State_Selected;
   painter->save();
-  if (selected) {
-    QLinearGradient gradient(cell.topLeft(), cell.bottomLeft());
-    gradient.setColorAt(0, kSelectionTop);
-    gradient.setColorAt(1, kSelectionBottom);
-    painter->fillRect(cell, gradient);
-  } else {
-    painter->fillRect(cell, Qt::white);
-  }
   painter->setFont(option.font);
-  painter->setPen(Qt::black);
-  fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
-  if (drawCell) drawCell(*painter, cell, index.row() + 1, index.column(), selected);
+  if (!drawCell || !drawCell(*painter, cell, index.row() + 1, index.column(), selected)) {
+    if (selected) {
+      QLinearGradient gradient(cell.topLeft(), cell.bottomLeft());
+      gradient.setColorAt(0, kSelectionTop);
+      gradient.setColorAt(1, kSelectionBottom);
+      painter->fillRect(cell, gradient);
+    } else {
+      painter->fillRect(cell, Qt::white);
+    }
+    painter->setPen(Qt::black);
+    fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
+  }
   painter->restore();
 }
 

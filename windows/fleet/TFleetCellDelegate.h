@@ -1,6 +1,6 @@
-// Draws a fleet-grid cell the grid's normal way (white, or the selection gradient on the
-// selected row; the text 2 pixels from the left and top edges), then hands it to the grid's
-// cell-drawing handler to draw over.
+// Draws a fleet-grid cell: the grid's cell-drawing handler may draw it its own way; otherwise
+// the grid's normal way (white, or the selection gradient on the selected row; the text 2
+// pixels from the left and top edges).
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -13,9 +13,9 @@ class TFleetCellDelegate : public QStyledItemDelegate {
  public:
   explicit TFleetCellDelegate(QObject* parent = nullptr);
 
-  // The painter, the cell, its grid row (1 for the first data row), column, and whether the
-  // row is the selected one.
-  std::function<void(QPainter&, const QRect&, int, int, bool)> drawCell;
+  // The painter (with the grid's font), the cell, its grid row (1 for the first data row),
+  // column, and whether the row is the selected one; true when it drew the cell.
+  std::function<bool(QPainter&, const QRect&, int, int, bool)> drawCell;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;

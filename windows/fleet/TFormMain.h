@@ -158,7 +158,9 @@ class TFormMain : public TFormBase {
   void startOpenLocate(const Korvane::CarPtr& car);
 
   // ---- Grid ---------------------------------------------------------------------------
-  void gridDrawCell(QPainter& painter, const QRect& rect, int row, int column, bool selected);
+  bool gridDrawCell(QPainter& painter, const QRect& rect, int row, int column, bool selected);
+  // The position names the city the sort mode puts first (drawn red).
+  bool showsSortCity(const QString& position) const;
   void gridColumnSizing(int column);
   void gridMouseUp(Qt::MouseButton button, QPoint position);
   void gridMouseDown(Qt::MouseButton button, QPoint position);

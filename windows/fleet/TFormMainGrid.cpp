@@ -19,7 +19,7 @@ constexpr int kHeadingTop = 5;
 
 // ---- Cell drawing ----------------------------------------------------------------------------
 
-void TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int column,
+bool TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int column,
                              bool selected) {
   if (row == 0) {
     const QRect cell = rect.adjusted(2, 2, -2, -2);
@@ -30,26 +30,26 @@ void TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int 
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, grid->cell(column, 0));
     const QLabel* arrow = sortStates[column] == 2 ? img_desc : sortStates[column] == 1 ? img_asc : nullptr;
     if (arrow != nullptr) painter.drawPixmap(cell.left(), cell.top() + kHeadingTop, arrow->pixmap());
-    return;
+    return true;
   }
-  if (selected) return;
-  QColor background = Qt::white;
-  if (grid->cell(fleet::kStatusColumn, row) == QString::fromUtf8(fleet::kRegistered)) {
-    background = kRegisteredColour;
-    painter.fillRect(rect, background);
-    painter.setPen(Qt::black);
-    fleet::WriteCellText(painter, rect, grid->cell(column, row));
-  }
-  if (column == fleet::kPositionColumn) {
-    const auto company = Korvane::Company();
-    if (!company) return;
-    const std::string& city = cb_sort->currentIndex() == 2 ? company->seat_city : company->current_city;
-    const QString text = grid->cell(column, row);
-    if (city.empty() || !text.contains(QString::fromStdString(city))) return;
-    painter.fillRect(rect, background);
-    painter.setPen(kCityColour);
-    fleet::WriteCellText(painter, rect, text);
-  }
+  // The selected row keeps the grid's own look.
+  if (selected) return false;
+  static const QString registered = QString::fromUtf8(fleet::kRegistered);
+  const bool isRegistered = grid->cell(fleet::kStatusColumn, row) == registered;
+  const QString text = grid->cell(column, row);
+  const bool inCity = column == fleet::kPositionColumn && showsSortCity(text);
+  if (!isRegistered && !inCity) return false;
+  painter.fillRect(rect, isRegistered ? kRegisteredColour : QColor(Qt::white));
+  painter.setPen(inCity ? kCityColour : QColor(Qt::black));
+  fleet::WriteCellText(painter, rect, text);
+  return true;
+}
+
+bool TFormMain::showsSortCity(const QString& position) const {
+  const auto company = Korvane::Company();
+  if (!company) return false;
+  const std::string& city = cb_sort->currentIndex() == 2 ? company->seat_city : company->current_city;
+  return !city.empty() && position.contains(QString::fromStdString(city));
 }
 
 // ---- Column widths ---------------------------------------------------------------------------

@@ -372,7 +372,7 @@ void TFormMain::placeButtons() {
 void TFormMain::connectGrid() {
   grid->cellDelegate()->drawCell = [this](QPainter& painter, const QRect& rect, int row,
                                           int column, bool selected) {
-    gridDrawCell(painter, rect, row, column, selected);
+    return gridDrawCell(painter, rect, row, column, selected);
   };
   grid->header()->drawSection = [this](QPainter& painter, const QRect& rect, int column) {
     gridDrawCell(painter, rect, 0, column, false);
