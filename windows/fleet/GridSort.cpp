@@ -37,16 +37,16 @@ int ThreadsFor(int count) {
   return count >= 2 * kRowsPerThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
 
-// Runs work(0) .. work(parts - 1), the first on this thread, each other one on a thread of
+// Runs work(0) .. work(slices - 1), the first on this thread, each other one on a thread of
 // its own (or here, when the system has no thread to give), and returns when all are done,
 // rethrowing what one of them threw.
-void RunParts(int parts, const std::function<void(int part)>& work) {
+void RunSlices(int slices, const std::function<void(int slice)>& work) {
   std::vector<std::future<void>> others;
-  for (int part = 1; part < parts; ++part) {
+  for (int slice = 1; slice < slices; ++slice) {
     try {
-      others.push_back(std::async(std::launch::async, [&work, part] { work(part); }));
+      others.push_back(std::async(std::launch::async, [&work, slice] { work(slice); }));
     } catch (const std::system_error&) {
-      work(part);
+      work(slice);
     }
   }
   work(0);
@@ -58,7 +58,7 @@ void RunParts(int parts, const std::function<void(int part)>& work) {
 // The keys of rows first .. last - 1, read on one thread: their places in a list of their
 // own (the keys' starts count from its beginning), and the characters the table did not
 // know, still as characters in the places.
-struct TCollationKeys::Part {
+struct TCollationKeys::Slice {
   int first = 0;
   int last = 0;
   std::vector<std::uint32_t> places;
@@ -73,49 +73,49 @@ TCollationKeys::TCollationKeys(int count, const TextOf& textOf) {
   // Heads are packed as the places come, at the width of the largest place known so far.
   setPlaceBits(table.largest());
   const int threads = ThreadsFor(count);
-  std::vector<Part> parts(static_cast<std::size_t>(threads));
-  for (int part = 0; part < threads; ++part) {
-    parts[part].first = static_cast<int>(static_cast<std::int64_t>(count) * part / threads);
-    parts[part].last = static_cast<int>(static_cast<std::int64_t>(count) * (part + 1) / threads);
+  std::vector<Slice> slices(static_cast<std::size_t>(threads));
+  for (int slice = 0; slice < threads; ++slice) {
+    slices[slice].first = static_cast<int>(static_cast<std::int64_t>(count) * slice / threads);
+    slices[slice].last = static_cast<int>(static_cast<std::int64_t>(count) * (slice + 1) / threads);
   }
-  // The first part's list takes the others' places after its own: room for every row in it
+  // The first slice's list takes the others' places after its own: room for every row in it
   // (only the room used is ever touched).
-  parts[0].places.reserve(static_cast<std::size_t>(count) * kPlacesPerRowReserved);
-  RunParts(threads, [&](int part) { readTexts(parts[part], textOf, table); });
+  slices[0].places.reserve(static_cast<std::size_t>(count) * kPlacesPerRowReserved);
+  RunSlices(threads, [&](int slice) { readTexts(slices[slice], textOf, table); });
   std::vector<char32_t> fresh;
-  for (const Part& part : parts) fresh.insert(fresh.end(), part.fresh.begin(), part.fresh.end());
+  for (const Slice& slice : slices) fresh.insert(fresh.end(), slice.fresh.begin(), slice.fresh.end());
   if (!fresh.empty()) {
-    // New characters move the places of the others: every part is placed anew.
+    // New characters move the places of the others: every slice is placed anew.
     const std::vector<std::uint32_t> moved = table.learn(fresh);
     setPlaceBits(table.largest());
-    RunParts(threads, [&](int part) { placeNewCharacters(parts[part], moved, table); });
+    RunSlices(threads, [&](int slice) { placeNewCharacters(slices[slice], moved, table); });
   }
-  // The parts' places one after the other.
-  places_ = std::move(parts[0].places);
+  // The slices' places one after the other.
+  places_ = std::move(slices[0].places);
   std::size_t total = places_.size();
-  for (std::size_t part = 1; part < parts.size(); ++part) total += parts[part].places.size();
+  for (std::size_t slice = 1; slice < slices.size(); ++slice) total += slices[slice].places.size();
   places_.reserve(total);
-  for (std::size_t part = 1; part < parts.size(); ++part) {
+  for (std::size_t slice = 1; slice < slices.size(); ++slice) {
     const auto offset = static_cast<std::uint32_t>(places_.size());
-    for (int key = parts[part].first; key < parts[part].last; ++key) starts_[key] += offset;
-    places_.insert(places_.end(), parts[part].places.begin(), parts[part].places.end());
+    for (int key = slices[slice].first; key < slices[slice].last; ++key) starts_[key] += offset;
+    places_.insert(places_.end(), slices[slice].places.begin(), slices[slice].places.end());
   }
 }
 
 // Each character becomes its place at once; one the table does not know stays a character
-// until every part is read and the new ones are placed together.
-void TCollationKeys::readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table) {
-  std::vector<std::uint32_t>& places = part.places;
-  places.reserve(static_cast<std::size_t>(part.last - part.first) * kPlacesPerRowReserved);
+// until every slice is read and the new ones are placed together.
+void TCollationKeys::readTexts(Slice& slice, const TextOf& textOf, const TCharacterPlaces& table) {
+  std::vector<std::uint32_t>& places = slice.places;
+  places.reserve(static_cast<std::size_t>(slice.last - slice.first) * kPlacesPerRowReserved);
   std::string scratch;
-  for (int key = part.first; key < part.last; ++key) {
+  for (int key = slice.first; key < slice.last; ++key) {
     const auto start = static_cast<std::uint32_t>(places.size());
     const std::string_view text = textOf(key, scratch);
     for (std::size_t at = 0; at < text.size();) {
       const char32_t c = NextCharacter(text, at);
       const std::uint32_t place = table.place(c);
       if (place == kUnknown) {
-        part.fresh.insert(c);
+        slice.fresh.insert(c);
         places.push_back(static_cast<std::uint32_t>(c) | kCharacterMark);
       } else if (place != kIgnored) {
         places.push_back(place);
@@ -127,14 +127,14 @@ void TCollationKeys::readTexts(Part& part, const TextOf& textOf, const TCharacte
   }
 }
 
-// The characters left in a part's keys become their places, and the places written before
+// The characters left in a slice's keys become their places, and the places written before
 // move as `moved` says; characters the collation ignores drop out, the keys close up and get
 // their heads anew.
-void TCollationKeys::placeNewCharacters(Part& part, const std::vector<std::uint32_t>& moved,
+void TCollationKeys::placeNewCharacters(Slice& slice, const std::vector<std::uint32_t>& moved,
                                         const TCharacterPlaces& table) {
-  std::vector<std::uint32_t>& places = part.places;
+  std::vector<std::uint32_t>& places = slice.places;
   std::size_t kept = 0;
-  for (int key = part.first; key < part.last; ++key) {
+  for (int key = slice.first; key < slice.last; ++key) {
     const std::uint32_t begin = starts_[key];
     const std::uint32_t end = begin + lengths_[key];
     starts_[key] = static_cast<std::uint32_t>(kept);
@@ -227,8 +227,8 @@ void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKey
     std::sort(entries.begin(), entries.end(), before);
   } else {
     const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
-    RunParts(2, [&](int part) {
-      if (part == 0)
+    RunSlices(2, [&](int slice) {
+      if (slice == 0)
         std::sort(entries.begin(), middle, before);
       else
         std::sort(middle, entries.end(), before);

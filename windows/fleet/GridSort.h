@@ -46,9 +46,9 @@ class TCollationKeys {
  private:
   int placeBits_ = 1;        // the width of a place in a head
   int placesPerNumber_ = 1;  // in each number of a head
-  struct Part;
-  void readTexts(Part& part, const TextOf& textOf, const TCharacterPlaces& table);
-  void placeNewCharacters(Part& part, const std::vector<std::uint32_t>& moved,
+  struct Slice;
+  void readTexts(Slice& slice, const TextOf& textOf, const TCharacterPlaces& table);
+  void placeNewCharacters(Slice& slice, const std::vector<std::uint32_t>& moved,
                           const TCharacterPlaces& table);
   void setPlaceBits(std::uint32_t largest);
   void makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const;
