@@ -36,6 +36,8 @@ bool TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int 
   if (selected) return false;
   static const QString registered = QString::fromUtf8(fleet::kRegistered);
   const bool isRegistered = grid->cell(fleet::kStatusColumn, row) == registered;
+  // A plain cell is left to the normal drawing before its text is even read.
+  if (!isRegistered && column != fleet::kPositionColumn) return false;
   const QString text = grid->cell(column, row);
   const bool inCity = column == fleet::kPositionColumn && showsSortCity(text);
   if (!isRegistered && !inCity) return false;
