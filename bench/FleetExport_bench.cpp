@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/TApplication.h"
-#include "windows/fleet/FleetExport.h"
-#include "windows/fleet/TFleetGrid.h"
+#include "windows/fleet/export/FleetExport.h"
+#include "windows/fleet/grid/TFleetGrid.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QMetaObject>
 
 #include "Korvane/VehicleCalls.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
                        QObject* receiver, Completion onDownloaded)

@@ -26,8 +26,8 @@
 #include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TApplicationEvents.h"
 #include "windows/fleet/TDownTread.h"
-#include "windows/fleet/TFleetGrid.h"
-#include "windows/fleet/TSearchEdit.h"
+#include "windows/fleet/grid/TFleetGrid.h"
+#include "windows/fleet/search/TSearchEdit.h"
 #include "windows/fleet/TStatusPanels.h"
 
 class TFormMain : public TFormBase {

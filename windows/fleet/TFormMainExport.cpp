@@ -14,8 +14,8 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
-#include "windows/fleet/FleetExport.h"
-#include "windows/fleet/TFormExportProgress.h"
+#include "windows/fleet/export/FleetExport.h"
+#include "windows/fleet/export/TFormExportProgress.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/WaitingCall.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 namespace {
 

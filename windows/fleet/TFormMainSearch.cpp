@@ -6,7 +6,7 @@
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormKey.h"
-#include "windows/fleet/SearchQuery.h"
+#include "windows/fleet/search/SearchQuery.h"
 #include "windows/fleet/TFormMain.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
 #include "support/TempDir.h"
-#include "windows/fleet/FleetExport.h"
-#include "windows/fleet/TFormExportProgress.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/export/FleetExport.h"
+#include "windows/fleet/export/TFormExportProgress.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -27,7 +27,7 @@
 #include "windows/editor/TFormCarType.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TFormView.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 namespace {
 

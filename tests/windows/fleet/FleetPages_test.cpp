@@ -18,7 +18,7 @@
 #include "app/BrowserOpener.h"
 #include "app/TApplication.h"
 #include "windows/fleet/TFormView.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "QtTestMain.h"
-#include "windows/fleet/TFleetGridModel.h"
+#include "windows/fleet/grid/TFleetGridModel.h"
 
 using fleet::TFleetGridModel;
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "QtTestMain.h"
-#include "windows/fleet/GridSort.h"
+#include "windows/fleet/grid/GridSort.h"
 
 namespace {
 

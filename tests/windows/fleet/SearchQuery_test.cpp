@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "QtTestMain.h"
-#include "windows/fleet/SearchQuery.h"
-#include "windows/fleet/TFleetGridModel.h"
+#include "windows/fleet/search/SearchQuery.h"
+#include "windows/fleet/grid/TFleetGridModel.h"
 
 using fleet::TRowSearchText;
 using fleet::TSearchQuery;

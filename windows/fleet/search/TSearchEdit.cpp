@@ -1,4 +1,4 @@
-#include "windows/fleet/TSearchEdit.h"
+#include "windows/fleet/search/TSearchEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "windows/fleet/TFleetCellDelegate.h"
-#include "windows/fleet/TFleetGridModel.h"
-#include "windows/fleet/TFleetHeader.h"
+#include "windows/fleet/grid/TFleetCellDelegate.h"
+#include "windows/fleet/grid/TFleetGridModel.h"
+#include "windows/fleet/grid/TFleetHeader.h"
 
 class TFleetGrid : public QTableView {
   Q_OBJECT

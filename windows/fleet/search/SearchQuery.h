@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 namespace fleet {
 

@@ -1,4 +1,4 @@
-#include "windows/fleet/SearchQuery.h"
+#include "windows/fleet/search/SearchQuery.h"
 
 #include <algorithm>
 #include <cstring>

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "Korvane/FleetList.h"
-#include "windows/fleet/GridSort.h"
-#include "windows/fleet/SearchQuery.h"
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/GridSort.h"
+#include "windows/fleet/search/SearchQuery.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 namespace fleet {
 

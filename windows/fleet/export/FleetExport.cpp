@@ -1,4 +1,4 @@
-#include "windows/fleet/FleetExport.h"
+#include "windows/fleet/export/FleetExport.h"
 
 #include <QDateTime>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "windows/fleet/TFleetGrid.h"
+#include "windows/fleet/grid/TFleetGrid.h"
 
 namespace fleet {
 namespace {

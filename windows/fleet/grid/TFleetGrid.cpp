@@ -1,4 +1,4 @@
-#include "windows/fleet/TFleetGrid.h"
+#include "windows/fleet/grid/TFleetGrid.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "windows/fleet/TFormExportProgress.h"
+#include "windows/fleet/export/TFormExportProgress.h"
 
 #include <QMetaObject>
 

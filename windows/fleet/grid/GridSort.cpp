@@ -1,4 +1,4 @@
-#include "windows/fleet/GridSort.h"
+#include "windows/fleet/grid/GridSort.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "windows/fleet/CharacterPlaces.h"
+#include "windows/fleet/grid/CharacterPlaces.h"
 
 namespace fleet {
 namespace {

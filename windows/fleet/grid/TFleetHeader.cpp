@@ -1,4 +1,4 @@
-#include "windows/fleet/TFleetHeader.h"
+#include "windows/fleet/grid/TFleetHeader.h"
 
 #include <QMouseEvent>
 #include <QPainter>

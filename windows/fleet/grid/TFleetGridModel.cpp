@@ -1,4 +1,4 @@
-#include "windows/fleet/TFleetGridModel.h"
+#include "windows/fleet/grid/TFleetGridModel.h"
 
 #include <algorithm>
 

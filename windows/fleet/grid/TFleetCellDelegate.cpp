@@ -1,4 +1,4 @@
-#include "windows/fleet/TFleetCellDelegate.h"
+#include "windows/fleet/grid/TFleetCellDelegate.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "windows/fleet/VehicleCells.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "windows/fleet/CharacterPlaces.h"
+#include "windows/fleet/grid/CharacterPlaces.h"
 
 #include <QCollator>
 #include <QLocale>
