@@ -44,34 +44,37 @@ void FillCompany(TCompany& company, const JsonObject& result, const std::string&
 }
 
 TMYResult ReadVerifyAnswer(const std::string& body, const std::string& login_name,
-                           const std::string& password) {
+                           const std::string& password, std::shared_ptr<TCompany>& record) {
   const JsonObject answer = JsonObject::Parse(body);
   TMYResult result = ReadEnvelope(answer, false);
   if (!result.success) return result;
   const JsonObject fields = answer.Object("result");
-  // The new record becomes the session even when a later member cannot be read.
-  auto company = std::make_shared<TCompany>();
-  try {
-    FillCompany(*company, fields, login_name, password);
-  } catch (...) {
-    SetCompany(company);
-    throw;
-  }
-  SetCompany(company);
+  // The new record is handed back even when a later member cannot be read.
+  record = std::make_shared<TCompany>();
+  FillCompany(*record, fields, login_name, password);
   return result;
 }
 
 }  // namespace
 
-TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password) {
+TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password,
+                 std::shared_ptr<TCompany>& record) {
   const bool user = mode == VerifyMode::User;
   const ParamList list = user ? ParamList{"verify_for=user", "login_name=" + login_name, "password=" + password}
                               : ParamList{"verify_for=access"};
   const std::string keptName = user ? login_name : std::string();
   const std::string keptPassword = user ? password : std::string();
+  record = nullptr;
   return RunCall(kVerify, list, [&](const std::string& body) {
-    return ReadVerifyAnswer(body, keptName, keptPassword);
+    return ReadVerifyAnswer(body, keptName, keptPassword, record);
   });
+}
+
+TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password) {
+  std::shared_ptr<TCompany> record;
+  const TMYResult result = Verify(mode, login_name, password, record);
+  if (record) SetCompany(std::move(record));
+  return result;
 }
 
 TMYResult RequestCaptcha(const std::string& contact_number) {

@@ -1,6 +1,7 @@
 // The account calls: sign-in, verification code, registration, and portal addresses.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Korvane/Session.h"
@@ -11,7 +12,13 @@ namespace Korvane {
 enum class VerifyMode { User, Access };
 
 // Signs in (User) or opens an anonymous session for registration (Access, name and password
-// not sent and kept empty). A success makes a new Company.
+// not sent and kept empty). A success hands back a new session record in `record` (also when a
+// later member of the answer cannot be read: the record then holds what was read before it);
+// the record is not made the session, so the call may run on any thread.
+TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password,
+                 std::shared_ptr<TCompany>& record);
+
+// The same, and the new record becomes the session (Company()): for the GUI thread.
 TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password);
 
 // Asks the service to send a verification code to the mobile number. "002" without a session.

@@ -50,8 +50,14 @@ std::string SendRequest(const CallSpec& call, const ParamList& list) {
   return Http::Get(BuildApiUrl(call.path, list));
 }
 
+thread_local THeldFailures* heldFailures = nullptr;
+
 void LogFailure(const std::string& prefix, const std::string& kind, const std::string& text) {
-  LogError(prefix + kind + " error raised, with message : " + text);
+  std::string line = prefix + kind + " error raised, with message : " + text;
+  if (THeldFailures* held = THeldFailures::OfThisThread())
+    held->Keep(std::move(line));
+  else
+    LogError(line);
 }
 
 constexpr const char* kRequestPrefix = "请求服务器异常 - ";
@@ -129,6 +135,24 @@ ParamList SignParams(const ParamList& list) {
 
 std::string BuildApiUrl(const std::string& path, const ParamList& list) {
   return ApiBaseUrl() + path + "?" + JoinFields(SignParams(list), [](const std::string& f) { return f; });
+}
+
+THeldFailures::THeldFailures() : previous_(heldFailures) { heldFailures = this; }
+
+THeldFailures* THeldFailures::OfThisThread() { return heldFailures; }
+
+THeldFailures::~THeldFailures() {
+  if (holding_) heldFailures = previous_;
+}
+
+std::vector<std::string> THeldFailures::Release() {
+  if (holding_) heldFailures = previous_;
+  holding_ = false;
+  return std::move(lines_);
+}
+
+void WriteFailures(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) LogError(line);
 }
 
 TMYResult RunCall(const CallSpec& call, const ParamList& list, const AnswerReader& read) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Korvane/TMYResult.h"
@@ -48,6 +49,31 @@ using AnswerReader = std::function<TMYResult(const std::string& body)>;
 // Sends the list as `call` says, reads the body with `read`, and turns every failure into
 // a FailureResult after writing one log line.
 TMYResult RunCall(const CallSpec& call, const ParamList& list, const AnswerReader& read);
+
+// While one lives, the log lines of the failures of this thread's calls are kept in it instead
+// of being written: for a call made ahead of need, whose failure counts only once the calls
+// before it succeeded. What is not released and written is dropped.
+class THeldFailures {
+ public:
+  THeldFailures();
+  ~THeldFailures();
+  THeldFailures(const THeldFailures&) = delete;
+  THeldFailures& operator=(const THeldFailures&) = delete;
+
+  // Stops holding and hands over the lines kept; on the thread that made it.
+  std::vector<std::string> Release();
+  // The holder of this thread's failures, if any.
+  static THeldFailures* OfThisThread();
+  void Keep(std::string line) { lines_.push_back(std::move(line)); }
+
+ private:
+  THeldFailures* previous_;
+  std::vector<std::string> lines_;
+  bool holding_ = true;
+};
+
+// Writes log lines that a THeldFailures kept.
+void WriteFailures(const std::vector<std::string>& lines);
 
 // The answer readers of the URL-decoded envelopes.
 TMYResult ReadResult(const std::string& body);

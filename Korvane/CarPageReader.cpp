@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Korvane/JsonReader.h"
+
 namespace Korvane {
 namespace {
 
@@ -243,7 +245,8 @@ bool PageScanner::readCar(CarList& cars) {
   return true;
 }
 
-// A text as it stands, null as "", a Boolean or a number as the general reader writes it.
+// A text as it stands, null as "", a Boolean or a number as the general reader writes it
+// (ScalarNumberText).
 bool PageScanner::readScalarText(std::string& scratch, std::string_view& text) {
   if (p_ == end_) return false;
   switch (*p_) {
@@ -264,7 +267,7 @@ bool PageScanner::readScalarText(std::string& scratch, std::string_view& text) {
   const char* start = p_;
   if (!skipNumber()) return false;
   try {
-    scratch = nlohmann::ordered_json::parse(start, p_).dump();
+    scratch = ScalarNumberText(nlohmann::ordered_json::parse(start, p_));
   } catch (const nlohmann::ordered_json::exception&) {
     return false;
   }

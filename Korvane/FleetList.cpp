@@ -1,6 +1,7 @@
 #include "Korvane/FleetList.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Korvane {
 namespace {
@@ -33,7 +34,8 @@ bool RemoveCar(const std::string& plate_number) {
   const auto it = FindByPlate(*cars, plate_number);
   if (it == cars->end()) return false;
   cars->erase(it);
-  --fleet->total_results;
+  // The count is the service's; at the limit of its integer it stays there.
+  if (fleet->total_results > std::numeric_limits<int>::min()) --fleet->total_results;
   return true;
 }
 
@@ -61,7 +63,7 @@ void InsertCar(CarPtr car) {
   if (!fleet) fleet = std::make_shared<TCars>();
   if (!fleet->cars) fleet->cars.emplace();
   fleet->cars->insert(fleet->cars->begin(), std::move(car));
-  ++fleet->total_results;
+  if (fleet->total_results < std::numeric_limits<int>::max()) ++fleet->total_results;
 }
 
 int CountOpened(const TCars* cars) {

@@ -1,7 +1,9 @@
 #include "Korvane/JsonReader.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +28,19 @@ using Json = nlohmann::ordered_json;
 constexpr double kLongLongEnd = 9223372036854775808.0;
 
 }  // namespace
+
+std::string ScalarNumberText(const Json& value) {
+  if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
+  if (value.is_number_integer()) return std::to_string(value.get<long long>());
+  if (!value.is_number_float()) return value.dump();
+  const double number = value.get<double>();
+  if (number == 0 || !std::isfinite(number)) return "0";  // -0.0 too
+  // Without a precision, the fixed format is the shortest that reads back the same, and an
+  // integral value has no fraction.
+  char text[400];
+  const auto written = std::to_chars(std::begin(text), std::end(text), number, std::chars_format::fixed);
+  return std::string(text, written.ptr);
+}
 
 JsonObject JsonObject::Parse(std::string_view body) {
   auto root = std::make_shared<Json>();
@@ -95,7 +110,7 @@ std::string JsonObject::ScalarText(const char* name) const {
   if (value == nullptr) throw EBadAnswer(std::string("member \"") + name + "\" is missing");
   if (value->is_null()) return {};
   if (value->is_string()) return value->get<std::string>();
-  if (value->is_number() || value->is_boolean()) return value->dump();
+  if (value->is_number() || value->is_boolean()) return ScalarNumberText(*value);
   WrongType(name, *value, "a text or number");
 }
 

@@ -13,6 +13,11 @@
 
 namespace Korvane {
 
+// A JSON number (or Boolean) as the client shows it: an integral value without a fraction
+// ("30", not "30.0"), any other as the shortest decimal that reads back as the same double,
+// never with an exponent ("0.00001", "1000000000000000000000").
+std::string ScalarNumberText(const nlohmann::ordered_json& value);
+
 class JsonObject {
  public:
   // Parses a body that must be one JSON object; throws EBadAnswer otherwise.

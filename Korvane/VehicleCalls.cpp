@@ -1,6 +1,9 @@
 #include "Korvane/VehicleCalls.h"
 
+#include <chrono>
 #include <future>
+#include <optional>
+#include <vector>
 
 #include "Korvane/CallLayer.h"
 #include "Korvane/CarPageReader.h"
@@ -52,18 +55,16 @@ CarPtr ReadCar(const JsonObject& element) {
   return car;
 }
 
-TMYResult ReadLocateAnswer(const std::string& body, const std::string& plate_number) {
-  const JsonObject answer = JsonObject::Parse(body);
-  TMYResult result = ReadEnvelope(answer, false);
+TMYResult ReadLocateAnswer(const std::string& body, TLocateAnswer& answer) {
+  const JsonObject json = JsonObject::Parse(body);
+  TMYResult result = ReadEnvelope(json, false);
   if (!result.success) return result;
-  const JsonObject fields = answer.Object("result");
-  result.detail = fields.Text("location");
-  const double balance = fields.Float("account_balance");
-  if (const CarPtr car = FindCar(plate_number)) {
-    car->location = result.detail;
-    car->located_time = FormatDateTime(Now());
-    if (const auto company = Company()) company->account_balance = balance;
-  }
+  const JsonObject fields = json.Object("result");
+  TLocateAnswer read;
+  read.position = fields.Text("location");
+  read.account_balance = fields.Float("account_balance");
+  result.detail = read.position;
+  answer = std::move(read);
   return result;
 }
 
@@ -142,6 +143,16 @@ TMYResult GetCarPage(const std::string& register_contact_number, int page_no, in
   return RunCall(kList, list, [&](const std::string& body) { return ReadCarPage(body, page_no, out); });
 }
 
+namespace {
+
+// A page and the log lines of its failure, held until the pages before it have arrived.
+struct TFetchedPage {
+  TCars page;
+  std::vector<std::string> failures;
+};
+
+}  // namespace
+
 TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, int sort_index,
                      const std::atomic<bool>* stop) {
   const int lastPage = cars.total_results / kPageSize + 1;
@@ -150,32 +161,60 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
   std::atomic<bool> abandoned{false};
   const auto fetch = [&register_contact_number, sort_index, stop, &abandoned](int page) {
     const Http::AbortScope abortable{stop, &abandoned};
-    TCars next;
-    GetCarPage(register_contact_number, page, sort_index, next);
-    return next;
+    THeldFailures held;
+    TFetchedPage fetched;
+    GetCarPage(register_contact_number, page, sort_index, fetched.page);
+    fetched.failures = held.Release();
+    return fetched;
   };
   // Two pages are in flight at a time: while one page is read, the service already works on
   // the next. Pages are appended strictly in order; the first page without a list ends the
-  // load, and a request already made for the page after it is aborted.
-  std::future<TCars> pending;
+  // load, its failure is logged, and a request already made for the page after it is aborted
+  // unlogged. A page known to have failed ends the load before the next one is asked for.
+  std::future<TFetchedPage> pending;
   for (int page = 2; page <= lastPage; ++page) {
     if (stop != nullptr && stop->load()) break;
-    std::future<TCars> following;
+    std::optional<TFetchedPage> next;
+    if (pending.valid() && pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      next = pending.get();
+      if (!next->page.cars) {
+        WriteFailures(next->failures);
+        break;
+      }
+    }
+    std::future<TFetchedPage> following;
     if (page + 1 <= lastPage) following = std::async(std::launch::async, fetch, page + 1);
-    TCars next = pending.valid() ? pending.get() : fetch(page);
+    if (!next) next = pending.valid() ? pending.get() : fetch(page);
     pending = std::move(following);
-    if (!next.cars) break;
+    WriteFailures(next->failures);
+    if (!next->page.cars) break;
     if (!cars.cars) cars.cars.emplace();
-    cars.cars->insert(cars.cars->end(), std::make_move_iterator(next.cars->begin()),
-                      std::make_move_iterator(next.cars->end()));
+    cars.cars->insert(cars.cars->end(), std::make_move_iterator(next->page.cars->begin()),
+                      std::make_move_iterator(next->page.cars->end()));
   }
   abandoned = true;  // the future's destructor waits for the page fetched ahead
   return cars;
 }
 
-TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number) {
+TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number,
+                    TLocateAnswer& answer) {
   return RunCall(kLocate, VehicleKey(register_contact_number, plate_number),
-                 [&](const std::string& body) { return ReadLocateAnswer(body, plate_number); });
+                 [&](const std::string& body) { return ReadLocateAnswer(body, answer); });
+}
+
+void ApplyLocateAnswer(const std::string& plate_number, const TLocateAnswer& answer) {
+  const CarPtr car = FindCar(plate_number);
+  if (!car) return;
+  car->location = answer.position;
+  car->located_time = FormatDateTime(Now());
+  if (const auto company = Company()) company->account_balance = answer.account_balance;
+}
+
+TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number) {
+  TLocateAnswer answer;
+  const TMYResult result = LocateCar(register_contact_number, plate_number, answer);
+  if (result.success) ApplyLocateAnswer(plate_number, answer);
+  return result;
 }
 
 TMYResult OpenLocate(const std::string& register_contact_number, const std::string& plate_number,

@@ -26,8 +26,23 @@ TMYResult GetCarPage(const std::string& register_contact_number, int page_no, in
 TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, int sort_index,
                      const std::atomic<bool>* stop = nullptr);
 
-// Locates the vehicle now (a charged request). On success `detail` is the position; a listed
-// vehicle takes the position and the client's time, and the session the new balance.
+// What a locate answer carries: the position (also the result's `detail`) and the balance left.
+struct TLocateAnswer {
+  std::string position;
+  double account_balance = 0;
+};
+
+// Locates the vehicle now (a charged request) and returns what the service answered in
+// `answer` (untouched unless the call succeeded). Touches no record, so it may run on any
+// thread; the thread that owns the fleet list and the session applies the answer.
+TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number,
+                    TLocateAnswer& answer);
+
+// A listed vehicle takes the position and the client's time, and the session the new balance;
+// an unlisted vehicle changes nothing. For the thread that owns the fleet list.
+void ApplyLocateAnswer(const std::string& plate_number, const TLocateAnswer& answer);
+
+// Both in one, on the thread that owns the fleet list. On success `detail` is the position.
 TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number);
 
 // Asks the service to send the authorisation SMS. request_times is -1 once an answer arrived

@@ -101,6 +101,7 @@ void TFormMsg::fitToText(const QString& text) {
 
 void TFormMsg::showMessage(const QString& caption, const QString& text) {
   fitToText(text);
+  text_ = text;
   Label_title->setText(caption);
   Label1->setText(DisplayText(text));
 }

@@ -24,6 +24,9 @@ class TFormMsg : public TFormBase {
   // Sizes the box for a text: 12 pixels for every line after the first, 8 for every wrapped
   // row (35 bytes of code page 936) of a line.
   void fitToText(const QString& text);
+  // The text of the box shown last, exactly as it was composed (line breaks as CR LF where
+  // the composer wrote them so); the label shows its line breaks as LF.
+  const QString& text() const { return text_; }
 
   QWidget* Panel1;
   // The text: its lines stand apart by the height of the glyphs actually drawn.
@@ -40,4 +43,6 @@ class TFormMsg : public TFormBase {
 
  private:
   void showMessage(const QString& caption, const QString& text);
+
+  QString text_;
 };

@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
 
 TUserInputBlock::TUserInputBlock() {
-  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  // The windows showing now are the ones waiting; a window shown later is not.
+  if (qobject_cast<QGuiApplication*>(application) != nullptr)
+    for (QWindow* window : QGuiApplication::allWindows())
+      if (window->isVisible()) blocked_.append(window);
+  application->installEventFilter(this);
 }
 
 TUserInputBlock::~TUserInputBlock() {
@@ -38,8 +46,20 @@ bool TUserInputBlock::IsUserInput(QEvent::Type type) {
   }
 }
 
+// The window an event for `target` belongs to: the window itself, or a widget's top-level
+// window. An object of no window (the application) counts as waiting.
+bool TUserInputBlock::isBlocked(QObject* target) const {
+  QWindow* window = qobject_cast<QWindow*>(target);
+  if (window == nullptr)
+    if (auto* widget = qobject_cast<QWidget*>(target)) window = widget->window()->windowHandle();
+  if (window == nullptr) return true;
+  for (const QPointer<QWindow>& blocked : blocked_)
+    if (blocked == window) return true;
+  return false;
+}
+
 bool TUserInputBlock::eventFilter(QObject* watched, QEvent* event) {
   // Only what comes from the window system is the user's; the program's own events pass.
-  if (event->spontaneous() && IsUserInput(event->type())) return true;
+  if (event->spontaneous() && IsUserInput(event->type()) && isBlocked(watched)) return true;
   return QObject::eventFilter(watched, event);
 }

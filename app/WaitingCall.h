@@ -6,8 +6,11 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 #include <exception>
 #include <optional>
@@ -16,7 +19,10 @@
 #include <utility>
 
 // While it lives, user input from the window system (keys, mouse, wheel, touch, a window's
-// close button) reaches no object of the application.
+// close button) reaches none of the windows that were showing when it was made. A window that
+// comes up meanwhile (a message box an answer opens, a dialog above the waiting window) takes
+// input as usual: whoever opens it during the wait waits for it to close, so a window left
+// without input there could never be closed and the wait would never end.
 class TUserInputBlock : public QObject {
  public:
   TUserInputBlock();
@@ -28,6 +34,11 @@ class TUserInputBlock : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool isBlocked(QObject* target) const;
+
+  QList<QPointer<QWindow>> blocked_;
 };
 
 template <typename Call>

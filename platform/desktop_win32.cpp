@@ -2,10 +2,13 @@
 // "open" and the user's locale.
 #include "platform/platform.h"
 
+#include <cstdio>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -72,15 +75,14 @@ char DateSeparator() {
   return static_cast<char>(separator[0]);
 }
 
+// Year, month and day in that order whatever order the locale's short date uses, so that the
+// date reads back as the reminders expect ("5/20/2024" would not).
 std::string FormatShortDate(const LocalTime& date) {
-  SYSTEMTIME when = {};
-  when.wYear = static_cast<WORD>(date.year);
-  when.wMonth = static_cast<WORD>(date.month);
-  when.wDay = static_cast<WORD>(date.day);
-  wchar_t text[64] = {};
-  if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, text, 64) == 0)
-    return {};
-  return Narrow(text);
+  const char separator = DateSeparator();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date.year, separator, date.month,
+                separator, date.day);
+  return text;
 }
 
 }  // namespace platform

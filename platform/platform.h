@@ -109,8 +109,8 @@ bool OpenUrl(const std::string& url);
 // format ('-' when it has none); Windows the locale's date separator.
 char DateSeparator();
 
-// A date in the user's short date format: Linux year, month and day as yyyy, mm, dd joined by
-// DateSeparator(); Windows the locale's short date format.
+// A date as year, month and day (yyyy, mm, dd) joined by DateSeparator(), on every system: a
+// locale's own order (day or month first) would not read back as a stored date.
 std::string FormatShortDate(const LocalTime& date);
 
 }  // namespace platform

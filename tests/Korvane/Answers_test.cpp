@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
@@ -143,6 +146,29 @@ TEST_F(Answers, VerifyRefusalsAndBadAnswersLeaveOrReplaceTheSessionAsRead) {
   EXPECT_TRUE(Company()->is_partner);
   EXPECT_EQ(log.errorTexts().size(), 2u);
   EXPECT_EQ(log.errorTexts()[0].rfind("登录异常 - EBadAnswer error raised, with message : ", 0), 0u);
+}
+
+// The form that may run on any thread hands the record back, partly filled ones too, and leaves
+// the session alone.
+TEST_F(Answers, VerifyReadOnlyHandsBackTheRecordAndLeavesTheSession) {
+  const auto before = Company();
+  std::shared_ptr<TCompany> record;
+  body = R"({"success":true,"result":{"company_name":"C","token":"T9"}})";
+  EXPECT_TRUE(Verify(VerifyMode::User, "a", "b", record).success);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->token, "T9");
+  EXPECT_EQ(record->login_name, "a");
+  EXPECT_EQ(Company(), before);
+
+  body = R"({"success":true,"result":{"company_name":"D","account_balance":"x"}})";
+  EXPECT_EQ(Verify(VerifyMode::User, "a", "b", record).code, "000");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->company_name, "D");
+  EXPECT_EQ(Company(), before);
+
+  body = R"({"success":false,"error":{"code":"622","message":"帐号未激活"}})";
+  EXPECT_EQ(Verify(VerifyMode::User, "a", "b", record).code, "622");
+  EXPECT_EQ(record, nullptr);
 }
 
 // ---- Portal addresses -----------------------------------------------------------------------
@@ -294,6 +320,53 @@ TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
   EXPECT_EQ(cars.total_results, 1998);
 }
 
+// A page that cannot be read, its log line naming its page by the total it holds.
+std::string BrokenTotal(int page) { return "99999999999" + std::to_string(page); }
+std::string BrokenPage(int page) {
+  return R"({"success":true,"result":{"total_results":)" + BrokenTotal(page) + "}}";
+}
+
+// Page 3 fails while page 2 is still on its way: page 4 is never asked for, and the one failure
+// logged is page 3's, written once page 2 has arrived.
+TEST_F(Answers, LoadMorePagesAsksForNoPageAfterAFailedOneAndLogsOnlyItsFailure) {
+  std::mutex askedLock;
+  std::vector<int> asked;
+  listPage = [&](int page) {
+    {
+      std::lock_guard guard(askedLock);
+      asked.push_back(page);
+    }
+    if (page == 2) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return ListJson(5000, {CarJson("P2")});
+    }
+    return BrokenPage(page);
+  };
+  TCars cars;
+  cars.total_results = 5000;
+  LoadMorePages("n", cars, 0);
+  ASSERT_TRUE(cars.cars);
+  EXPECT_EQ(cars.cars->size(), 1u);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+  ASSERT_EQ(log.errorTexts().size(), 1u);
+  EXPECT_NE(log.errorTexts()[0].find(BrokenTotal(3)), std::string::npos) << log.errorTexts()[0];
+}
+
+// Page 2 fails after page 3 has failed: only page 2's failure is logged.
+TEST_F(Answers, LoadMorePagesLogsNoFailureOfAPageFetchedAheadOfAFailedOne) {
+  listPage = [&](int page) {
+    if (page == 2) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return BrokenPage(page);
+  };
+  TCars cars;
+  cars.total_results = 5000;
+  LoadMorePages("n", cars, 0);
+  EXPECT_FALSE(cars.cars);
+  ASSERT_EQ(log.errorTexts().size(), 1u);
+  EXPECT_NE(log.errorTexts()[0].find(BrokenTotal(2)), std::string::npos) << log.errorTexts()[0];
+}
+
 TEST_F(Answers, LoadMorePagesAsksForTheLastPageByIntegerDivision) {
   // The last page asked for holds no list when the total is a multiple of 999: the service's
   // total says it is past the end.
@@ -345,14 +418,20 @@ TEST_F(Answers, LoadMorePagesKeepsWhatArrivedBeforeAFailureAndHonoursStop) {
 
 // ---- Locating -------------------------------------------------------------------------------
 
-TEST_F(Answers, LocateUpdatesTheListedVehicleWithTheClientTimeAndTheBalance) {
+// A fleet list of one vehicle with this plate; the vehicle's record.
+CarPtr ListOneVehicle(const std::string& plate) {
   auto fleet = std::make_shared<TCars>();
   auto listed = std::make_shared<TCar>();
-  listed->plate_number = "京A1";
-  listed->located_time = "2020-01-01 00:00:00";
+  listed->plate_number = plate;
   fleet->cars = CarList{listed};
   fleet->total_results = 1;
   SetCurrentCars(fleet);
+  return listed;
+}
+
+TEST_F(Answers, LocateUpdatesTheListedVehicleWithTheClientTimeAndTheBalance) {
+  const CarPtr listed = ListOneVehicle("京A1");
+  listed->located_time = "2020-01-01 00:00:00";
   const auto now = platform::FromLocalTime({2026, 12, 11, 9, 8, 7, 0});
   SetClock([now] { return now; });
 
@@ -374,6 +453,36 @@ TEST_F(Answers, LocateUpdatesTheListedVehicleWithTheClientTimeAndTheBalance) {
   EXPECT_EQ(r.code, "604");
   EXPECT_EQ(r.detail, "");
   EXPECT_EQ(listed->location, "浙江省,杭州市,西湖区");
+}
+
+// The form that may run on any thread reads the answer and leaves every record alone; applying
+// it afterwards has the same effect as the call in one.
+TEST_F(Answers, LocateReadOnlyReturnsTheAnswerAndTouchesNoRecord) {
+  const CarPtr listed = ListOneVehicle("京A1");
+  listed->location = "old";
+  const double balanceBefore = Company()->account_balance;
+
+  body = R"({"success":true,"result":{"location":"浙江省,杭州市","account_balance":7.5}})";
+  TLocateAnswer answer;
+  const TMYResult r = LocateCar("n", "京A1", answer);
+  EXPECT_TRUE(r.success);
+  EXPECT_EQ(answer.position, "浙江省,杭州市");
+  EXPECT_DOUBLE_EQ(answer.account_balance, 7.5);
+  EXPECT_EQ(listed->location, "old");
+  EXPECT_EQ(listed->located_time, "");
+  EXPECT_DOUBLE_EQ(Company()->account_balance, balanceBefore);
+
+  ApplyLocateAnswer("京A1", answer);
+  EXPECT_EQ(listed->location, "浙江省,杭州市");
+  EXPECT_FALSE(listed->located_time.empty());
+  EXPECT_DOUBLE_EQ(Company()->account_balance, 7.5);
+
+  // A failed or malformed answer leaves the answer as it was.
+  body = R"({"success":true,"result":{"location":"上海市","account_balance":"x"}})";
+  TLocateAnswer untouched;
+  untouched.position = "kept";
+  EXPECT_FALSE(LocateCar("n", "京A1", untouched).success);
+  EXPECT_EQ(untouched.position, "kept");
 }
 
 TEST_F(Answers, OpenLocateAndStatusWriteTheirCountOnlyOnceAnAnswerArrived) {
@@ -450,6 +559,19 @@ TEST_F(Answers, FleetListOperations) {
   EXPECT_TRUE(RemoveCar("B"));
   EXPECT_EQ(CurrentCars()->total_results, 1);
   EXPECT_EQ(CurrentCars()->cars->size(), 1u);
+}
+
+// The service's count stays at the limits of its integer instead of wrapping round.
+TEST_F(Answers, FleetListCountsStayWithinTheirInteger) {
+  auto fleet = std::make_shared<TCars>();
+  fleet->cars = CarList{Car("A", "1")};
+  fleet->total_results = std::numeric_limits<int>::max();
+  SetCurrentCars(fleet);
+  InsertCar(Car("B", "2"));
+  EXPECT_EQ(CurrentCars()->total_results, std::numeric_limits<int>::max());
+  CurrentCars()->total_results = std::numeric_limits<int>::min();
+  EXPECT_TRUE(RemoveCar("A"));
+  EXPECT_EQ(CurrentCars()->total_results, std::numeric_limits<int>::min());
 }
 
 }  // namespace

@@ -115,6 +115,79 @@ TEST(CarPageReader, PagesOfEveryShapeTheServiceMaySendReadAsTheDocumentReaderRea
   }
 }
 
+// A number in a text field is shown as decimal text: integral values without a fraction, the
+// others as the shortest decimal that reads back the same, never with an exponent. Both readers.
+TEST(CarPageReader, NumbersBecomeDecimalTextInBothReaders) {
+  const struct {
+    const char* token;
+    const char* text;
+  } cases[] = {
+      {"30", "30"},          {"30.0", "30"},       {"1.0", "1"},
+      {"9.6", "9.6"},        {"0.1", "0.1"},       {"-12.5", "-12.5"},
+      {"1e21", "1000000000000000000000"},          {"1E2", "100"},
+      {"0.00001", "0.00001"}, {"2.5e-3", "0.0025"}, {"-0.0", "0"},
+      {"-0", "0"},           {"13912345678", "13912345678"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-9223372036854775808", "-9223372036854775808"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    std::string car = Car("浙A1");
+    const std::string tonnage = R"("tonnage":"30")";
+    car.replace(car.find(tonnage), tonnage.size(), std::string(R"("tonnage":)") + c.token);
+    const std::string status = R"("locate_status":"1")";
+    car.replace(car.find(status), status.size(), std::string(R"("locate_status":)") + c.token);
+    const std::string body = Page(1, {car});
+    for (const Reading& reading : {OnePass(body, 1), AsDocument(body, 1)}) {
+      ASSERT_TRUE(reading.read && reading.page.cars && reading.page.cars->size() == 1u);
+      EXPECT_EQ(reading.page.cars->front()->tonnage, c.text);
+      EXPECT_EQ(reading.page.cars->front()->locate_status, c.text);
+    }
+  }
+}
+
+// Every member lands in its own field in both readers: the late fields with text, two escaped
+// members in one vehicle, and a remark of more than 64 KiB.
+TEST(CarPageReader, EveryMemberLandsInItsOwnFieldInBothReaders) {
+  const std::string longRemark(70'000, 'r');
+  const std::string first =
+      R"({"plate_number":"浙A1","model_1":"CM1_08","model_2":"CM2_04","length":"9.6","tonnage":"30",)"
+      R"("location":"杭州","located_time":"2026-12-01 08:00:00","driver_name":"王\u4e8c",)"
+      R"("locate_number":"13800000001","expected_flow":"330100","driver_gender":"女",)"
+      R"("driver_id_number":"33010219800101123X","model_3":"CM3_02","model_4":"CM4_01","volume":"45",)"
+      R"("width":"2.4","height":"3.1","description":"a\"b\\c","locate_status":"1"})";
+  std::string second = Car("浙A2");
+  const std::string remark = R"("description":"备注")";
+  second.replace(second.find(remark), remark.size(), R"("description":")" + longRemark + '"');
+  const std::string body = Page(2, {first, second});
+  for (const Reading& reading : {OnePass(body, 1), AsDocument(body, 1)}) {
+    ASSERT_TRUE(reading.read && reading.page.cars && reading.page.cars->size() == 2u);
+    const TCar& car = *reading.page.cars->front();
+    EXPECT_EQ(car.plate_number, "浙A1");
+    EXPECT_EQ(car.model_1, "CM1_08");
+    EXPECT_EQ(car.model_2, "CM2_04");
+    EXPECT_EQ(car.length, "9.6");
+    EXPECT_EQ(car.tonnage, "30");
+    EXPECT_EQ(car.location, "杭州");
+    EXPECT_EQ(car.located_time, "2026-12-01 08:00:00");
+    EXPECT_EQ(car.driver_name, "王二");
+    EXPECT_EQ(car.locate_number, "13800000001");
+    EXPECT_EQ(car.expected_flow, "330100");
+    EXPECT_EQ(car.driver_gender, "女");
+    EXPECT_EQ(car.driver_id_number, "33010219800101123X");
+    EXPECT_EQ(car.model_3, "CM3_02");
+    EXPECT_EQ(car.model_4, "CM4_01");
+    EXPECT_EQ(car.volume, "45");
+    EXPECT_EQ(car.width, "2.4");
+    EXPECT_EQ(car.height, "3.1");
+    EXPECT_EQ(car.description, "a\"b\\c");
+    EXPECT_EQ(car.locate_status, "1");
+    EXPECT_EQ(car.register_contact_number, "");
+    EXPECT_EQ(reading.page.cars->back()->description, longRemark);
+    EXPECT_EQ(reading.page.cars->back()->plate_number, "浙A2");
+  }
+}
+
 TEST(CarPageReader, DeclinesWhatItMustLeaveToTheDocumentReader) {
   const std::string good = Page(1, {Car("浙A1")});
   const struct {

@@ -12,6 +12,7 @@
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TKeyPads.h"
+#include "windows/editor/TPlateValidator.h"
 #include "windows/login/EditLook.h"
 
 namespace {
@@ -91,6 +92,7 @@ void TFormInput::buildFirstRows() {
   NewRequiredMark(Panel1, 222, 19 + kTextOffset);
   txt_code = new THiddenEdit(Panel1);
   addBox(txt_code, "txt_code", QStringLiteral("车牌号码"), 312, 19, 106);
+  txt_code->setValidator(new TPlateValidator(txt_code));
   NewRequiredMark(Panel1, 421, 19 + kTextOffset);
   txt_local = new THiddenEdit(Panel1);
   addBox(txt_local, "txt_local", QString(), 504, 19, 185);

@@ -125,7 +125,6 @@ class TFormInput : public TFormBase {
 
   // Input.
   bool mobileKeyAccepted(const QKeyEvent& event) const;
-  bool typeIntoPlate(const QKeyEvent& event);
   void txt_codeEnter();
   void txt_widthEnter(QLineEdit* box);
   void hidePads();

@@ -12,7 +12,6 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
-#include "platform/platform.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormInput.h"
@@ -28,7 +27,6 @@ namespace {
 const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
 const QString kMembershipExpired = QStringLiteral("高级会员已过期");
-constexpr std::size_t kPlateBytesTyped = 8;
 constexpr int kMenuOffset = 10;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
@@ -47,7 +45,6 @@ bool TFormInput::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (watched == txt_mobile && !mobileKeyAccepted(key)) return true;
-    if (watched == txt_code && typeIntoPlate(key)) return true;
   }
   const bool entered = type == QEvent::FocusIn || type == QEvent::MouseButtonPress;
   if (entered && watched == txt_code) txt_codeEnter();
@@ -60,24 +57,11 @@ bool TFormInput::eventFilter(QObject* watched, QEvent* event) {
   return TFormBase::eventFilter(watched, event);
 }
 
-// Digits and the editing keys (backspace, copy, paste, cut) only.
+// Digits, the editing keys (backspace, copy, paste, cut) and the window's Enter and Esc only.
 bool TFormInput::mobileKeyAccepted(const QKeyEvent& event) const {
   const QString typed = login::TypedCharacter(event);
-  if (typed.isEmpty() || login::IsEditingKey(typed)) return true;
+  if (typed.isEmpty() || login::PassesEveryKeyFilter(typed)) return true;
   return typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() < 0x80;
-}
-
-// Letters typed into the plate appear in upper case, and typing stops at 8 bytes. Answers
-// true when it typed the key itself (or refused it).
-bool TFormInput::typeIntoPlate(const QKeyEvent& event) {
-  const QString typed = login::TypedCharacter(event);
-  if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || txt_code->isReadOnly()) return false;
-  QString after = txt_code->text();
-  if (txt_code->hasSelectedText()) after.remove(txt_code->selectionStart(), txt_code->selectedText().size());
-  after += typed.toUpper();
-  if (platform::Cp936Length(Utf8(after)) > kPlateBytesTyped) return true;
-  txt_code->insert(typed.toUpper());
-  return true;
 }
 
 void TFormInput::txt_codeEnter() {
@@ -249,14 +233,17 @@ void TFormInput::btn_checkClick() {
     return;
   }
   if (FormMsg->showConfirm(kNotice, fleet::ChargeQuestion()) == mrCancel) return;
-  const Korvane::TMYResult result =
-      CallWhileWaiting([number = RegisterContactNumber(), plate = Utf8(txt_code->text())] {
-        return Korvane::LocateCar(number, plate);
-      });
+  // The call only reads the answer; the fleet list and the session take it on this thread.
+  const std::string plate = Utf8(txt_code->text());
+  Korvane::TLocateAnswer answer;
+  const Korvane::TMYResult result = CallWhileWaiting([number = RegisterContactNumber(), plate, &answer] {
+    return Korvane::LocateCar(number, plate, answer);
+  });
   if (!result.success) {
     failure::ShowLocateFailure(result);
     return;
   }
+  Korvane::ApplyLocateAnswer(plate, answer);
   locatedCar(result);
 }
 

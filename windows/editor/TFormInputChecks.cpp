@@ -6,7 +6,7 @@
 #include "app/TFormMsg.h"
 #include "platform/platform.h"
 #include "windows/editor/TFormInput.h"
-#include "windows/login/TrimBlanks.h"
+#include "app/TrimBlanks.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::size_t kPlateBytes = 8;
 const QString kIllegalCharacters = QStringLiteral("\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>");
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
-bool Blank(const QString& text) { return login::TrimBlanks(text).isEmpty(); }
+bool Blank(const QString& text) { return TrimBlanks(text).isEmpty(); }
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsLatinLetterOrDigit(char c) { return IsLatinLetter(c) || (c >= '0' && c <= '9'); }
 

@@ -7,6 +7,7 @@
 #include "app/FailureTexts.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "app/TrimBlanks.h"
 #include "app/WaitingCall.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
@@ -144,7 +145,7 @@ void TFormMain::refreshData(const QString& plateNumber, const Korvane::CarPtr& c
 // ---- Reload and sort mode ----------------------------------------------------------------------
 
 bool TFormMain::clearSearch() {
-  if (txt_search->text().trimmed().isEmpty()) return false;
+  if (TrimBlanks(txt_search->text()).isEmpty()) return false;
   txt_search->clear();
   AdvGlowButton2Click();
   return true;
@@ -178,7 +179,7 @@ void TFormMain::cb_sortSelect(int index) {
   btn_refreshClick(cb_sort);
 }
 
-bool TFormMain::reloadRefused() const { return !txt_search->text().trimmed().isEmpty() || busy; }
+bool TFormMain::reloadRefused() const { return !TrimBlanks(txt_search->text()).isEmpty() || busy; }
 
 // ---- Paging inside the grid -------------------------------------------------------------------
 

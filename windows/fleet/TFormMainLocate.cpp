@@ -48,10 +48,14 @@ void TFormMain::locateRow(int row, const QString& plate) {
   // The row says so while the service locates; the window paints it at once.
   grid->setCell(fleet::kPositionColumn, row, QStringLiteral("正在定位中..."));
   grid->viewport()->repaint();
+  // The call only reads the answer; the record and the session take it here, on this thread,
+  // which paints the rows and builds the search texts from them.
+  Korvane::TLocateAnswer answer;
   const Korvane::TMYResult result =
-      CallWhileWaiting([number = registerContactNumber(), plateNumber = plate.toStdString()] {
-        return Korvane::LocateCar(number, plateNumber);
+      CallWhileWaiting([number = registerContactNumber(), plateNumber = plate.toStdString(), &answer] {
+        return Korvane::LocateCar(number, plateNumber, answer);
       });
+  if (result.success) Korvane::ApplyLocateAnswer(plate.toStdString(), answer);
   // The row may have moved while the window waited (a timer's reload cannot run meanwhile,
   // but the row is found again by its plate all the same).
   const int store = grid->cells()->lastStoreRowWithPlate(plate);

@@ -38,4 +38,9 @@ bool IsEditingKey(const QString& character) {
   return c == 3 || c == 8 || c == 22 || c == 24;
 }
 
+bool PassesEveryKeyFilter(const QString& character) {
+  if (IsEditingKey(character)) return true;
+  return character == QString(QChar(13)) || character == QString(QChar(27));
+}
+
 }  // namespace login

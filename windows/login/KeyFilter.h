@@ -13,7 +13,11 @@ namespace login {
 // type nothing (arrows, Delete, Home, function keys, Tab, the modifiers themselves).
 QString TypedCharacter(const QKeyEvent& event);
 
-// Ctrl+C (3), Backspace (8), Ctrl+V (22) and Ctrl+X (24): the keys every filter lets pass.
+// Ctrl+C (3), Backspace (8), Ctrl+V (22) and Ctrl+X (24): the editing keys.
 bool IsEditingKey(const QString& character);
+
+// The keys every filter lets pass, whatever the box accepts: the editing keys, and Enter (13)
+// and Esc (27), which belong to the window (its default button, its cancel).
+bool PassesEveryKeyFilter(const QString& character);
 
 }  // namespace login

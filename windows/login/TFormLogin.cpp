@@ -22,7 +22,7 @@
 #include "windows/login/CallFailure.h"
 #include "windows/login/EditLook.h"
 #include "windows/login/TFormRegist.h"
-#include "windows/login/TrimBlanks.h"
+#include "app/TrimBlanks.h"
 
 // The window's pictures are resources of a static library: they are registered explicitly.
 static void RegisterLoginPictures() { Q_INIT_RESOURCE(login); }
@@ -210,20 +210,23 @@ void TFormLogin::cb_autologinClick() {
 // ---- Buttons ---------------------------------------------------------------------------
 
 void TFormLogin::AdvGlowButton1Click() {
-  if (login::TrimBlanks(txt_code->text()).isEmpty()) {
+  if (TrimBlanks(txt_code->text()).isEmpty()) {
     FormMsg->showInfo(kNotice, QStringLiteral("请输入登录帐号或手机号码!"), kConfirm);
     txt_code->setFocus();
     return;
   }
-  if (login::TrimBlanks(txt_password->text()).isEmpty()) {
+  if (TrimBlanks(txt_password->text()).isEmpty()) {
     FormMsg->showInfo(kNotice, QStringLiteral("请输入登录密码!"), kConfirm);
     txt_password->setFocus();
     return;
   }
+  // The new session record is read on the call's thread and made the session on this one.
+  std::shared_ptr<Korvane::TCompany> record;
   const Korvane::TMYResult result = CallWhileWaiting(
-      [account = txt_code->text().toStdString(), password = txt_password->text().toStdString()] {
-        return Korvane::Verify(Korvane::VerifyMode::User, account, password);
+      [account = txt_code->text().toStdString(), password = txt_password->text().toStdString(), &record] {
+        return Korvane::Verify(Korvane::VerifyMode::User, account, password, record);
       });
+  if (record) Korvane::SetCompany(std::move(record));
   if (result.success)
     signedIn();
   else

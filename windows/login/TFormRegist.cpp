@@ -16,7 +16,7 @@
 #include "windows/login/CallFailure.h"
 #include "windows/login/EditLook.h"
 #include "windows/login/KeyFilter.h"
-#include "windows/login/TrimBlanks.h"
+#include "app/TrimBlanks.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr int kTextOffset = 4;
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 std::string Trimmed(const QLineEdit* edit) {
-  return login::TrimBlanks(edit->text()).toStdString();
+  return TrimBlanks(edit->text()).toStdString();
 }
 
 }  // namespace
@@ -131,8 +131,10 @@ void TFormRegist::FormCreate() {
 
 void TFormRegist::FormShow() {
   if (!isVisible()) return;
+  std::shared_ptr<Korvane::TCompany> record;
   const Korvane::TMYResult result =
-      CallWhileWaiting([] { return Korvane::Verify(Korvane::VerifyMode::Access, "", ""); });
+      CallWhileWaiting([&record] { return Korvane::Verify(Korvane::VerifyMode::Access, "", "", record); });
+  if (record) Korvane::SetCompany(std::move(record));
   if (!result.success)
     login::ShowCallFailure(result, login::TNetworkText::N2, login::ServiceReport(result));
 }
@@ -157,7 +159,7 @@ bool TFormRegist::refusedInput(QObject* watched, QEvent* event) {
   };
   if (event->type() == QEvent::KeyPress) {
     const QString character = login::TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (character.isEmpty() || login::IsEditingKey(character)) return false;
+    if (character.isEmpty() || login::PassesEveryKeyFilter(character)) return false;
     return !passes(character);
   }
   if (event->type() == QEvent::InputMethod) {

@@ -42,10 +42,9 @@ void Store(const char* key, const QString& value) {
     TIniFile(SettingsFilePath()).WriteString(kSectionKorvane, key, value.toStdString());
 }
 
-// A box as "caption|button|text", its text with CR LF pairs.
+// A box as "caption|button|text".
 QString Box(const ShownBox& box) {
-  return box.caption + QLatin1Char('|') + box.button + QLatin1Char('|') +
-         QString(box.text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return box.caption + QLatin1Char('|') + box.button + QLatin1Char('|') + box.text;
 }
 
 QStringList Boxes(const BoxAnswers& answers) {

@@ -416,8 +416,8 @@ void TFormAreaTest::singleCityModeAcceptsOneCityOnly() {
   ClickCheckBox(picker, QStringLiteral("宁波市"));
   QCOMPARE(answers.boxes().size(), 3);
   QCOMPARE(answers.boxes()[2].caption, QStringLiteral("提示"));
-  QCOMPARE(answers.boxes()[2].text, AsShown(QStringLiteral(
-                                        "您已经选择了[杭州市]\r\n\r\n所在地只能选择一个城市!")));
+  QCOMPARE(answers.boxes()[2].text, QStringLiteral(
+                                        "您已经选择了[杭州市]\r\n\r\n所在地只能选择一个城市!"));
   QCOMPARE(NodesIn(picker, TFormArea::csChecked), QStringList{"杭州市"});
   QCOMPARE(picker.txt_area->text(), QStringLiteral("杭州市"));
 

@@ -3,7 +3,10 @@
 // fleet list, grid and status bar, save failures, locating from the editor, and several
 // editors at once.
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +65,33 @@ void FillValid(TFormInput& editor, const QString& mobile, const QString& plate) 
   editor.txt_tonnage->setText(QStringLiteral("30"));
 }
 
+// An editor whose entries all pass the checks: for a new vehicle, or for the first listed one.
+QPointer<TScriptedInput> OpenFilled(int mode, const Korvane::CarList& listed) {
+  const Korvane::CarPtr own = mode == TFormInput::kEdit ? listed[0] : nullptr;
+  QPointer<TScriptedInput> editor = Open(QStringLiteral("车辆"), mode, own);
+  FillValid(*editor, own ? QString::fromStdString(own->locate_number) : QStringLiteral("13600000001"),
+            QStringLiteral("浙A7E002"));
+  return editor;
+}
+
+// Counts the presses of one key that reach a window from one of its controls, and takes them.
+class WindowKeys : public QObject {
+ public:
+  WindowKeys(QWidget* window, Qt::Key key) : window_(window), key_(key) { window->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::KeyPress) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != key_) return false;
+    ++count;
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  Qt::Key key_;
+};
 
 }  // namespace
 
@@ -76,12 +106,19 @@ class TFormInputTest : public QObject {
   void aRecordWithLocatingOpenedStartsWithoutOpening();
   void menusHoldTheFixedSizes();
   void keyFiltersOfMobileAndPlate();
+  void escClosesTheEditorWhereverTheFocusIs_data();
+  void escClosesTheEditorWhereverTheFocusIs();
+  void thePlateRulesHoldForEveryWayTextEnters_data();
+  void thePlateRulesHoldForEveryWayTextEnters();
   void padsComeUpUnderTheirBoxes();
   void platesByTheRule_data();
   void platesByTheRule();
   void checksRunInOrder_data();
   void checksRunInOrder();
+  void ofTwoFaultsTheEarlierCheckSpeaks_data();
+  void ofTwoFaultsTheEarlierCheckSpeaks();
   void aNewVehicleWithOnlyMobileAndPlateIsSaved();
+  void theServiceReceivesEveryFieldAsEntered();
   void anEditedVehicleReplacesItsRecordAndRow_data();
   void anEditedVehicleReplacesItsRecordAndRow();
   void changingTheMobileChecksOpenLocatingAgain();
@@ -259,6 +296,87 @@ void TFormInputTest::keyFiltersOfMobileAndPlate() {
   editor->close();
 }
 
+void TFormInputTest::escClosesTheEditorWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("mode");
+  // The mobile box has the focus when a new editor opens, and filters its keys.
+  QTest::newRow("mobile, new") << "txt_mobile" << int(TFormInput::kNew);
+  QTest::newRow("plate, new") << "txt_code" << int(TFormInput::kNew);
+  QTest::newRow("driver, edit") << "txt_driver" << int(TFormInput::kEdit);
+  QTest::newRow("ID number, edit") << "txt_driverCode" << int(TFormInput::kEdit);
+}
+
+void TFormInputTest::escClosesTheEditorWhereverTheFocusIs() {
+  QFETCH(QString, box);
+  QFETCH(int, mode);
+  FleetFixture fixture;
+  fixture.show();
+  const Korvane::CarPtr car = mode == TFormInput::kNew ? nullptr : Korvane::CurrentCars()->cars->front();
+  QPointer<TScriptedInput> editor = Open(QStringLiteral("车辆"), mode, car);
+  QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+  auto* edit = editor->findChild<QLineEdit*>(box);
+  QVERIFY(edit != nullptr);
+  edit->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+  // Enter typed in the box reaches the window (taken there by the test)...
+  WindowKeys enter(editor.data(), Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCOMPARE(enter.count, 1);
+  // ...and so does Esc, which closes the editor as 放弃 does.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QTRY_VERIFY(editor.isNull());
+}
+
+void TFormInputTest::thePlateRulesHoldForEveryWayTextEnters_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("paste") << "paste" << "" << "浙a12345" << "浙A12345";
+  QTest::newRow("paste too long is refused whole") << "paste" << "浙A" << "12345b7" << "浙A";
+  QTest::newRow("input method") << "input method" << "" << "浙a1b2c3" << "浙A1B2C3";
+  QTest::newRow("input method too long") << "input method" << "浙A12" << "浙浙" << "浙A12";
+  QTest::newRow("drop") << "drop" << "" << "沪b99999" << "沪B99999";
+  QTest::newRow("insert, as the key pad does") << "insert" << "京" << "a1234z" << "京A1234Z";
+  QTest::newRow("full width letters") << "paste" << "" << "浙ａ1" << "浙Ａ1";
+}
+
+void TFormInputTest::thePlateRulesHoldForEveryWayTextEnters() {
+  QFETCH(QString, way);
+  QFETCH(QString, before);
+  QFETCH(QString, text);
+  QFETCH(QString, after);
+  FleetFixture fixture;
+  fixture.show();
+  QPointer<TScriptedInput> editor = Open(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
+  THiddenEdit* plate = editor->txt_code;
+  plate->setText(before);
+  plate->setFocus();
+  plate->end(false);
+  if (way == "paste") {
+    QApplication::clipboard()->setText(text);
+    plate->paste();
+  } else if (way == "input method") {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(plate, &commit);
+  } else if (way == "drop") {
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(plate->width() - 2, plate->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plate, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plate, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plate, &drop);
+  } else {
+    plate->insert(text);
+  }
+  QCOMPARE(plate->text(), after);
+  editor->close();
+}
+
 void TFormInputTest::padsComeUpUnderTheirBoxes() {
   FleetFixture fixture;
   fixture.show();
@@ -319,7 +437,7 @@ void TFormInputTest::checksRunInOrder_data() {
   QTest::addColumn<QString>("message");  // empty: no refusal
   QTest::addColumn<QString>("focus");
   const int add = TFormInput::kNew, edit = TFormInput::kEdit;
-  const QString illegal = QStringLiteral("\n\n~!#&%^&*()=+|\\[]{};':\",?/<>");
+  const QString illegal = QStringLiteral("\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>");
   QTest::newRow("1 mobile blank") << add << "txt_mobile" << "   " << "请输入随车手机!" << "txt_mobile";
   QTest::newRow("2 mobile not a phone") << add << "txt_mobile" << "1391234567a" << "手机号码无效!" << "txt_mobile";
   QTest::newRow("3 mobile of another vehicle") << add << "txt_mobile" << "<listed mobile>" << "随车手机已经添加!"
@@ -331,9 +449,9 @@ void TFormInputTest::checksRunInOrder_data() {
   QTest::newRow("7 driver blank when editing") << edit << "txt_driver" << " " << "请输入随车司机!" << "txt_driver";
   QTest::newRow("7 driver blank when adding passes") << add << "txt_driver" << "" << "" << "";
   QTest::newRow("8 destinations blank") << edit << "txt_flow" << "" << "请选择期望流向!" << "txt_flow";
-  QTest::newRow("9 types blank") << edit << "txt_model" << "" << "请选择车型!\n\n拖挂轮轴和货厢结构为必填项!"
+  QTest::newRow("9 types blank") << edit << "txt_model" << "" << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
                                  << "txt_model";
-  QTest::newRow("9 cargo body missing") << edit << "txt_model.codes" << "CM1_08,,," << "请选择车型!\n\n拖挂轮轴和货厢结构为必填项!"
+  QTest::newRow("9 cargo body missing") << edit << "txt_model.codes" << "CM1_08,,," << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
                                         << "txt_model";
   QTest::newRow("10 length blank") << edit << "txt_length" << "" << "请选择车长!" << "txt_length";
   QTest::newRow("11 tonnage blank") << edit << "txt_tonnage" << "" << "请选择吨位!" << "txt_tonnage";
@@ -359,11 +477,8 @@ void TFormInputTest::checksRunInOrder() {
   FleetFixture fixture;
   fixture.show();
   const Korvane::CarList listed = *Korvane::CurrentCars()->cars;
-  const Korvane::CarPtr own = mode == TFormInput::kEdit ? listed[0] : nullptr;
-  QPointer<TScriptedInput> editor = Open(QStringLiteral("车辆"), mode, own);
+  QPointer<TScriptedInput> editor = OpenFilled(mode, listed);
   QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
-  FillValid(*editor, own ? QString::fromStdString(own->locate_number) : QStringLiteral("13600000001"),
-            QStringLiteral("浙A7E002"));
   if (value == QStringLiteral("<listed mobile>")) value = QString::fromStdString(listed[1]->locate_number);
   if (value == QStringLiteral("<listed plate>")) value = QString::fromStdString(listed[1]->plate_number);
   if (field == QStringLiteral("txt_model.codes"))
@@ -379,15 +494,112 @@ void TFormInputTest::checksRunInOrder() {
   QVERIFY(!fixture.watcher.shown().empty());
   const Shown& first = fixture.watcher.shown().front();
   if (message.isEmpty()) {
-    QCOMPARE(first.text, QStringLiteral("test stop\n\n[代码:999]"));  // every check passed
+    QCOMPARE(first.text, QStringLiteral("test stop\r\n\r\n[代码:999]"));  // every check passed
   } else {
     QCOMPARE(first.caption, QStringLiteral("提示"));
     QCOMPARE(first.text, message);
+    QCOMPARE(first.button, QStringLiteral("确认"));
     QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
     QCOMPARE(editor->focusWidget()->objectName(), focus);
   }
   QVERIFY(!editor.isNull());
   editor->close();
+}
+
+void TFormInputTest::ofTwoFaultsTheEarlierCheckSpeaks_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QStringList>("changes");  // box, value, box, value
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  const int add = TFormInput::kNew, edit = TFormInput::kEdit;
+  QTest::newRow("3 listed mobile before 5 malformed plate")
+      << add << QStringList{"txt_code", "浙A123456", "txt_mobile", "<listed mobile>"} << "随车手机已经添加!"
+      << "txt_mobile";
+  QTest::newRow("8 blank destinations before 12 driver with a quote")
+      << edit << QStringList{"txt_driver", "王\"师傅", "txt_flow", ""} << "请选择期望流向!" << "txt_flow";
+  QTest::newRow("13 width before 14 height")
+      << add << QStringList{"txt_height", "x", "txt_width", "2."} << "车宽数据无效!" << "txt_width";
+  QTest::newRow("15 volume before 16 remarks")
+      << add << QStringList{"txt_memo", "a<b", "txt_volume", "1.2.3"} << "容积数据无效!" << "txt_volume";
+}
+
+void TFormInputTest::ofTwoFaultsTheEarlierCheckSpeaks() {
+  QFETCH(int, mode);
+  QFETCH(QStringList, changes);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  FleetFixture fixture;
+  fixture.show();
+  const Korvane::CarList listed = *Korvane::CurrentCars()->cars;
+  QPointer<TScriptedInput> editor = OpenFilled(mode, listed);
+  QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
+  for (qsizetype i = 0; i + 1 < changes.size(); i += 2) {
+    const QString value = changes[i + 1] == QStringLiteral("<listed mobile>")
+                              ? QString::fromStdString(listed[1]->locate_number)
+                              : changes[i + 1];
+    if (changes[i] == QStringLiteral("txt_memo"))
+      editor->txt_memo->setPlainText(value);
+    else
+      editor->findChild<QLineEdit*>(changes[i])->setText(value);
+  }
+  editor->btn_save->click();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  const Shown& shown = fixture.watcher.shown().front();
+  QCOMPARE(shown.caption, QStringLiteral("提示"));
+  QCOMPARE(shown.text, message);
+  QCOMPARE(shown.button, QStringLiteral("确认"));
+  QCOMPARE(editor->focusWidget()->objectName(), focus);
+  editor->close();
+}
+
+// Every field of a saved vehicle, as the service receives it: no two fields swapped, the
+// gender and the four type codes as picked.
+void TFormInputTest::theServiceReceivesEveryFieldAsEntered() {
+  FleetFixture fixture;
+  fixture.show();
+  QPointer<TScriptedInput> editor = Open(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
+  FillValid(*editor, QStringLiteral("13600000077"), QStringLiteral("浙A7E077"));
+  editor->txt_driver->setText(QStringLiteral("李四"));
+  editor->rb_f->setChecked(true);
+  editor->txt_driverCode->setText(QStringLiteral("33010219800101123X"));
+  editor->txt_model->setHiddenValue(QStringLiteral("CM1_08,CM2_04,CM3_02,CM4_01"));
+  editor->txt_length->setText(QStringLiteral("9.6"));
+  editor->txt_tonnage->setText(QStringLiteral("30"));
+  editor->txt_width->setText(QStringLiteral("2.4"));
+  editor->txt_height->setText(QStringLiteral("3.1"));
+  editor->txt_volume->setText(QStringLiteral("45"));
+  editor->txt_memo->setPlainText(QStringLiteral("冷链 优先"));
+  editor->btn_save->click();
+  QTRY_VERIFY(editor.isNull());
+  const std::vector<testsupport::Parameters> calls = fixture.proxy.callsOf("/car/add");
+  QCOMPARE(calls.size(), std::size_t(1));
+  testsupport::Parameters received = calls[0];
+  QVERIFY(received.erase("ts") == 1);
+  const testsupport::Parameters expected = {
+      {"token", Korvane::SessionToken()},
+      {"register_contact_number", fixture.number()},
+      {"plate_number", "浙A7E077"},
+      {"model_1", "CM1_08"},
+      {"model_2", "CM2_04"},
+      {"length", "9.6"},
+      {"tonnage", "30"},
+      {"driver_name", "李四"},
+      {"locate_number", "13600000077"},
+      {"expected_flow", "330100,330200"},
+      {"driver_gender", "女"},
+      {"driver_id_number", "33010219800101123X"},
+      {"model_3", "CM3_02"},
+      {"model_4", "CM4_01"},
+      {"volume", "45"},
+      {"width", "2.4"},
+      {"height", "3.1"},
+      {"description", "冷链 优先"},
+  };
+  for (const auto& [name, value] : expected) {
+    QVERIFY2(received.contains(name), name.c_str());
+    QCOMPARE(QString::fromStdString(received.at(name)), QString::fromStdString(value));
+  }
+  QCOMPARE(received.size(), expected.size());
 }
 
 void TFormInputTest::aNewVehicleWithOnlyMobileAndPlateIsSaved() {
@@ -415,7 +627,7 @@ void TFormInputTest::aNewVehicleWithOnlyMobileAndPlateIsSaved() {
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(FleetFixture::kDemoVehicles + 1));
   // Open locating was asked for the new vehicle: its answer comes as the fleet window's box.
   QTRY_COMPARE(outcomes.texts.size(), std::size_t(1));
-  QVERIFY(outcomes.texts[0].startsWith(QStringLiteral("车辆[浙A7E003 13600000001]\n")));
+  QVERIFY(outcomes.texts[0].startsWith(QStringLiteral("车辆[浙A7E003 13600000001]\r\n")));
 }
 
 void TFormInputTest::anEditedVehicleReplacesItsRecordAndRow_data() {
@@ -498,7 +710,7 @@ void TFormInputTest::aRefusedSaveKeepsTheEditorAndTheList() {
   editor->btn_save->click();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
   QCOMPARE(fixture.watcher.shown()[0].caption, QStringLiteral("错误"));
-  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("数据无效\n\n[代码:300]\n\n车牌已存在"));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("数据无效\r\n\r\n[代码:300]\r\n\r\n车牌已存在"));
   QVERIFY(!editor.isNull() && editor->isVisible());
   QCOMPARE(editor->txt_code->text(), QStringLiteral("浙A7E004"));
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
@@ -508,7 +720,7 @@ void TFormInputTest::aRefusedSaveKeepsTheEditorAndTheList() {
   editor->btn_save->click();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
   QCOMPARE(fixture.watcher.shown()[1].caption, QStringLiteral("提示"));
-  QVERIFY(fixture.watcher.shown()[1].text.endsWith(QStringLiteral("请检查本机网络连接是否正常!\n或者请联系客服协助解决!")));
+  QVERIFY(fixture.watcher.shown()[1].text.endsWith(QStringLiteral("请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!")));
   editor->close();
 }
 
@@ -545,7 +757,7 @@ void TFormInputTest::locatingFromTheEditorReportsNotOpened() {
   const QString local = editor->txt_local->text();
   editor->btn_check->click();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
-  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("尚未开通定位\n\n[代码:")));
+  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("尚未开通定位\r\n\r\n[代码:")));
   QCOMPARE(editor->txt_local->text(), local);
   QCOMPARE(window.grid->cell(fleet::kPositionColumn, row), position);
   // During a download the editor's locate waits: the full-width comma is the editor's own.

@@ -107,6 +107,15 @@ Table WithSpreadsheetLineBreaks(Table table) {
   return table;
 }
 
+// The CSV's cells: the one that would start a formula ("=1+2", written by WriteAwkwardTexts)
+// with its single quote before it.
+Table WithFormulaQuoted(Table table) {
+  for (QStringList& row : table)
+    for (QString& cell : row)
+      if (cell == QStringLiteral("=1+2")) cell.prepend(QLatin1Char('\''));
+  return table;
+}
+
 // Texts that a CSV reader or a spreadsheet could take apart or turn into numbers.
 void WriteAwkwardTexts(TFormMain& window) {
   window.grid->setCell(fleet::kRemarkColumn, 1, QStringLiteral("装货, 卸货\"快\"\r\n第二行"));
@@ -127,6 +136,7 @@ class FleetExportTest : public QObject {
   void aBlankGridExportsTheHeadingsOnly_data();
   void aBlankGridExportsTheHeadingsOnly();
   void theCsvFileIsWhatExcelReads();
+  void aCsvCellThatWouldStartAFormulaStartsWithAQuote();
   void aLargeExportShowsItsProgress();
   void rowsChangedDuringTheCopyRefuseTheExport();
   void refusedDuringADownload();
@@ -170,7 +180,7 @@ void FleetExportTest::exportsWhatTheGridShows() {
 
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
   QCOMPARE(fixture.watcher.shown()[0].text,
-           QStringLiteral("导出成功\n\n共导出 %1 辆车\n\n是否打开文件所在的文件夹?").arg(shown.size() - 1));
+           QStringLiteral("导出成功\r\n\r\n共导出 %1 辆车\r\n\r\n是否打开文件所在的文件夹?").arg(shown.size() - 1));
   Table written;
   if (suffix == QStringLiteral("csv")) {
     written = ParseCsv(QString::fromUtf8(FileBytes(path).mid(3)));
@@ -186,7 +196,7 @@ void FleetExportTest::exportsWhatTheGridShows() {
     QVERIFY(widths[1].toDouble() > widths[0].toDouble());  // 车辆信息 is wider than 车牌号码
     written = RowsOf(workbook);
   }
-  QCOMPARE(written, suffix == QStringLiteral("csv") ? shown : WithSpreadsheetLineBreaks(shown));
+  QCOMPARE(written, suffix == QStringLiteral("csv") ? WithFormulaQuoted(shown) : WithSpreadsheetLineBreaks(shown));
   QVERIFY(!std::filesystem::exists(fleet::PartFileOf(path)));
 }
 
@@ -229,6 +239,21 @@ void FleetExportTest::theCsvFileIsWhatExcelReads() {
   QCOMPARE(withoutRemark.count('\n'), withoutRemark.count("\r\n"));
   QVERIFY(bytes.contains(",\"\"\"王\"\"\","));
   QVERIFY(bytes.contains(",013912345678,"));
+}
+
+void FleetExportTest::aCsvCellThatWouldStartAFormulaStartsWithAQuote() {
+  fleet::TExportTable table;
+  table.headings = {"a", "b"};
+  table.cells = {"=1+2", "+8613912345678", "-5", "@SUM(A1)", "\tx", "\rx", "=\"q\",1", "a=b", "", "'x"};
+  TempDir folder;
+  const std::string path = folder.path() + "/formulas.csv";
+  QCOMPARE(fleet::WriteCsv(table, path), std::string());
+  QCOMPARE(FileBytes(path).mid(3), QByteArray("a,b\r\n"
+                                               "'=1+2,'+8613912345678\r\n"
+                                               "'-5,'@SUM(A1)\r\n"
+                                               "'\tx,\"'\rx\"\r\n"
+                                               "\"'=\"\"q\"\",1\",a=b\r\n"
+                                               ",'x\r\n"));
 }
 
 void FleetExportTest::aLargeExportShowsItsProgress() {
@@ -274,7 +299,7 @@ void FleetExportTest::rowsChangedDuringTheCopyRefuseTheExport() {
   QTimer::singleShot(0, [&] { window.grid->cells()->removeRowAt(0); });
   window.exportListClick();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
-  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导出失败\n\n车辆列表在导出时发生了变化,请重新导出"));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导出失败\r\n\r\n车辆列表在导出时发生了变化,请重新导出"));
   QVERIFY(!std::filesystem::exists(path));
 }
 
@@ -313,7 +338,7 @@ void FleetExportTest::aFailedWriteKeepsTheOldFile() {
   window.exportListClick();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
   QCOMPARE(fixture.watcher.shown()[0].caption, QStringLiteral("提示"));
-  QVERIFY2(fixture.watcher.shown()[0].text.startsWith(QStringLiteral("导出失败\n\n")),
+  QVERIFY2(fixture.watcher.shown()[0].text.startsWith(QStringLiteral("导出失败\r\n\r\n")),
            qPrintable(fixture.watcher.shown()[0].text));
   QCOMPARE(FileBytes(path), QByteArray("the old export"));
   QCOMPARE(GridTable(window), before);
@@ -321,7 +346,7 @@ void FleetExportTest::aFailedWriteKeepsTheOldFile() {
   window.exportPath = QString::fromStdString(folder.path() + "/missing/list." + suffix.toStdString());
   window.exportListClick();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
-  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("导出失败\n\n")));
+  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("导出失败\r\n\r\n")));
 }
 
 VANDREL_QTEST_MAIN(FleetExportTest)

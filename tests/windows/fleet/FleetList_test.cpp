@@ -155,14 +155,14 @@ void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("text");
   QTest::newRow("network") << "" << "提示"
-                           << "获取车辆列表异常 - 网络连接失败\n\n[代码:000]\n\n"
-                              "请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+                           << "获取车辆列表异常 - 网络连接失败\r\n\r\n[代码:000]\r\n\r\n"
+                              "请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("clock") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
-                         << "提示" << "时间戳无效\n\n[代码:102]\n\n请检查本机系统时间是否正确!";
+                         << "提示" << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
   QTest::newRow("other code")
       << R"({"success":false,"error":{"code":"500","message":"服务器内部错误"}})"
-      << "错误" << "车辆列表获取失败\n\n请点击[刷新列表]尝试再次获取!";
-  QTest::newRow("read time-out") << "hang" << "错误" << "车辆列表获取失败\n\n请点击[刷新列表]尝试再次获取!";
+      << "错误" << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
+  QTest::newRow("read time-out") << "hang" << "错误" << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
 }
 
 void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow() {
@@ -186,7 +186,7 @@ void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow() {
   QCOMPARE(fixture.watcher.shown()[0].caption, caption);
   // The network text starts with the call's own message, whatever it says exactly.
   if (body.isEmpty())
-    QVERIFY2(fixture.watcher.shown()[0].text.endsWith(text.mid(text.indexOf(QStringLiteral("\n\n[代码")))),
+    QVERIFY2(fixture.watcher.shown()[0].text.endsWith(text.mid(text.indexOf(QStringLiteral("\r\n\r\n[代码")))),
              qPrintable(fixture.watcher.shown()[0].text));
   else
     QCOMPARE(fixture.watcher.shown()[0].text, text);
@@ -419,7 +419,7 @@ void FleetListTest::deleteRefusedByTheServiceChangesNothing() {
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
   const Shown& failure = fixture.watcher.shown()[1];
   QCOMPARE(failure.caption, QStringLiteral("错误"));
-  QVERIFY2(failure.text.contains(QStringLiteral("\n\n[代码:")), qPrintable(failure.text));
+  QVERIFY2(failure.text.contains(QStringLiteral("\r\n\r\n[代码:")), qPrintable(failure.text));
   QVERIFY(failure.text.endsWith(QLatin1Char(']')));
   QCOMPARE(window.grid->cell(0, 1), plate);
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
@@ -432,9 +432,9 @@ void FleetListTest::deleteFailureTexts_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("ending");
   QTest::newRow("network") << "" << "提示"
-                           << "\n\n[代码:000]\n\n请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+                           << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("clock") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
-                         << "提示" << "时间戳无效\n\n[代码:102]\n\n请检查本机系统时间是否正确!";
+                         << "提示" << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
 }
 
 void FleetListTest::deleteFailureTexts() {

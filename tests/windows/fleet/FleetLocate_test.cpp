@@ -60,7 +60,7 @@ Korvane::CarPtr GiveMobile(TFormMain& window, int row, const char* mobile) {
 }
 
 QString Header(const Korvane::TCar& car) {
-  return QStringLiteral("车辆[%1 %2]\n").arg(QString::fromStdString(car.plate_number),
+  return QStringLiteral("车辆[%1 %2]\r\n").arg(QString::fromStdString(car.plate_number),
                                             QString::fromStdString(car.locate_number));
 }
 
@@ -71,6 +71,7 @@ class FleetLocateTest : public QObject {
 
  private slots:
   void locateNowAsksThenShowsPositionTimeAndBalance();
+  void aLocateAnswerChangesTheRecordOnlyOnTheWindowsThread();
   void cancellingTheChargeChangesNothing();
   void withoutMembershipLocateRemindsAndOpenLocatingStillRuns();
   void locateFailuresLeaveLocateFailed_data();
@@ -82,6 +83,10 @@ class FleetLocateTest : public QObject {
   void anAnswerForAVehicleDeletedMeanwhileChangesNothing();
   void statusRefresh_data();
   void statusRefresh();
+  void statusRefreshFailures_data();
+  void statusRefreshFailures();
+  void locatingCallsAreRefusedDuringADownload_data();
+  void locatingCallsAreRefusedDuringADownload();
   void requestsStillRunningAtExitAreAbortedUnseen();
 };
 
@@ -136,6 +141,41 @@ void FleetLocateTest::locateNowAsksThenShowsPositionTimeAndBalance() {
                              window.grid->cell(fleet::kPositionColumn, other)) <= 0);
 }
 
+// Run under ThreadSanitizer (scripts/test --tsan) this shows that the call's thread leaves the
+// record and the session alone: the window reads them over and over while the answer arrives,
+// as painting and the search texts do.
+void FleetLocateTest::aLocateAnswerChangesTheRecordOnlyOnTheWindowsThread() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  const int row = RowWithStatus(window, kRegistered);
+  QVERIFY(row > 0);
+  const QString plate = window.grid->cell(fleet::kPlateColumn, row);
+  const Korvane::CarPtr car = Korvane::FindCar(plate.toStdString());
+  window.grid->selectDataRow(row);
+  window.grid->cells()->setSearchTextsPrepared(true);
+  fixture.proxy.holdPath("/car/locate");
+  int reads = 0;
+  std::string seen;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    window.grid->viewport()->repaint();
+    for (int column = 0; column < fleet::kColumns; ++column)
+      seen = window.grid->cell(column, row).toStdString();
+    seen += std::string(car->location) + std::string(car->located_time) +
+            std::to_string(fixture.company().account_balance);
+    ++reads;
+  });
+  reader.start(1);
+  QTimer::singleShot(300, [&] { fixture.proxy.releaseHeldPages(); });
+  window.btn_locate->click();
+  reader.stop();
+
+  QVERIFY2(reads > 10, qPrintable(QString::number(reads)));
+  QVERIFY(!car->location.empty());
+  QCOMPARE(window.grid->cell(fleet::kPositionColumn, row), QString::fromStdString(car->location));
+  QVERIFY(fixture.watcher.shown().size() == 1);  // the charge question only
+}
+
 void FleetLocateTest::cancellingTheChargeChangesNothing() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
@@ -175,17 +215,17 @@ void FleetLocateTest::locateFailuresLeaveLocateFailed_data() {
   QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("text");  // for "000": how the text ends
-  QTest::newRow("000") << "" << "提示" << "\n\n[代码:000]\n\n请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+  QTest::newRow("000") << "" << "提示" << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("102") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})" << "提示"
-                       << "时间戳无效\n\n[代码:102]\n\n请检查本机系统时间是否正确!";
+                       << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
   QTest::newRow("204") << R"({"success":false,"error":{"code":"204","message":"未开通"}})" << "提示"
-                       << "尚未开通定位\n\n[代码:204]\n\n请先执行开通定位操作!";
+                       << "尚未开通定位\r\n\r\n[代码:204]\r\n\r\n请先执行开通定位操作!";
   QTest::newRow("604") << R"({"success":false,"error":{"code":"604","message":"未开通"}})" << "提示"
-                       << "尚未开通定位\n\n[代码:604]\n\n请先执行开通定位操作!";
+                       << "尚未开通定位\r\n\r\n[代码:604]\r\n\r\n请先执行开通定位操作!";
   QTest::newRow("other") << R"({"success":false,"error":{"code":"301","message":"余额不足"}})" << "错误"
-                         << "余额不足\n\n[代码:301]";
+                         << "余额不足\r\n\r\n[代码:301]";
   QTest::newRow("malformed answer") << R"({"success":true,"result":{"location":12})" << "提示"
-                                    << "\n\n[代码:000]\n\n请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+                                    << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
 }
 
 void FleetLocateTest::locateFailuresLeaveLocateFailed() {
@@ -218,7 +258,7 @@ void FleetLocateTest::aVehicleNotOpenedAtTheServiceCannotBeLocated() {
   window.btn_locateClick();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
   QCOMPARE(fixture.watcher.shown()[1].caption, QStringLiteral("提示"));
-  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("尚未开通定位\n\n[代码:")));
+  QVERIFY(fixture.watcher.shown()[1].text.startsWith(QStringLiteral("尚未开通定位\r\n\r\n[代码:")));
   QCOMPARE(window.grid->cell(fleet::kPositionColumn, row), QStringLiteral("定位失败"));
 }
 
@@ -227,7 +267,7 @@ void FleetLocateTest::openLocateOutcomes_data() {
   QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
   QTest::addColumn<QString>("text");  // after the header (for "000": how it ends); empty: no box
   const QString sent = QStringLiteral("定位授权短信已发送,请司机回复字母Y");
-  const QString noSms = QStringLiteral("\n\n如果没有收到授权短信:\n\n");
+  const QString noSms = QStringLiteral("\r\n\r\n如果没有收到授权短信:\r\n\r\n");
   const auto success = [](int times) {
     return QStringLiteral(R"({"success":true,"result":{"request_times":%1}})").arg(times);
   };
@@ -237,27 +277,27 @@ void FleetLocateTest::openLocateOutcomes_data() {
   };
   QTest::newRow("second request") << "CU" << success(2) << sent;
   QTest::newRow("China Mobile") << "CM" << success(1)
-                                << sent + noSms + "请编辑短信字母Y发送到" + CM() + "\n或者请联系客服" + Service();
+                                << sent + noSms + "请编辑短信字母Y发送到" + CM() + "\r\n或者请联系客服" + Service();
   QTest::newRow("China Unicom") << "CU" << success(1)
-                                << sent + noSms + "请编辑短信字母Y发送到" + CU() + "\n或者请联系客服" + Service();
+                                << sent + noSms + "请编辑短信字母Y发送到" + CU() + "\r\n或者请联系客服" + Service();
   QTest::newRow("China Telecom") << "CT" << success(3) << sent + noSms + "请联系客服" + Service();
   QTest::newRow("unknown carrier") << "Unknown" << success(1)
-                                   << sent + noSms + "移动号码请主动发送Y到" + CM() + "\n联通号码请主动发送Y到" +
-                                          CU() + "\n电信号码请联系客服" + Service();
+                                   << sent + noSms + "移动号码请主动发送Y到" + CM() + "\r\n联通号码请主动发送Y到" +
+                                          CU() + "\r\n电信号码请联系客服" + Service();
   QTest::newRow("not a mobile number") << "Invalid" << success(1) << "";
   QTest::newRow("not a mobile number, second request") << "Invalid" << success(2) << sent;
   QTest::newRow("000") << "CM" << ""
-                       << "\n\n[代码:000]\n\n请检查本机网络连接是否正常!\n或者请联系客服协助解决!";
+                       << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("102") << "CM" << refusal("102", "时间戳无效")
-                       << "时间戳无效\n\n[代码:102]\n\n请检查本机系统时间是否正确!";
-  QTest::newRow("206") << "CM" << refusal("206", "已开通") << "开通定位成功\n\n[代码:206]";
+                       << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
+  QTest::newRow("206") << "CM" << refusal("206", "已开通") << "开通定位成功\r\n\r\n[代码:206]";
   QTest::newRow("207") << "CM" << refusal("207", "今日请求次数已满")
-                       << "今日请求次数已满\n\n[代码:207]\n\n限制每天发送开通定位请求次数\n是为了避免恶意骚扰并引起司机投诉";
+                       << "今日请求次数已满\r\n\r\n[代码:207]\r\n\r\n限制每天发送开通定位请求次数\r\n是为了避免恶意骚扰并引起司机投诉";
   QTest::newRow("213 names China Mobile whatever the carrier")
       << "CT" << refusal("213", "太频繁")
-      << "您的操作过于频繁,请稍候再试!\n\n[代码:213]" + noSms + "请编辑短信字母Y发送到" + CM() +
-             "\n或者请联系客服" + Service();
-  QTest::newRow("other") << "CM" << refusal("605", "车辆不存在") << "车辆不存在\n\n[代码:605]";
+      << "您的操作过于频繁,请稍候再试!\r\n\r\n[代码:213]" + noSms + "请编辑短信字母Y发送到" + CM() +
+             "\r\n或者请联系客服" + Service();
+  QTest::newRow("other") << "CM" << refusal("605", "车辆不存在") << "车辆不存在\r\n\r\n[代码:605]";
 }
 
 void FleetLocateTest::openLocateOutcomes() {
@@ -329,7 +369,7 @@ void FleetLocateTest::anAnswerForAVehicleDeletedMeanwhileChangesNothing() {
   }();
   fixture.proxy.releaseHeldPages();
   QTRY_COMPARE(boxes.texts.size(), std::size_t(1));
-  QCOMPARE(boxes.texts[0], Header(*car) + QStringLiteral("开通定位成功\n\n[代码:206]"));
+  QCOMPARE(boxes.texts[0], Header(*car) + QStringLiteral("开通定位成功\r\n\r\n[代码:206]"));
   QTest::qWait(50);
   QVERIFY(Korvane::FindCar(plate.toStdString()) == nullptr);
   QCOMPARE(Korvane::CurrentCars()->cars->size(), std::size_t(FleetFixture::kDemoVehicles - 1));
@@ -342,16 +382,16 @@ void FleetLocateTest::statusRefresh_data() {
   QTest::addColumn<QString>("carrier");
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("text");  // empty: no box
-  const QString waiting = QStringLiteral("尚未开通定位,请稍候\n\n如果没有收到授权短信:\n\n");
+  const QString waiting = QStringLiteral("尚未开通定位,请稍候\r\n\r\n如果没有收到授权短信:\r\n\r\n");
   QTest::newRow("opened") << "CM" << 1 << "已经开通定位";
   QTest::newRow("China Mobile") << "CM" << 0
-                                << waiting + "请编辑短信字母Y发送到" + CM() + "\n或者请联系客服" + Service();
+                                << waiting + "请编辑短信字母Y发送到" + CM() + "\r\n或者请联系客服" + Service();
   QTest::newRow("China Unicom") << "CU" << 0
-                                << waiting + "请编辑短信字母Y发送到" + CU() + "\n或者请联系客服" + Service();
+                                << waiting + "请编辑短信字母Y发送到" + CU() + "\r\n或者请联系客服" + Service();
   QTest::newRow("China Telecom") << "CT" << 0 << waiting + "请联系客服" + Service();
   QTest::newRow("unknown carrier") << "Unknown" << 2
-                                   << waiting + "移动号码请主动发送Y到" + CM() + "\n联通号码请主动发送Y到" + CU() +
-                                          "\n电信号码请联系客服" + Service();
+                                   << waiting + "移动号码请主动发送Y到" + CM() + "\r\n联通号码请主动发送Y到" + CU() +
+                                          "\r\n电信号码请联系客服" + Service();
   QTest::newRow("not a mobile number") << "Invalid" << 0 << "";
 }
 
@@ -377,6 +417,73 @@ void FleetLocateTest::statusRefresh() {
   }
   QCOMPARE(window.grid->cell(fleet::kStatusColumn, row), status == 1 ? kRegistered : QStringLiteral("未注册"));
   QCOMPARE(car->locate_status, std::string(status == 1 ? "1" : "0"));
+}
+
+void FleetLocateTest::statusRefreshFailures_data() {
+  QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("text");  // for "000": how it ends
+  const auto refusal = [](const char* code, const char* message) {
+    return QStringLiteral(R"({"success":false,"error":{"code":"%1","message":"%2"}})")
+        .arg(QLatin1String(code), QString::fromUtf8(message));
+  };
+  QTest::newRow("000") << "" << "提示" << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
+  QTest::newRow("102") << refusal("102", "时间戳无效") << "提示"
+                       << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
+  QTest::newRow("204 is no different here") << refusal("204", "未开通") << "错误" << "未开通\r\n\r\n[代码:204]";
+  QTest::newRow("604 is no different here") << refusal("604", "未开通定位") << "错误" << "未开通定位\r\n\r\n[代码:604]";
+  QTest::newRow("another code") << refusal("605", "车辆不存在") << "错误" << "车辆不存在\r\n\r\n[代码:605]";
+}
+
+void FleetLocateTest::statusRefreshFailures() {
+  QFETCH(QString, body);
+  QFETCH(QString, caption);
+  QFETCH(QString, text);
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  const int row = RowWithStatus(window, QStringLiteral("未注册"));
+  window.grid->selectDataRow(row);
+  fixture.proxy.failPath("/car/get_locate_status", body.isEmpty()
+                                                       ? testsupport::Reply::Status(500, "Internal Server Error")
+                                                       : testsupport::Reply::Json(body.toStdString()));
+  window.N22Click();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  const Shown& shown = fixture.watcher.shown()[0];
+  QCOMPARE(shown.caption, caption);
+  QCOMPARE(shown.button, QStringLiteral("确认"));
+  if (body.isEmpty())
+    QVERIFY2(shown.text.endsWith(text), qPrintable(shown.text));
+  else
+    QCOMPARE(shown.text, text);
+  QCOMPARE(window.grid->cell(fleet::kStatusColumn, row), QStringLiteral("未注册"));
+}
+
+void FleetLocateTest::locatingCallsAreRefusedDuringADownload_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("车辆定位") << "locate";
+  QTest::newRow("开通定位") << "open locating";
+  QTest::newRow("刷新状态") << "refresh status";
+}
+
+// While the fleet downloads, each of the three says the system is busy and asks nothing of
+// the service.
+void FleetLocateTest::locatingCallsAreRefusedDuringADownload() {
+  QFETCH(QString, command);
+  FleetFixture fixture(1000 - FleetFixture::kDemoVehicles);
+  fixture.proxy.holdPage(2);
+  TFormMain& window = fixture.show();
+  QVERIFY(window.busy);
+  window.grid->selectDataRow(1);
+  if (command == "locate") window.btn_locateClick();
+  if (command == "open locating") window.N7Click();
+  if (command == "refresh status") window.N22Click();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("系统正在处理数据,请稍候!"));
+  QVERIFY(window.openLocates.empty());
+  for (const char* path : {"/car/locate", "/car/open_locate", "/car/get_locate_status"})
+    QVERIFY(fixture.proxy.callsOf(path).empty());
+  fixture.proxy.releaseHeldPages();
+  QVERIFY(fixture.waitUntilIdle());
 }
 
 void FleetLocateTest::requestsStillRunningAtExitAreAbortedUnseen() {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Korvane/AccountCalls.h"
@@ -42,6 +43,10 @@ using testsupport::Parameters;
 using testsupport::DecodedParameters;
 
 inline std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+inline std::string PathQuery(const std::string& target) {
+  const std::size_t query = target.find('?');
+  return query == std::string::npos ? std::string() : target.substr(query + 1);
+}
 
 // The development service seen through a loopback proxy: every request goes on to the
 // service unchanged, except list pages the test holds back or makes fail.
@@ -69,6 +74,12 @@ class ServiceProxy {
   void holdPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     heldPaths_.insert(path);
+  }
+  // Lets the held calls of one path go on; other held calls stay held.
+  void releasePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    heldPaths_.erase(path);
+    released_.notify_all();
   }
   void releaseHeldPages() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -101,6 +112,14 @@ class ServiceProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     return listCalls_;
   }
+  // The decoded parameters of every call of `path` other than the list, as the service got them.
+  std::vector<Parameters> callsOf(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Parameters> calls;
+    for (const auto& [calledPath, parameters] : otherCalls_)
+      if (calledPath == path) calls.push_back(parameters);
+    return calls;
+  }
   int firstPageCalls() const {
     int count = 0;
     for (const Parameters& call : listCalls())
@@ -120,6 +139,7 @@ class ServiceProxy {
       if (const auto failure = failing_.find(page); failure != failing_.end()) return failure->second;
     } else {
       std::unique_lock<std::mutex> lock(mutex_);
+      otherCalls_.push_back({path, DecodedParameters("?" + (request.method == "POST" ? request.body : PathQuery(request.target)))});
       waitWhileHeld(lock, [&] { return heldPaths_.contains(path); });
       if (const auto failure = failingPaths_.find(path); failure != failingPaths_.end()) return failure->second;
     }
@@ -148,15 +168,17 @@ class ServiceProxy {
   int waiting_ = 0;
   std::map<int, testsupport::Reply> failing_;
   std::vector<Parameters> listCalls_;
+  std::vector<std::pair<std::string, Parameters>> otherCalls_;
   testsupport::LoopbackServer server_;
 };
 
-// A message box that showed: its caption, its text (line breaks as "\n") and whether it asked
-// a question.
+// A message box that showed: its caption, its text exactly as composed, whether it asked a
+// question, and the caption of its OK button.
 struct Shown {
   QString caption;
   QString text;
   bool question = false;
+  QString button;
 };
 
 // Reads every message box that comes up and answers it: OK unless an answer was queued.
@@ -178,7 +200,7 @@ class MessageWatcher {
   void poll() {
     if (!box_.isVisible() || answering_) return;
     answering_ = true;
-    shown_.push_back({box_.Label_title->text(), box_.Label1->text(), box_.btn_cancel->isVisible()});
+    shown_.push_back({box_.Label_title->text(), box_.text(), box_.btn_cancel->isVisible(), box_.btn_ok->text()});
     if (whileShown) whileShown(shown_.back());
     int result = 1;
     if (!answers_.empty()) {
@@ -216,7 +238,7 @@ class SystemBoxWatcher {
       answering_ = true;
       QVERIFY(box->windowTitle() == QStringLiteral("提示"));
       QVERIFY(box->buttons().size() == 1);
-      texts.push_back(box->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      texts.push_back(box->text());
       if (whileShown) whileShown();
       box->button(QMessageBox::Ok)->click();
       answering_ = false;
@@ -356,9 +378,7 @@ class FleetFixture {
   std::unique_ptr<TRecordingFormMain> window;
 };
 
-// Texts as the message box shows them: CR LF as LF.
-inline QString Shows(const char* text) {
-  return QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
+// A text as a box shows it, composed exactly so (CR LF stays CR LF).
+inline QString Shows(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace fleettest

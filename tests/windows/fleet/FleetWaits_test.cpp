@@ -1,8 +1,15 @@
-// The fleet window while it waits: for a call the window waits for (it paints, takes no input),
+// The fleet window while it waits: for a call the window waits for (it paints, takes no input,
+// and a box that comes up meanwhile still takes the user's keys),
 // for a download that is stopped by the exit or ended by a failed page, for a reload or a sort
 // mode asked for while the list cannot be reloaded.
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -10,6 +17,7 @@
 #include "QtTestMain.h"
 #include "support/LogFile.h"
 #include "uLogger/uLogger.h"
+#include "windows/editor/TFormInput.h"
 
 using namespace fleettest;
 
@@ -52,7 +60,62 @@ void UserKey(QWidget* widget, Qt::Key key) {
       window, QEvent::KeyRelease, key, Qt::NoModifier);
 }
 
+// The visible system message box, if one shows.
+QMessageBox* ShownSystemBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) return box;
+  return nullptr;
+}
+
+// Answers the open-locate outcome box as a user does, with Enter from the window system, and
+// writes down every box in the order they came. A box that Enter does not close within two
+// seconds is noted as stuck and hidden by the program, so that a failure ends the test.
+class OutcomeBoxAnswerer {
+ public:
+  explicit OutcomeBoxAnswerer(std::function<void()> afterClose) : afterClose_(std::move(afterClose)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start(20);
+  }
+  QStringList order;  // "box:<text>" for the system box
+  bool stuck = false;
+
+ private:
+  void poll() {
+    QMessageBox* box = ShownSystemBox();
+    if (box == nullptr) {
+      if (box_ != nullptr || pressed_.isValid()) {
+        box_ = nullptr;
+        pressed_.invalidate();
+        if (afterClose_) std::exchange(afterClose_, nullptr)();
+      }
+      return;
+    }
+    if (box_ != box) {
+      box_ = box;
+      order << QStringLiteral("box:") + box->text();
+      pressed_.start();
+      QWindow* window = box->windowHandle();
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    } else if (pressed_.elapsed() > 2000) {
+      stuck = true;
+      box->hide();  // ends its loop without a close, which would pass the window system
+    }
+  }
+
+  QTimer timer_;
+  QPointer<QMessageBox> box_;
+  QElapsedTimer pressed_;
+  std::function<void()> afterClose_;
+};
+
+enum class WaitKind { StatusRefresh, Delete, LocateNow, EditorSave };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(WaitKind)
 
 class FleetWaitsTest : public QObject {
   Q_OBJECT
@@ -64,6 +127,8 @@ class FleetWaitsTest : public QObject {
   void aReloadAskedForDuringTheFirstPagesFailureBoxIsRefused();
   void aSortModeRefusedLeavesTheModeInUse_data();
   void aSortModeRefusedLeavesTheModeInUse();
+  void aBoxThatComesUpDuringAWaitClosesWithEnter_data();
+  void aBoxThatComesUpDuringAWaitClosesWithEnter();
 };
 
 void FleetWaitsTest::aCallTheWindowWaitsForPaintsAndTakesNoInput() {
@@ -203,6 +268,72 @@ void FleetWaitsTest::aSortModeRefusedLeavesTheModeInUse() {
   }
   fixture.proxy.releaseHeldPages();
   QVERIFY(fixture.waitUntilIdle());
+}
+
+void FleetWaitsTest::aBoxThatComesUpDuringAWaitClosesWithEnter_data() {
+  QTest::addColumn<WaitKind>("kind");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<int>("questions");  // boxes the window asks before its call
+  QTest::newRow("status refresh") << WaitKind::StatusRefresh << "/car/get_locate_status" << 0;
+  QTest::newRow("delete") << WaitKind::Delete << "/car/delete" << 1;
+  QTest::newRow("locate now") << WaitKind::LocateNow << "/car/locate" << 1;
+  QTest::newRow("editor save") << WaitKind::EditorSave << "/car/edit" << 0;
+}
+
+void FleetWaitsTest::aBoxThatComesUpDuringAWaitClosesWithEnter() {
+  QFETCH(WaitKind, kind);
+  QFETCH(QString, path);
+  QFETCH(int, questions);
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  // Open locating for the first vehicle; the service holds its answer (a refusal with a box).
+  window.grid->selectDataRow(1);
+  const QString openPlate = window.grid->cell(fleet::kPlateColumn, 1);
+  fixture.proxy.holdPath("/car/open_locate");
+  fixture.proxy.failPath("/car/open_locate",
+                         testsupport::Reply::Json(R"({"success":false,"error":{"code":"605","message":"车辆不存在"}})"));
+  window.N7Click();
+  QTRY_COMPARE(fixture.proxy.heldRequests(), 1);
+
+  // Then the call the window waits for, on the second vehicle, held until the outcome box of
+  // the first has been closed, and answered with a failure that has a box of its own.
+  const std::string waited = path.toStdString();
+  fixture.proxy.holdPath(waited);
+  fixture.proxy.failPath(waited, testsupport::Reply::Status(500, "Internal Server Error"));
+  OutcomeBoxAnswerer answerer([&] { fixture.proxy.releasePath(waited); });
+  QStringList order;
+  fixture.watcher.whileShown = [&](const Shown& shown) {
+    order << answerer.order;
+    answerer.order.clear();
+    order << QStringLiteral("msg:") + shown.text;
+  };
+  QTimer::singleShot(300, [&] { fixture.proxy.releasePath("/car/open_locate"); });
+  window.grid->selectDataRow(2);
+  const Korvane::CarPtr second = Korvane::FindCar(window.grid->cell(fleet::kPlateColumn, 2).toStdString());
+  QPointer<TFormInput> editor;
+  switch (kind) {
+    case WaitKind::StatusRefresh: window.N22Click(); break;
+    case WaitKind::Delete: window.N3Click(); break;
+    case WaitKind::LocateNow: window.btn_locateClick(); break;
+    case WaitKind::EditorSave:
+      editor = new TFormInput();
+      editor->openCar(QStringLiteral("修改车辆"), TFormInput::kEdit, second);
+      QVERIFY(QTest::qWaitForWindowExposed(editor));
+      editor->btn_saveClick();
+      break;
+  }
+  order << answerer.order;
+  if (editor) editor->close();
+
+  QVERIFY2(!answerer.stuck, "Enter did not reach the box that came up during the wait");
+  // The questions asked before the call, then the outcome box, then the call's own failure.
+  QCOMPARE(order.size(), questions + 2);
+  QVERIFY2(order[questions].startsWith(QStringLiteral("box:车辆[") + openPlate), qPrintable(order.join('|')));
+  QVERIFY2(order[questions + 1].startsWith(QStringLiteral("msg:")) &&
+               order[questions + 1].contains(QStringLiteral("[代码:000]")),
+           qPrintable(order.join('|')));
+  QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
 }
 
 VANDREL_QTEST_MAIN(FleetWaitsTest)

@@ -60,6 +60,8 @@ class GridSortTest : public QObject {
   void chineseFollowsTheLocale();
   void keysCompareAsTheCollatorDoes_data();
   void keysCompareAsTheCollatorDoes();
+  void accentedAndCompatibilityCharacters_data();
+  void accentedAndCompatibilityCharacters();
   void manyEqualTextsSortQuickly();
   void aLargeListIsSortedOnTwoThreadsAsTheCollatorOrders();
   void quicksortSortsAPartOnly();
@@ -134,6 +136,64 @@ void GridSortTest::keysCompareAsTheCollatorDoes() {
                qPrintable(QStringLiteral("'%1' vs '%2': collator %3, keys %4")
                               .arg(texts[a], texts[b]).arg(expected).arg(got)));
     }
+}
+
+void GridSortTest::accentedAndCompatibilityCharacters_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QString>("a");
+  QTest::addColumn<QString>("b");
+  QTest::addColumn<int>("order");  // of a against b by the keys
+  QTest::addColumn<bool>("asCollator");
+  struct Pair {
+    const char* name;
+    QString a, b;
+  };
+  const Pair pairs[] = {
+      {"accent before a later letter", QStringLiteral("éa"), QStringLiteral("eb")},
+      {"accent, equal otherwise", QStringLiteral("é"), QStringLiteral("e")},
+      {"roman numeral three", QStringLiteral("国Ⅲ"), QStringLiteral("国IV")},
+      {"square metre sign", QStringLiteral("㎡"), QStringLiteral("m3")},
+      {"ligature", QStringLiteral("ﬁx"), QStringLiteral("fiy")},
+      {"full-width letter", QStringLiteral("Ａb"), QStringLiteral("ac")},
+      {"capital", QStringLiteral("Éa"), QStringLiteral("éa")},
+  };
+  // Per locale and pair: the keys' order, and whether the collator orders the pair so too.
+  // C orders by code point; zh_CN's pinyin order makes é a letter of its own before e; en_US
+  // weighs accents after letters. Compatibility characters decide by their own place.
+  const struct {
+    const char* locale;
+    int order[7];
+    bool asCollator[7];
+  } locales[] = {
+      {"C", {1, 1, 1, 1, 1, 1, 0}, {true, true, true, true, true, true, true}},
+      {"zh_CN", {-1, -1, 1, 1, 1, -1, 0}, {true, true, false, false, false, true, true}},
+      {"en_US", {1, 1, 1, 1, 1, -1, 0}, {false, true, false, false, false, true, true}},
+  };
+  for (const auto& l : locales)
+    for (int i = 0; i < 7; ++i)
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(l.locale), QLatin1String(pairs[i].name))))
+          << QString::fromLatin1(l.locale) << pairs[i].a << pairs[i].b << l.order[i] << l.asCollator[i];
+}
+
+// Texts with characters the collator weighs as another character or as two follow the rule
+// stated with TCollationKeys (the first differing character decides by its own place), and
+// sort the same way in a list; where the collator orders them otherwise, the table says so.
+void GridSortTest::accentedAndCompatibilityCharacters() {
+  QFETCH(QString, locale);
+  QFETCH(QString, a);
+  QFETCH(QString, b);
+  QFETCH(int, order);
+  QFETCH(bool, asCollator);
+  const LocaleScope scope{QLocale(locale)};
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const fleet::TCollationKeys keys(std::vector<QString>{a, b});
+  const auto sign = [](int value) { return (value > 0) - (value < 0); };
+  QCOMPARE(sign(keys.compare(0, 1)), order);
+  QCOMPARE(sign(keys.compare(1, 0)), -order);
+  QCOMPARE(sign(collator.compare(a, b)) == order, asCollator);
+  const std::vector<int> sorted = fleet::SortedOrder({a, b});
+  if (order != 0) QCOMPARE(sorted.front(), order < 0 ? 0 : 1);
 }
 
 void GridSortTest::manyEqualTextsSortQuickly() {

@@ -105,7 +105,11 @@ void SearchQueryTest::wordsOfASearchText_data() {
   QTest::newRow("one word") << "杭州" << QStringList{"杭州"};
   QTest::newRow("runs of blanks") << "  杭州   广州\t9.6 " << QStringList{"杭州", "广州", "9.6"};
   QTest::newRow("control characters separate") << QString("杭州\x01广州\x7f深圳") << QStringList{"杭州", "广州", "深圳"};
-  QTest::newRow("a full-width space is no blank") << "杭州　广州" << QStringList{"杭州　广州"};
+  QTest::newRow("the ideographic space separates") << "杭州　广州" << QStringList{"杭州", "广州"};
+  QTest::newRow("the no-break space separates") << QString("杭州 广州") << QStringList{"杭州", "广州"};
+  QTest::newRow("blanks of every kind at both ends") << QString("　  杭州	　") << QStringList{"杭州"};
+  QTest::newRow("other wide characters are no blanks") << "杭州，广州" << QStringList{"杭州，广州"};
+  QTest::newRow("quoted ideographic space stays") << "\"杭州　西湖\"" << QStringList{"杭州　西湖"};
   QTest::newRow("quoted with blanks") << "\"杭州 西湖\" 9.6" << QStringList{"杭州 西湖", "9.6"};
   QTest::newRow("doubled quote inside") << "\"钱\"\"老\"\"三\"" << QStringList{"钱\"老\"三"};
   QTest::newRow("quote left open") << "9.6 \"杭州 西" << QStringList{"9.6", "杭州 西"};
@@ -219,6 +223,7 @@ void SearchQueryTest::rowsKept() {
 
 void SearchQueryTest::blanksOnlyMakeAnEmptySearch() {
   QVERIFY(TSearchQuery("   \t ", fleet::kAllFields, true).empty());
+  QVERIFY(TSearchQuery("\u3000 \u00a0\u3000", fleet::kAllFields, true).empty());
   QVERIFY(TSearchQuery("", fleet::kPlateField, false).empty());
   QVERIFY(!TSearchQuery(" 杭州 ", fleet::kAllFields, true).empty());
 }

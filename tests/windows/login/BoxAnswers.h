@@ -15,16 +15,10 @@
 
 struct ShownBox {
   QString caption;
-  QString text;  // as the box shows it: line breaks as LF
+  QString text;  // exactly as composed
   QString button;
   bool withCancel = false;
 };
-
-// A text with CR LF line breaks as the box shows it.
-inline QString AsShown(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
-}
 
 class BoxAnswers : public QObject {
  public:
@@ -53,7 +47,7 @@ class BoxAnswers : public QObject {
     unanswered_ = false;
     ShownBox box;
     box.caption = FormMsg->Label_title->text();
-    box.text = FormMsg->Label1->text();
+    box.text = FormMsg->text();
     box.button = FormMsg->btn_ok->text();
     box.withCancel = !FormMsg->btn_cancel->isHidden();
     boxes_.append(box);

@@ -417,7 +417,7 @@ void TFormLoginTest::automaticSignInAtStart() {
   } else {
     QTRY_COMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("错误"));
-    QVERIFY(boxes.boxes()[0].text.endsWith(QStringLiteral("\n\n[代码:602]")));
+    QVERIFY(boxes.boxes()[0].text.endsWith(QStringLiteral("\r\n\r\n[代码:602]")));
     QVERIFY(login->isVisible());
     QVERIFY(!FormMain->isVisible());
     // The account is filled, so the focus went to the password.
@@ -527,7 +527,7 @@ void TFormLoginTest::eachFailureCodeHasItsBox() {
       signIn(*login, QStringLiteral(" demo "), QStringLiteral(" pass word "), {answer});
   QCOMPARE(boxes.size(), 1);
   QCOMPARE(boxes[0].caption, caption);
-  QCOMPARE(boxes[0].text, AsShown(text));
+  QCOMPARE(boxes[0].text, text);
   QCOMPARE(boxes[0].button, QStringLiteral("确认"));
   QVERIFY(!boxes[0].withCancel);
 
@@ -584,8 +584,8 @@ void TFormLoginTest::failuresOfTheDevelopmentService() {
                         QStringLiteral("<time>"));
   };
   QCOMPARE(withoutTimes(boxes[0].text),
-           withoutTimes(AsShown(QString::fromStdString(expected.message) + QStringLiteral("\r\n\r\n[代码:") +
-                                code + QStringLiteral("]") + hint)));
+           withoutTimes(QString::fromStdString(expected.message) + QStringLiteral("\r\n\r\n[代码:") +
+                                code + QStringLiteral("]") + hint));
   QVERIFY(login->isVisible());
   QVERIFY(!logintest::SettingsBytes());
 }
@@ -609,20 +609,20 @@ void TFormLoginTest::theNetworkBoxOffersTheRepair() {
   QCOMPARE(boxes.size(), repaired ? 2 : 1);
   QCOMPARE(boxes[0].caption, QStringLiteral("提示"));
   QCOMPARE(boxes[0].button, QStringLiteral("尝试修复"));
-  QCOMPARE(boxes[0].text, AsShown(QStringLiteral(
+  QCOMPARE(boxes[0].text, QStringLiteral(
                               "暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
                               "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
                               "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
-                              "请点击下面的按钮")));
+                              "请点击下面的按钮"));
   QCOMPARE(logintest::RecordedCalls("resolvectl"),
            repaired ? QStringList{QStringLiteral("flush-caches")} : QStringList());
   if (repaired) {
     QCOMPARE(boxes[1].caption, QStringLiteral("提示"));
     QCOMPARE(boxes[1].button, QStringLiteral("确认"));
     QCOMPARE(boxes[1].text,
-             AsShown(QStringLiteral("故障修复操作完成!\r\n\r\n请尝试重新执行之前的操作\r\n"
+             QStringLiteral("故障修复操作完成!\r\n\r\n请尝试重新执行之前的操作\r\n"
                                     "如果问题依然存在\r\n请在重启电脑后再次尝试\r\n"
-                                    "或者请联系客服协助解决!")));
+                                    "或者请联系客服协助解决!"));
   }
   QVERIFY(login->isVisible());
 }

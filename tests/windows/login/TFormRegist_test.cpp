@@ -4,6 +4,7 @@
 // road against the development service: register, read the code, sign in with the new account.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -79,7 +80,7 @@ QStringList BoxLines(const QList<ShownBox>& boxes) {
 }
 
 QString Expected(const QString& caption, const QString& text) {
-  return caption + QLatin1Char('|') + AsShown(text);
+  return caption + QLatin1Char('|') + text;
 }
 
 // Types the text key by key, as the keyboard (or an input method for other scripts) does.
@@ -190,6 +191,7 @@ class TFormRegistTest : public QObject {
   void keyFiltersDropWhatTheyRefuse_data();
   void keyFiltersDropWhatTheyRefuse();
   void pastingIsNotFiltered();
+  void enterAndEscPassTheKeyFiltersToTheWindow();
   void theSeatComesFromASingleCityPicker();
   void closingThePickerWithoutOkKeepsTheSeat();
   void clearingTheSeat();
@@ -453,6 +455,28 @@ void TFormRegistTest::pastingIsNotFiltered() {
     Type(c.edit, QStringLiteral("7"));
     QCOMPARE(c.edit->text(), c.pasted.chopped(1) + QStringLiteral("7"));
   }
+}
+
+void TFormRegistTest::enterAndEscPassTheKeyFiltersToTheWindow() {
+  // Counts (and takes) Enter and Esc where they reach the window.
+  struct WindowKeys : QObject {
+    int enter = 0, esc = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched != FormRegist || event->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return) ++enter;
+      if (key == Qt::Key_Escape) ++esc;
+      return key == Qt::Key_Return || key == Qt::Key_Escape;
+    }
+  } keys;
+  FormRegist->installEventFilter(&keys);
+  for (QLineEdit* edit : {FormRegist->txt_account, FormRegist->txt_mobile}) {
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
+  }
+  FormRegist->removeEventFilter(&keys);
+  QCOMPARE(keys.enter, 2);
+  QCOMPARE(keys.esc, 2);
 }
 
 void TFormRegistTest::theSeatComesFromASingleCityPicker() {
@@ -769,7 +793,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QCOMPARE(boxes.boxes().size(), 3);
   QCOMPARE(boxes.boxes()[2].caption, QStringLiteral("提示"));
   QVERIFY(boxes.boxes()[2].text.endsWith(
-      QStringLiteral("\n\n[代码:622]\n\n点击确认立即进行激活操作!")));
+      QStringLiteral("\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!")));
   QTRY_COMPARE(logintest::OpenedAddresses().size(), 1);
   QVERIFY(FormLogin->isVisible());
 
@@ -781,7 +805,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QTest::mouseClick(FormLogin->AdvGlowButton3, Qt::LeftButton);
   QCOMPARE(boxes.boxes().size(), 4);
   QVERIFY(boxes.boxes()[3].text.endsWith(
-      QStringLiteral("\n\n[代码:621]\n\n点击确认立即进行激活操作!")));
+      QStringLiteral("\r\n\r\n[代码:621]\r\n\r\n点击确认立即进行激活操作!")));
   QTRY_COMPARE(logintest::OpenedAddresses().size(), 2);
 
   service_->dev("activate", "login_name=" + entries.account.toStdString());

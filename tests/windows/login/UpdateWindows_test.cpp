@@ -39,7 +39,7 @@ namespace {
 constexpr std::chrono::milliseconds kShortDelay{50};
 
 const QString kFailureEnd =
-    QStringLiteral("\n\n当前版本保持不变\n请稍后再试或者联系客服协助解决!");
+    QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
 
 }  // namespace
 

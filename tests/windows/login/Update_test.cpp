@@ -474,7 +474,8 @@ void UpdateTest::aNewerVersionIsOfferedInstalledAndStarted() {
   QCOMPARE(offer.caption, QStringLiteral("软件更新"));
   QCOMPARE(offer.version, QStringLiteral("发现新版本 v5.2.2.0"));
   QCOMPARE(offer.current, QStringLiteral("当前版本 v5.2.1.12"));
-  QCOMPARE(offer.notes, AsShown(QString::fromStdString(info.notes)));
+  // The notes as the offer's text box holds them: its line breaks are LF.
+  QCOMPARE(offer.notes, QString::fromStdString(info.notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   QVERIFY(offer.question.contains(QStringLiteral("重新启动")));
   QVERIFY(offer.modal);
   // The progress window showed the whole announced size.
@@ -674,8 +675,8 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   QCOMPARE(boxes.boxes().size(), 1);
   QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("提示"));
   QCOMPARE(boxes.boxes()[0].text,
-           AsShown(reason + QStringLiteral("\r\n\r\n当前版本保持不变\r\n"
-                                           "请稍后再试或者联系客服协助解决!")));
+           reason + QStringLiteral("\r\n\r\n当前版本保持不变\r\n"
+                                           "请稍后再试或者联系客服协助解决!"));
   QCOMPARE(UpdateLogLines(log), 1);
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
   QVERIFY(!quit_);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "windows/fleet/grid/TFleetGrid.h"
@@ -35,14 +36,23 @@ void RemovePart(const std::string& part) {
   std::filesystem::remove(PathOf(part), ignored);
 }
 
+// A spreadsheet takes a cell that starts with one of these for a formula.
+bool StartsAFormula(const std::string& field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
 // A field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds a comma, a
-// quote or a line break.
+// quote or a line break. A field that would start a formula starts with a single quote, so
+// that the spreadsheet shows it as the text it is and never computes it.
 void AppendCsvField(std::string& line, const std::string& field) {
+  const std::string_view quote = StartsAFormula(field) ? "'" : "";
   if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    line += quote;
     line += field;
     return;
   }
   line += '"';
+  line += quote;
   for (const char c : field) {
     if (c == '"') line += '"';
     line += c;

@@ -19,6 +19,14 @@ class TCharacterPlaces;
 // The collation keys of a list of texts. A key is the sequence of each character's place in
 // the locale's order of all characters met so far (characters the collation ignores left
 // out), so two keys compare as their texts do character by character, without case.
+//
+// The rule where this differs from the collator comparing whole texts: the first character
+// that differs decides, by its own place. A collator that weighs letters before accents
+// (en_US) orders "éa" before "eb"; here the accented letter sorts after its base letter
+// wherever it stands ("éa" after "eb"). A compatibility character, which the collator reads as
+// the characters it stands for, sorts after the first of them ("㎡" after "m3", "国Ⅲ" after
+// "国IV", "ﬁx" after "fiy"). Case and width make no difference ("Ａb" before "ac"). Texts of
+// letters, digits, punctuation and Chinese characters are ordered exactly as by the collator.
 class TCollationKeys {
  public:
   // The UTF-8 text of entry i: a view of anything that lasts until the next call, or of

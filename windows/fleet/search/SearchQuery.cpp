@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Korvane/Blanks.h"
+
 namespace fleet {
 namespace {
 
@@ -30,18 +32,12 @@ int SearchColumn(int field) {
   return field >= 0 && field < kSearchFields ? kColumnOfField[field] : -1;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string> SearchWords(std::string_view text) {
   std::vector<std::string> words;
   std::size_t at = 0;
   const std::size_t size = text.size();
   for (;;) {
-    while (at < size && IsBlank(text[at])) ++at;
+    while (const std::size_t blank = Korvane::BlankAt(text, at)) at += blank;
     if (at == size) return words;
     std::string word;
     if (text[at] == '"') {
@@ -58,7 +54,7 @@ std::vector<std::string> SearchWords(std::string_view text) {
       }
     } else {
       const std::size_t start = at;
-      while (at < size && !IsBlank(text[at])) ++at;
+      while (at < size && Korvane::BlankAt(text, at) == 0) ++at;
       word.assign(text.substr(start, at - start));
     }
     words.push_back(std::move(word));
@@ -143,7 +139,7 @@ struct TSearchQuery::Word {
 
 TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
     : column_(SearchColumn(field)), allWords_(allWords) {
-  for (std::string& word : SearchWords(TrimBlanks(text))) words_.push_back(std::make_unique<Word>(std::move(word)));
+  for (std::string& word : SearchWords(Korvane::TrimBlanks(text))) words_.push_back(std::make_unique<Word>(std::move(word)));
 }
 
 TSearchQuery::~TSearchQuery() = default;

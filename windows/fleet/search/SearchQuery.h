@@ -35,13 +35,7 @@ inline constexpr int kSearchFields = 7;
 // The grid column a field searches; -1 for kAllFields (every column).
 int SearchColumn(int field);
 
-// Spaces and control characters separate words.
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }
-
-// The text without blanks at either end.
-std::string_view TrimBlanks(std::string_view text);
-
-// The words of a (UTF-8) search text: split at runs of blanks. A word that begins with a
+// The words of a (UTF-8) search text: split at runs of blanks (Korvane/Blanks.h). A word that begins with a
 // double quote runs to the closing double quote, blanks included; the quotes go, and a doubled
 // quote inside stands for one. What follows a closing quote starts the next word.
 std::vector<std::string> SearchWords(std::string_view text);
