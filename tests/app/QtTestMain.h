@@ -15,7 +15,8 @@
 #define VANDREL_QTEST_MAIN(TestClass)                                  \
   int main(int argc, char** argv) {                                    \
     testsupport::TempHome home;                                        \
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);                         \
+    if (!std::getenv("QT_QPA_PLATFORM"))                               \
+      testsupport::SetVariable("QT_QPA_PLATFORM", "offscreen");        \
     TApplication application(argc, argv);                              \
     application.setTitle(QString::fromUtf8(kApplicationTitle));        \
     InstallFontSubstitutions();                                        \

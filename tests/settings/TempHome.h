@@ -7,10 +7,43 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace testsupport {
+
+inline void SetVariable(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+inline void UnsetVariable(const char* name) {
+#if defined(_WIN32)
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
+// A new empty folder below the temporary folder, named from `prefix`.
+inline std::string MakeTempFolder(const std::string& prefix) {
+#if defined(_WIN32)
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder.generic_string();
+  }
+  throw std::runtime_error("no temporary folder could be made");
+#else
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+#endif
+}
 
 // An environment variable put back as it was when the scope ends.
 class SavedVariable {
@@ -20,9 +53,9 @@ class SavedVariable {
   }
   ~SavedVariable() {
     if (value_)
-      setenv(name_, value_->c_str(), 1);
+      SetVariable(name_, *value_);
     else
-      unsetenv(name_);
+      UnsetVariable(name_);
   }
   SavedVariable(const SavedVariable&) = delete;
   SavedVariable& operator=(const SavedVariable&) = delete;
@@ -35,13 +68,11 @@ class SavedVariable {
 class TempHome {
  public:
   TempHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vandrel-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    home_ = pattern + "/";
-    setenv("HOME", pattern.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
-    unsetenv("XDG_DESKTOP_DIR");
+    const std::string folder = MakeTempFolder("vandrel-home-");
+    home_ = folder + "/";
+    SetVariable("HOME", folder);
+    SetVariable("XDG_CONFIG_HOME", configHome());
+    UnsetVariable("XDG_DESKTOP_DIR");
   }
   ~TempHome() {
     std::error_code ignored;

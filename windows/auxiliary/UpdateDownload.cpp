@@ -5,10 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -22,7 +30,22 @@ namespace {
 // nothing already at the path (a link planted there, a folder) is ever opened in its place.
 std::FILE* CreateNewFile(const std::string& path) {
 #if defined(_WIN32)
-  return std::fopen(path.c_str(), "wb");
+  // The path is UTF-8: Windows opens it by its UTF-16 name, never through the ANSI code page.
+  const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return nullptr;
+  }
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = ::_fdopen(descriptor, "wb");
+  if (file == nullptr) ::_close(descriptor);
+  return file;
 #else
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (descriptor < 0) return nullptr;
@@ -75,7 +98,9 @@ class FreshFile {
   // Makes sure the bytes reached the disk and closes the file.
   bool close() {
     bool closed = std::fflush(stream_) == 0;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    closed = closed && ::_commit(::_fileno(stream_)) == 0;
+#else
     closed = closed && ::fsync(::fileno(stream_)) == 0;
 #endif
     const int error = errno;
