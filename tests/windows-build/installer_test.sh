@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The installer under Wine, in a fresh prefix: a silent install into Program Files\Vandrel, the
+# Start-menu entry and the "Apps & features" entry with its version and publisher, the
+# installed client's start check, then a silent uninstall that removes the program's files and
+# its entry and leaves config.ini (in the Windows directory) and the log files alone.
+# Usage: installer_test.sh <wine64> <work folder> <vandrel-setup.exe> <version>
+set -euo pipefail
+wine=$1 work=$2 setup=$3 version=$4
+mkdir -p "$work"
+prefix=$(mktemp -d "$work/prefix.XXXXXX")
+wineserver=$(dirname "$wine")/wineserver
+cleanup() {
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$wine" wineboot --init >/dev/null 2>&1
+
+failures=0
+check() {  # check <what> <command...>
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KorvaneVandrel'
+registry_value() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {print $3}'; }
+
+program="$prefix/drive_c/Program Files/Vandrel"
+start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KorvaneVandrel.lnk"
+# What belongs to the user: the settings file in the Windows directory and a log file.
+printf '[KORVANE]\r\nuser=demo\r\n' >"$prefix/drive_c/windows/config.ini"
+printf 'a line\r\n' >"$prefix/drive_c/2026-12-13.log"
+
+"$wine" "$setup" /S
+"$wineserver" -w
+check "the executable is installed" test -f "$program/vandrel.exe"
+check "the platform plugin is installed" test -f "$program/platforms/qwindows.dll"
+check "the uninstaller is installed" test -f "$program/uninstall.exe"
+check "the Start-menu entry" test -f "$start_menu"
+check "the entry's version is $version" test "$(registry_value DisplayVersion)" = "$version"
+check "the entry's publisher" test "$(registry_value Publisher)" = "Korvane"
+check "the entry's uninstaller" test -n "$(registry_value UninstallString)"
+check "the installed client passes its start check" \
+  env QT_QPA_PLATFORM=offscreen "$wine" "$program/vandrel.exe" --check-start
+
+"$wine" "$program/uninstall.exe" /S
+"$wineserver" -w
+sleep 2  # the uninstaller finishes from a copy of itself in the temporary folder
+check "the program's files are gone" test ! -e "$program/vandrel.exe"
+check "the program's folder is gone" test ! -e "$program"
+check "the Start-menu entry is gone" test ! -e "$start_menu"
+check "the Apps & features entry is gone" test -z "$(registry_value DisplayVersion)"
+check "config.ini is left" test -f "$prefix/drive_c/windows/config.ini"
+check "the log file is left" test -f "$prefix/drive_c/2026-12-13.log"
+[ "$failures" -eq 0 ]
