@@ -6,7 +6,10 @@
 ; /S installs (and the uninstaller's /S uninstalls) without a window, for company roll-outs.
 ; The uninstaller removes the program's own files only: config.ini (in the Windows directory)
 ; and the log files are the user's and stay.
-Unicode true
+; A 64-bit installer: the program is 64-bit only, and Wine here runs 64-bit programs only. On
+; 32-bit Windows, Windows itself refuses to start it; the check in .onInit stays for a 32-bit
+; process on 64-bit Windows, which cannot happen with this stub.
+Target amd64-unicode
 ManifestSupportedOS all
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma

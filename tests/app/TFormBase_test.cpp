@@ -2,6 +2,7 @@
 // three looks, the picture swaps, moving by the title bar (a maximised window stays put),
 // minimising and restoring the whole client, and closing.
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
@@ -93,8 +94,14 @@ void TFormBaseTest::titleLabelIsBoldWhiteSimSunWithTheCaption() {
   QCOMPARE(font.family(), QStringLiteral("宋体"));
   QCOMPARE(font.pixelSize(), 14);
   QVERIFY(font.bold());
-  QCOMPARE(QFontInfo(font).family(), QStringLiteral("AR PL UMing CN"));
   QCOMPARE(form.Label_title->palette().color(QPalette::WindowText), QColor(Qt::white));
+#if defined(_WIN32)
+  // On Windows the offscreen platform reads fonts from the toolkit's own lib/fonts folder only,
+  // which holds none; the windows platform finds the system's.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    QSKIP("the offscreen platform on Windows has no fonts to substitute SimSun with");
+#endif
+  QCOMPARE(QFontInfo(font).family(), QStringLiteral("AR PL UMing CN"));
 }
 
 void TFormBaseTest::buttonsArePlacedFromTheRightEdge_data() {
