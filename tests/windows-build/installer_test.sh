@@ -7,16 +7,9 @@
 # Usage: installer_test.sh <wine64> <work folder> <vandrel-setup.exe> <version>
 set -euo pipefail
 wine=$1 work=$2 setup=$3 version=$4
-mkdir -p "$work"
-prefix=$(mktemp -d "$work/prefix.XXXXXX")
-wineserver=$(dirname "$wine")/wineserver
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
-unset DISPLAY WAYLAND_DISPLAY
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../windows-native/wine_prefix.sh
+. "$(dirname "$0")/../windows-native/wine_prefix.sh"
+new_wine_prefix "$wine" "$work"
 "$wine" wineboot --init >/dev/null 2>&1
 
 failures=0

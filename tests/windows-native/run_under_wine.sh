@@ -17,18 +17,10 @@ if [ ! -d "$locales/zh_CN.UTF-8" ]; then
   mv "$locales/zh_CN.UTF-8.new" "$locales/zh_CN.UTF-8"
 fi
 
-prefix=$(mktemp -d "$work/prefix.XXXXXX")
-wineserver=$(dirname "$wine")/wineserver
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
-
-unset DISPLAY WAYLAND_DISPLAY LANG LANGUAGE LC_ALL
-export WINEPREFIX=$prefix WINEDEBUG=-all
-# No Mono or Gecko installer offers while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=wine_prefix.sh
+. "$(dirname "$0")/wine_prefix.sh"
+new_wine_prefix "$wine" "$work"
+unset LANG LANGUAGE LC_ALL
 in_locale=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)
 "${in_locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
 "${in_locale[@]}" "$wine" "$program" "$@"

@@ -43,10 +43,6 @@ using testsupport::Parameters;
 using testsupport::DecodedParameters;
 
 inline std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
-inline std::string PathQuery(const std::string& target) {
-  const std::size_t query = target.find('?');
-  return query == std::string::npos ? std::string() : target.substr(query + 1);
-}
 
 // The development service seen through a loopback proxy: every request goes on to the
 // service unchanged, except list pages the test holds back or makes fail.
@@ -139,7 +135,7 @@ class ServiceProxy {
       if (const auto failure = failing_.find(page); failure != failing_.end()) return failure->second;
     } else {
       std::unique_lock<std::mutex> lock(mutex_);
-      otherCalls_.push_back({path, DecodedParameters("?" + (request.method == "POST" ? request.body : PathQuery(request.target)))});
+      otherCalls_.push_back({path, DecodedParameters(request.method == "POST" ? "?" + request.body : request.target)});
       waitWhileHeld(lock, [&] { return heldPaths_.contains(path); });
       if (const auto failure = failingPaths_.find(path); failure != failingPaths_.end()) return failure->second;
     }
