@@ -22,49 +22,46 @@ void InitialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One easy handle per thread, driven through a multi handle of the same thread: consecutive
-// calls of a thread reuse its connection, no handle is ever used by two threads, and the
-// thread looks at its abort flags between short waits for the socket.
-class ThreadHandle {
+// The handles of one request: an easy handle and the multi handle that drives it, so that the
+// request can look at its abort flags between short waits for the socket. Made for the request
+// and cleaned up (its connection closed) when it ends, on the thread that made it: nothing is
+// tied to a thread, because per-thread objects with destructors are not reliable at thread exit
+// on every platform (under mingw-w64 their storage can be freed before they are destroyed), and
+// no request is ever sent again on a connection a server may be closing meanwhile.
+class RequestHandles {
  public:
-  ThreadHandle() {
+  RequestHandles() {
     InitialiseCurlOnce();
-    handle_ = curl_easy_init();
+    easy_ = curl_easy_init();
     multi_ = curl_multi_init();
+    if (easy_ == nullptr || multi_ == nullptr) {
+      CleanUp();
+      throw ETransportError("the HTTP client could not be created");
+    }
   }
-  ~ThreadHandle() {
-    if (handle_ != nullptr) curl_easy_cleanup(handle_);
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
-  }
-  ThreadHandle(const ThreadHandle&) = delete;
-  ThreadHandle& operator=(const ThreadHandle&) = delete;
-  CURL* get() const { return handle_; }
+  ~RequestHandles() { CleanUp(); }
+  RequestHandles(const RequestHandles&) = delete;
+  RequestHandles& operator=(const RequestHandles&) = delete;
+  CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
 
  private:
-  CURL* handle_ = nullptr;
+  void CleanUp() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  }
+  CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
 };
-
-ThreadHandle& HandlesOfThisThread() {
-  thread_local ThreadHandle handle;
-  if (handle.get() == nullptr || handle.multi() == nullptr)
-    throw ETransportError("the HTTP client could not be created");
-  return handle;
-}
-
-CURL* HandleOfThisThread() { return HandlesOfThisThread().get(); }
 
 // How often a request in flight looks at its abort flags.
 constexpr int kAbortPollMs = 20;
 
-thread_local std::vector<const std::atomic<bool>*> abortFlags;
+// The innermost abort scope of this thread; a plain pointer, so nothing is left to destroy when
+// the thread ends.
+thread_local const AbortScope* innermostScope = nullptr;
 
-bool AbortRequested() {
-  for (const std::atomic<bool>* flag : abortFlags)
-    if (flag != nullptr && flag->load()) return true;
-  return false;
-}
+bool AbortRequested() { return innermostScope != nullptr && innermostScope->Requested(); }
 
 struct Exchange {
   std::string body;
@@ -149,7 +146,6 @@ bool WasConnected(CURL* curl) {
 }
 
 void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, char* errorText) {
-  curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -167,8 +163,9 @@ void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, ch
 }
 
 // Runs the transfer to its end, or until an abort flag is set; returns curl's result.
-CURLcode Transfer(CURL* curl) {
-  CURLM* multi = HandlesOfThisThread().multi();
+CURLcode Transfer(const RequestHandles& handles) {
+  CURL* curl = handles.easy();
+  CURLM* multi = handles.multi();
   if (AbortRequested()) throw EAborted("the request was cancelled before it was sent");
   curl_multi_add_handle(multi, curl);
   CURLcode result = CURLE_OK;
@@ -194,8 +191,9 @@ CURLcode Transfer(CURL* curl) {
   return result;
 }
 
-std::string Perform(CURL* curl, Exchange& exchange, char* errorText) {
-  const CURLcode code = Transfer(curl);
+std::string Perform(const RequestHandles& handles, Exchange& exchange, char* errorText) {
+  CURL* curl = handles.easy();
+  const CURLcode code = Transfer(handles);
   if (code != CURLE_OK) ThrowTransportFailure(curl, code, errorText, exchange);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -209,11 +207,17 @@ std::string Perform(CURL* curl, Exchange& exchange, char* errorText) {
 }  // namespace
 
 AbortScope::AbortScope(std::initializer_list<const std::atomic<bool>*> flags)
-    : previous_(std::move(abortFlags)) {
-  abortFlags.assign(flags.begin(), flags.end());
+    : flags_(flags), outer_(innermostScope) {
+  innermostScope = this;
 }
 
-AbortScope::~AbortScope() { abortFlags = std::move(previous_); }
+AbortScope::~AbortScope() { innermostScope = outer_; }
+
+bool AbortScope::Requested() const {
+  for (const std::atomic<bool>* flag : flags_)
+    if (flag != nullptr && flag->load()) return true;
+  return false;
+}
 
 void SetTimeouts(Timeouts timeouts) {
   connectTimeoutMs = timeouts.connect.count();
@@ -226,27 +230,30 @@ Timeouts GetTimeouts() {
 }
 
 std::string Get(const std::string& url) {
-  CURL* curl = HandleOfThisThread();
+  RequestHandles handles;
+  CURL* curl = handles.easy();
   Exchange exchange;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  return Perform(curl, exchange, errorText);
+  return Perform(handles, exchange, errorText);
 }
 
 void GetStreamed(const std::string& url, const BodyReceiver& receive) {
-  CURL* curl = HandleOfThisThread();
+  RequestHandles handles;
+  CURL* curl = handles.easy();
   Exchange exchange;
   exchange.curl = curl;
   exchange.receiver = &receive;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  Perform(curl, exchange, errorText);
+  Perform(handles, exchange, errorText);
 }
 
 std::string PostForm(const std::string& url, const std::string& body) {
-  CURL* curl = HandleOfThisThread();
+  RequestHandles handles;
+  CURL* curl = handles.easy();
   Exchange exchange;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
@@ -258,7 +265,7 @@ std::string PostForm(const std::string& url, const std::string& body) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   try {
-    std::string answer = Perform(curl, exchange, errorText);
+    std::string answer = Perform(handles, exchange, errorText);
     curl_slist_free_all(headers);
     return answer;
   } catch (...) {

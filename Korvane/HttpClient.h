@@ -1,5 +1,5 @@
-// Blocking HTTP GET and form POST through libcurl, one handle per thread so that no handle
-// ever serves two calls at once. Failures are thrown as the kinds of Failures.h.
+// Blocking HTTP GET and form POST through libcurl, safe to call from several threads at once: each
+// request has a handle of its own for its duration. Failures are thrown as the kinds of Failures.h.
 #pragma once
 
 #include <atomic>
@@ -31,8 +31,12 @@ class AbortScope {
   AbortScope(const AbortScope&) = delete;
   AbortScope& operator=(const AbortScope&) = delete;
 
+  // Whether one of this scope's flags is set.
+  bool Requested() const;
+
  private:
-  std::vector<const std::atomic<bool>*> previous_;
+  std::vector<const std::atomic<bool>*> flags_;
+  const AbortScope* outer_;
 };
 
 // GET of the URL as it stands; returns the body of a 2xx answer. Redirects are not followed.

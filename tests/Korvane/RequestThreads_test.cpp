@@ -1,0 +1,121 @@
+// Requests made from many threads that start and end, against the development service: every
+// request is answered, and no thread leaves anything behind that breaks when it ends or when a
+// later thread makes its requests. (The mingw-w64 build once crashed at the end of the first
+// thread that had made a request, so these tests run in the Windows build too.)
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Korvane/Failures.h"
+#include "Korvane/HttpClient.h"
+
+#ifndef _WIN32
+#include "support/DevServiceProcess.h"
+#endif
+
+namespace Korvane {
+namespace {
+
+// Under Wine the Linux development service runs outside the test, started by the test's wrapper,
+// which passes its address; elsewhere the test starts one of its own.
+class RequestThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* url = std::getenv("VANDREL_TEST_SERVICE_URL"); url != nullptr && *url != '\0') {
+      baseUrl_ = url;
+      return;
+    }
+#ifdef _WIN32
+    GTEST_SKIP() << "VANDREL_TEST_SERVICE_URL does not name a running development service";
+#else
+    service_ = std::make_unique<testsupport::DevServiceProcess>();
+    baseUrl_ = service_->baseUrl();
+#endif
+  }
+
+  // The service's clock, which answers a GET and a POST alike.
+  std::string clockUrl() const { return baseUrl_ + "/dev/clock"; }
+
+ private:
+  std::string baseUrl_;
+#ifndef _WIN32
+  std::unique_ptr<testsupport::DevServiceProcess> service_;
+#endif
+};
+
+bool LooksLikeAJsonObject(const std::string& body) { return !body.empty() && body.front() == '{'; }
+
+// Each thread makes its requests (a GET and a POST each time) and ends.
+void RunThreads(int threads, bool together, int requestsEach, const std::string& url,
+                std::atomic<int>& answered, std::atomic<int>& failed) {
+  auto work = [&] {
+    for (int r = 0; r < requestsEach; ++r) {
+      try {
+        const bool both = LooksLikeAJsonObject(Http::Get(url)) &&
+                          LooksLikeAJsonObject(Http::PostForm(url, "a=1&b=2"));
+        ++(both ? answered : failed);
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    }
+  };
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back(work);
+    if (!together) running.back().join();
+  }
+  for (std::thread& thread : running)
+    if (thread.joinable()) thread.join();
+}
+
+TEST_F(RequestThreads, ThreadsThatEndLeaveLaterRequestsWorking) {
+  struct Round {
+    const char* name;
+    int threads;
+    bool together;  // started at once, or each after the previous one ended
+    int requestsEach;
+  };
+  const std::vector<Round> rounds = {
+      {"one thread", 1, false, 1},
+      {"threads one after another", 100, false, 1},
+      {"four threads at once", 4, true, 2},
+      {"twelve threads at once", 12, true, 1},
+      {"one thread after the crowd", 1, false, 2},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.name);
+    std::atomic<int> answered{0};
+    std::atomic<int> failed{0};
+    RunThreads(round.threads, round.together, round.requestsEach, clockUrl(), answered, failed);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(answered.load(), round.threads * round.requestsEach);
+  }
+}
+
+// Only the innermost scope's flags count, and only while it lives; the scopes of one thread do
+// not reach the requests of another.
+TEST_F(RequestThreads, AbortScopesNestPerThread) {
+  std::atomic<bool> set{true};
+  std::atomic<bool> clear{false};
+  {
+    const Http::AbortScope outer{&set};
+    EXPECT_THROW(Http::Get(clockUrl()), EAborted);
+    {
+      const Http::AbortScope inner{&clear};
+      EXPECT_TRUE(LooksLikeAJsonObject(Http::Get(clockUrl())));
+    }
+    EXPECT_THROW(Http::Get(clockUrl()), EAborted);
+    std::string fromAnotherThread;
+    std::thread([&] { fromAnotherThread = Http::Get(clockUrl()); }).join();
+    EXPECT_TRUE(LooksLikeAJsonObject(fromAnotherThread));
+  }
+  EXPECT_TRUE(LooksLikeAJsonObject(Http::Get(clockUrl())));
+}
+
+}  // namespace
+}  // namespace Korvane
