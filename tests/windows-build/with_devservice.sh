@@ -3,8 +3,21 @@
 # (VANDREL_LINUX_DEVSERVICE, set by scripts/test --windows) on a free loopback port, hands its
 # address to the test as VANDREL_TEST_SERVICE_URL and runs the test under Wine. Without the
 # service the test is skipped (exit code 77), saying why.
-# Usage: with_devservice.sh <run_under_wine.sh> <wine64> <work folder> <program.exe> [arguments...]
+#
+# With --publish, the service also serves an update: RELEASE is published with
+# scripts/sign-update as vandrel.exe, version 5.2.2.0, and the test is told the Windows paths
+# of the published file (VANDREL_TEST_PUBLISHED) and of CLIENT, an installed client of this
+# version (VANDREL_TEST_CLIENT).
+#
+# Usage: with_devservice.sh [--publish RELEASE CLIENT] <run_under_wine.sh> <wine64> <work folder>
+#                           <program.exe> [arguments...]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+release= client=
+if [ "${1:-}" = --publish ]; then
+  release=$2 client=$3
+  shift 3
+fi
 service=${VANDREL_LINUX_DEVSERVICE:-}
 if [ -z "$service" ] || [ ! -x "$service" ]; then
   echo "SKIPPED: VANDREL_LINUX_DEVSERVICE does not name the Linux development service (scripts/test --windows sets it)"
@@ -12,17 +25,30 @@ if [ -z "$service" ] || [ ! -x "$service" ]; then
 fi
 work=$3
 mkdir -p "$work"
-console=$(mktemp "$work/devservice.XXXXXX")
-"$service" --port 0 --db :memory: --seed demo >"$console" 2>&1 &
+scratch=$(mktemp -d "$work/devservice.XXXXXX")
+windows_path() { echo "Z:${1//\//\\}"; }
+
+options=(--port 0 --db :memory: --seed demo)
+if [ -n "$release" ]; then
+  mkdir -p "$scratch/update"
+  "$root/scripts/sign-update" publish --dir "$scratch/update" --name vandrel.exe --version 5.2.2.0 \
+    --notes v5.2.2.0 --notes "" --notes "1.其他常规功能优化及问题修复" "$release" >/dev/null
+  options+=(--update-dir "$scratch/update")
+  VANDREL_TEST_PUBLISHED=$(windows_path "$scratch/update/vandrel.exe")
+  VANDREL_TEST_CLIENT=$(windows_path "$client")
+  export VANDREL_TEST_PUBLISHED VANDREL_TEST_CLIENT
+fi
+
+"$service" "${options[@]}" >"$scratch/console" 2>&1 &
 service_pid=$!
-trap 'kill "$service_pid" 2>/dev/null; wait "$service_pid" 2>/dev/null; rm -f "$console"' EXIT
+trap 'kill "$service_pid" 2>/dev/null; wait "$service_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 # The service prints its port on its first line.
 port=
 for _ in $(seq 100); do
-  port=$(head -n1 "$console" | tr -dc 0-9)
+  port=$(head -n1 "$scratch/console" | tr -dc 0-9)
   [ -n "$port" ] && break
   sleep 0.1
 done
-[ -n "$port" ] || { echo "the development service did not print its port:"; cat "$console"; exit 1; }
+[ -n "$port" ] || { echo "the development service did not print its port:"; cat "$scratch/console"; exit 1; }
 export VANDREL_TEST_SERVICE_URL=http://127.0.0.1:$port
 "$@"

@@ -23,6 +23,7 @@
 
 #include "Korvane/Failures.h"
 #include "Korvane/HttpClient.h"
+#include "settings/Utf8Path.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ namespace {
 std::FILE* CreateNewFile(const std::string& path) {
 #if defined(_WIN32)
   // The path is UTF-8: Windows opens it by its UTF-16 name, never through the ANSI code page.
-  const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+  const std::wstring wide = PathFromUtf8(path).wstring();
   const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -65,7 +66,7 @@ class FreshFile {
  public:
   FreshFile(const std::string& path, std::uint64_t announced) : announced_(announced) {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);  // a file left by an earlier attempt
+    std::filesystem::remove(PathFromUtf8(path), ignored);  // a file left by an earlier attempt
     stream_ = CreateNewFile(path);
     if (stream_ == nullptr) failure_ = WriteFailureOf(errno);
   }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "settings/Utf8Path.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,18 +21,19 @@ constexpr int kStartCheckLimitMs = 60'000;
 
 bool CopyPermissions(const std::string& fresh, const std::string& executable) {
   std::error_code error;
-  const fs::file_status status = fs::status(executable, error);
+  const fs::file_status status = fs::status(PathFromUtf8(executable), error);
   const fs::perms permissions =
       !error && fs::exists(status)
           ? status.permissions()
           : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                 fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(fresh, permissions | fs::perms::owner_exec, fs::perm_options::replace, error);
+  fs::permissions(PathFromUtf8(fresh), permissions | fs::perms::owner_exec, fs::perm_options::replace,
+                  error);
   return !error;
 }
 
 // The previous executable under its second name "<executable>.old".
-bool KeepPrevious(const std::string& executable, const std::string& old) {
+bool KeepPrevious(const fs::path& executable, const fs::path& old) {
   std::error_code error;
   fs::remove(old, error);
 #if defined(_WIN32)
@@ -46,6 +49,12 @@ bool KeepPrevious(const std::string& executable, const std::string& old) {
   fs::copy_file(executable, old, fs::copy_options::overwrite_existing, error);
   return !error;
 #endif
+}
+
+// A regular file at the path (UTF-8) is removed; anything else there stays.
+void RemoveFileIfThere(const std::string& path) {
+  std::error_code ignored;
+  if (fs::is_regular_file(PathFromUtf8(path), ignored)) fs::remove(PathFromUtf8(path), ignored);
 }
 
 }  // namespace
@@ -105,15 +114,16 @@ bool PassesStartCheck(const std::string& executable) {
 }
 
 TInstallFailure InstallFreshExecutable(const std::string& executable) {
-  const std::string fresh = FreshExecutablePath(executable);
-  const std::string old = PreviousExecutablePath(executable);
+  const fs::path installed = PathFromUtf8(executable);
+  const fs::path fresh = PathFromUtf8(FreshExecutablePath(executable));
+  const fs::path old = PathFromUtf8(PreviousExecutablePath(executable));
   std::error_code error;
-  if (KeepPrevious(executable, old)) {
-    fs::rename(fresh, executable, error);
+  if (KeepPrevious(installed, old)) {
+    fs::rename(fresh, installed, error);
     if (!error) return TInstallFailure::None;
     std::error_code ignored;
 #if defined(_WIN32)
-    fs::rename(old, executable, ignored);
+    fs::rename(old, installed, ignored);
 #else
     fs::remove(old, ignored);
 #endif
@@ -123,21 +133,17 @@ TInstallFailure InstallFreshExecutable(const std::string& executable) {
 }
 
 bool RestorePreviousExecutable(const std::string& executable) {
-  const std::string old = PreviousExecutablePath(executable);
+  const fs::path old = PathFromUtf8(PreviousExecutablePath(executable));
   std::error_code error;
   if (!fs::is_regular_file(old, error)) return false;
-  fs::rename(old, executable, error);
+  fs::rename(old, PathFromUtf8(executable), error);
   return !error;
 }
 
 void RemoveFreshExecutable(const std::string& executable) {
-  std::error_code ignored;
-  if (fs::is_regular_file(FreshExecutablePath(executable), ignored))
-    fs::remove(FreshExecutablePath(executable), ignored);
+  RemoveFileIfThere(FreshExecutablePath(executable));
 }
 
 void RemoveReplacedExecutable(const std::string& executable) {
-  std::error_code ignored;
-  if (fs::is_regular_file(PreviousExecutablePath(executable), ignored))
-    fs::remove(PreviousExecutablePath(executable), ignored);
+  RemoveFileIfThere(PreviousExecutablePath(executable));
 }

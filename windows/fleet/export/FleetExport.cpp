@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "settings/Utf8Path.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 
 namespace fleet {
@@ -18,22 +19,18 @@ constexpr int kProgressEvery = 2000;
 // Excel's column width unit is about one digit of the default font: 7 pixels.
 constexpr double kPixelsPerCharacter = 7.0;
 
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Renames the written part file over the target; on failure removes it and says why.
 std::string PutInPlace(const std::string& part, const std::string& path) {
   std::error_code failure;
-  std::filesystem::rename(PathOf(part), PathOf(path), failure);
+  std::filesystem::rename(PathFromUtf8(part), PathFromUtf8(path), failure);
   if (!failure) return {};
-  std::filesystem::remove(PathOf(part), failure);
+  std::filesystem::remove(PathFromUtf8(part), failure);
   return "无法替换文件: " + path;
 }
 
 void RemovePart(const std::string& part) {
   std::error_code ignored;
-  std::filesystem::remove(PathOf(part), ignored);
+  std::filesystem::remove(PathFromUtf8(part), ignored);
 }
 
 // A spreadsheet takes a cell that starts with one of these for a formula.
@@ -125,7 +122,7 @@ TExportTable ExportTableOf(const TFleetGrid& grid) {
 std::string WriteCsv(const TExportTable& table, const std::string& path, const TExportProgress& progress) {
   const std::string part = PartFileOf(path);
   {
-    std::ofstream file(PathOf(part), std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(part), std::ios::binary | std::ios::trunc);
     if (!file) return "无法写入文件: " + path;
     std::string out = "\xEF\xBB\xBF";  // the byte-order mark Excel needs to read UTF-8
     AppendCsvRecord(out, table.headings.data(), table.columns());
@@ -178,7 +175,7 @@ std::string WriteXlsx(const TExportTable& table, const std::string& path, const 
 }
 
 std::string PartFileOf(const std::string& path) {
-  const std::filesystem::path target = PathOf(path);
+  const std::filesystem::path target = PathFromUtf8(path);
   const std::u8string name = u8"." + target.filename().u8string() + u8".part";
   const std::u8string whole = (target.parent_path() / std::filesystem::path(name)).u8string();
   return std::string(whole.begin(), whole.end());
