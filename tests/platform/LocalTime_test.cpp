@@ -31,6 +31,13 @@ class LocalTimeTest : public ::testing::Test {
   std::optional<ScopedEnv> tz_;
 };
 
+// Windows takes the time zone from its own settings, never from TZ.
+#if defined(_WIN32)
+#define SKIP_WITHOUT_TZ() GTEST_SKIP() << "the time zone comes from the Windows settings, not from TZ"
+#else
+#define SKIP_WITHOUT_TZ() static_cast<void>(0)
+#endif
+
 void ExpectFields(const platform::LocalTime& t, int y, int mo, int d, int h, int mi, int s,
                   int ms) {
   EXPECT_EQ(t.year, y);
@@ -43,6 +50,7 @@ void ExpectFields(const platform::LocalTime& t, int y, int mo, int d, int h, int
 }
 
 TEST_F(LocalTimeTest, FieldsFollowTheTimeZone) {
+  SKIP_WITHOUT_TZ();
   const auto when = At(1709611445, 67);  // 2024-03-05 04:04:05.067 UTC
   UseZone("UTC0");
   ExpectFields(platform::ToLocalTime(when), 2024, 3, 5, 4, 4, 5, 67);
@@ -94,6 +102,7 @@ TEST_F(LocalTimeTest, InvalidFieldsGiveMinusOneSecond) {
 }
 
 TEST_F(LocalTimeTest, ATimeSkippedByAClockChangeIsInvalid) {
+  SKIP_WITHOUT_TZ();
   UseZone("CET-1CEST,M3.5.0,M10.5.0/3");  // 2024-03-31 02:00 jumps to 03:00
   EXPECT_EQ(platform::FromLocalTime({2024, 3, 31, 2, 30, 0, 0}),
             system_clock::time_point{} - seconds(1));

@@ -11,39 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/Environment.h"
+
 namespace testsupport {
-
-inline void SetVariable(const char* name, const std::string& value) {
-#if defined(_WIN32)
-  _putenv_s(name, value.c_str());
-#else
-  setenv(name, value.c_str(), 1);
-#endif
-}
-
-inline void UnsetVariable(const char* name) {
-#if defined(_WIN32)
-  _putenv_s(name, "");
-#else
-  unsetenv(name);
-#endif
-}
-
-// A new empty folder below the temporary folder, named from `prefix`.
-inline std::string MakeTempFolder(const std::string& prefix) {
-#if defined(_WIN32)
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
-    if (std::filesystem::create_directory(folder)) return folder.generic_string();
-  }
-  throw std::runtime_error("no temporary folder could be made");
-#else
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-#endif
-}
 
 // An environment variable put back as it was when the scope ends.
 class SavedVariable {
@@ -73,10 +43,21 @@ class TempHome {
     SetVariable("HOME", folder);
     SetVariable("XDG_CONFIG_HOME", configHome());
     UnsetVariable("XDG_DESKTOP_DIR");
+#if defined(_WIN32)
+    // config.ini lives in the Windows folder, which no variable moves: a file already there is
+    // set aside for the test and put back afterwards.
+    savedSettings_ = ReadBytes(settingsFile());
+    std::error_code ignored;
+    std::filesystem::remove(settingsFile(), ignored);
+#endif
   }
   ~TempHome() {
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
+#if defined(_WIN32)
+    std::filesystem::remove(settingsFile(), ignored);
+    if (savedSettings_) WriteBytes(settingsFile(), *savedSettings_);
+#endif
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -84,7 +65,11 @@ class TempHome {
   // The home folder, ending in "/".
   const std::string& home() const { return home_; }
   std::string configHome() const { return home_ + ".config/"; }
+#if defined(_WIN32)
+  std::string settingsFile() const { return std::string(std::getenv("windir")) + "\\config.ini"; }
+#else
   std::string settingsFile() const { return configHome() + "KorvaneVandrel/config.ini"; }
+#endif
   std::string desktop() const { return home_ + "Desktop/"; }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -102,6 +87,9 @@ class TempHome {
   SavedVariable config_variable_{"XDG_CONFIG_HOME"};
   SavedVariable desktop_variable_{"XDG_DESKTOP_DIR"};
   std::string home_;
+#if defined(_WIN32)
+  std::optional<std::string> savedSettings_;
+#endif
 };
 
 }  // namespace testsupport

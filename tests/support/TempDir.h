@@ -6,13 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "Environment.h"
+
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
+    path_ = testsupport::MakeTempFolder("vandrel-test-") + "/";
   }
   ~TempDir() {
     std::error_code ignored;
@@ -37,15 +36,15 @@ class ScopedEnv {
       old_ = old;
     }
     if (value)
-      setenv(name, value, 1);
+      testsupport::SetVariable(name, value);
     else
-      unsetenv(name);
+      testsupport::UnsetVariable(name);
   }
   ~ScopedEnv() {
     if (hadValue_)
-      setenv(name_.c_str(), old_.c_str(), 1);
+      testsupport::SetVariable(name_.c_str(), old_);
     else
-      unsetenv(name_.c_str());
+      testsupport::UnsetVariable(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
