@@ -12,6 +12,7 @@
 #include "app/Fonts.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
+#include "app/ToolkitTranslation.h"
 #include "app/WindowSet.h"
 #include "platform/platform.h"
 
@@ -55,6 +56,7 @@ int RunClient(int& argc, char** argv) {
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
+  InstallToolkitTranslation(application);
   const std::vector<std::string> arguments = Arguments(application);
   ApplyDeploymentOptions(ReadDeploymentOptions(arguments, ProcessEnvironment));
   if (AskedForStartCheck(arguments)) return RunStartCheck();
