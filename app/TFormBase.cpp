@@ -1,5 +1,7 @@
 #include "app/TFormBase.h"
 
+#include "app/Accessibility.h"
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/Accessibility.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "app/TApplication.h"
@@ -113,6 +116,8 @@ void TFormBase::buildTitleBar() {
   Img_close = new QLabel(Panel_top);
   Img_close->setObjectName(QStringLiteral("Img_close"));
   Img_close->setPixmap(Imgc_normal->pixmap());
+  accessibility::PresentAsButton(Img_min, QStringLiteral("最小化"));
+  accessibility::PresentAsButton(Img_close, QStringLiteral("关闭"));
   for (QLabel* button : {Img_min, Img_close}) {
     button->setScaledContents(true);
     button->setGeometry(0, kButtonTop, kButtonWidth, kButtonHeight);
@@ -198,6 +203,7 @@ void TFormBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   applyPosition();
   if (event->spontaneous()) return;
+  accessibility::NameEditsByTheirLabels(this);
   if (postShowHandler_) {
     QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
   } else {

@@ -16,6 +16,7 @@
 #include "settings/SettingsFile.h"
 #include "windows/auxiliary/ReminderDates.h"
 #include "windows/auxiliary/ResourcePictures.h"
+#include "app/Accessibility.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void TFormSorry::buildContent() {
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->installEventFilter(this);
+  accessibility::PresentAsButton(Image1, QStringLiteral("体验新版"));
   auto* layout = new QVBoxLayout(Panel1);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Image1);

@@ -44,6 +44,7 @@ void TFormUpdate::buildContent() {
 
   txt_notes = new QPlainTextEdit(Panel1);
   txt_notes->setObjectName(QStringLiteral("txt_notes"));
+  txt_notes->setAccessibleName(QStringLiteral("更新内容"));
   txt_notes->setFont(SimSunFont(14));
   txt_notes->setReadOnly(true);
   txt_notes->setFocusPolicy(Qt::NoFocus);

@@ -187,6 +187,7 @@ void TFormArea::buildContent() {
   Panel1->setFont(SimSunFont(12));
 
   tree = new QTreeWidget(Panel1);
+  tree->setAccessibleName(QStringLiteral("地区列表"));
   tree->setObjectName(QStringLiteral("tree"));
   tree->setGeometry(0, 0, 312, 353);
   tree->setIndentation(19);

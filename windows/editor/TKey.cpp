@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/Fonts.h"
+#include "app/Accessibility.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const QColor TKey::kHoverColour(150, 154, 233);
 
 TKey::TKey(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {
   setObjectName(caption);
+  accessibility::PresentAsButton(this, caption);
   setFocusPolicy(Qt::NoFocus);
   setFont(SimSunFont(13, true));
   resize(kSize, kSize);

@@ -11,6 +11,7 @@
 #include "app/Panels.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TFormMain.h"
+#include "app/Accessibility.h"
 
 namespace {
 
@@ -222,6 +223,8 @@ QWidget* TFormMain::buildTabStrip() {
   i_my = NewPicture(Panel4, "i_my", ":/tab_new_inactive.png");
   i_my->move(1, 126);
   i_my->setToolTip(QStringLiteral("体验新版"));
+  accessibility::PresentAsButton(i_car, QStringLiteral("车辆列表"));
+  accessibility::PresentAsButton(i_my, QStringLiteral("体验新版"));
   for (QLabel* tab : {i_car, i_my}) {
     tab->setCursor(Qt::PointingHandCursor);
     tab->installEventFilter(this);

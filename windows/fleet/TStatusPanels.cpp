@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "app/Fonts.h"
+#include "app/Accessibility.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ const char* const kPanelStyle =
 }  // namespace
 
 TStatusPanels::TStatusPanels(int count, QWidget* parent) : QWidget(parent) {
+  // Read as a status bar whose panels are its labels.
+  accessibility::PresentAsStatusBar(this, QStringLiteral("状态栏"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);

@@ -109,6 +109,9 @@ void TFormLogin::buildEdits() {
   txt_password->setObjectName(QStringLiteral("txt_password"));
   txt_password->setGeometry(88, 179, 153, 24);
   txt_password->setEchoMode(QLineEdit::Password);
+  // Their captions are part of the window's picture: the names are given here.
+  txt_code->setAccessibleName(QStringLiteral("帐号"));
+  txt_password->setAccessibleName(QStringLiteral("密码"));
   for (QLineEdit* edit : {txt_code, txt_password}) {
     login::StyleEditBox(edit);
     edit->installEventFilter(this);

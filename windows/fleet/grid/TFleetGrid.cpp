@@ -45,6 +45,7 @@ class TTextWidths {
 
 TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("grid"));
+  setAccessibleName(QStringLiteral("车辆列表"));
   cells_ = new fleet::TFleetGridModel(this);
   header_ = new TFleetHeader(this);
   delegate_ = new TFleetCellDelegate(this);

@@ -1,0 +1,119 @@
+// Every window of the client on screen at once, for reading through the accessibility bus:
+// the fleet window of the demo company signed in against the development service (its grid
+// filled, its status panels set), and over it the login and registration windows, the vehicle
+// editor with its key pad, the three pickers, the display settings, the advice window, the
+// update's offer and progress windows, the message box and the web view frame. Prints "ready"
+// on its first line once they are all shown and their contents loaded, then runs until it is
+// ended. Settings live in a temporary home of the program's own. Run it under Xvfb.
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "Korvane/AccountCalls.h"
+#include "Korvane/Deployment.h"
+#include "TempHome.h"
+#include "app/ApplicationTitle.h"
+#include "app/BrowserOpener.h"
+#include "app/Fonts.h"
+#include "app/Forms.h"
+#include "app/TApplication.h"
+#include "app/TFormMsg.h"
+#include "app/ToolkitTranslation.h"
+#include "support/DevServiceProcess.h"
+#include "windows/auxiliary/TFormSetting.h"
+#include "windows/auxiliary/TFormSorry.h"
+#include "windows/auxiliary/TFormUpdate.h"
+#include "windows/auxiliary/TFormUpdateProgress.h"
+#include "windows/auxiliary/UpdateInfo.h"
+#include "windows/editor/TFormArea.h"
+#include "windows/editor/TFormCarType.h"
+#include "windows/editor/TFormInput.h"
+#include "windows/editor/TFormKey.h"
+#include "windows/editor/TFormMobile.h"
+#include "windows/fleet/TFormMain.h"
+#include "windows/fleet/TFormView.h"
+#include "windows/login/TFormLogin.h"
+#include "windows/login/TFormRegist.h"
+
+namespace {
+
+// Runs `step` once `ready` holds, polling every 50 ms.
+void When(std::function<bool()> ready, std::function<void()> step) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, ready, step] {
+    if (!ready()) return;
+    poll->stop();
+    poll->deleteLater();
+    step();
+  });
+  poll->start(50);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testsupport::TempHome home;
+  testsupport::DevServiceProcess service;
+  TApplication application(argc, argv);
+  application.setTitle(QString::fromUtf8(kApplicationTitle));
+  InstallFontSubstitutions();
+  InstallToolkitTranslation(application);
+  Korvane::SetApiBaseUrl(service.baseUrl());
+  Korvane::SetPortalBaseUrl(service.baseUrl());
+  SetBrowserOpener([](const std::string&) {});
+  if (!Korvane::Verify(Korvane::VerifyMode::User, "demo", "demo1234").success) {
+    std::fprintf(stderr, "sign-in failed\n");
+    return 1;
+  }
+  TFormMsg box;
+  FormMsg = &box;
+  TFormCarType types;
+  FormCarType = &types;
+  TFormMain fleet;
+  FormMain = &fleet;
+  fleet.versionText = QStringLiteral("5.2.1.12");
+  fleet.show();
+
+  TFormLogin login;
+  TFormRegist registration;
+  TFormInput editor;
+  TFormArea areas;
+  TFormMobile mobile;
+  TFormKey keys;
+  TFormSetting settings;
+  TFormSorry advice;
+  TFormUpdate offer;
+  TFormUpdateProgress progress;
+  TFormView page;
+  When([&] { return !fleet.busy; }, [&] {
+    fleet.Timer2->stop();  // no advice timer: the advice window is shown below
+    login.show();
+    registration.show();
+    editor.openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
+    keys.showForm(editor.txt_mobile);
+    areas.show();
+    types.show();
+    mobile.show();
+    settings.show();
+    advice.show();
+    TUpdateInfo info;
+    info.version = "5.2.2.0";
+    info.notes = "v5.2.2.0\r\n\r\n1.其他常规功能优化及问题修复";
+    offer.showOffer(info, &fleet);
+    progress.showDownload(QStringLiteral("5.2.2.0"), 1'405'551, &fleet);
+    page.showPage(QStringLiteral("网上车库"), QString::fromStdString(service.baseUrl() + "/dev/clock"));
+    // The box is modal: it runs its own loop until the program ends.
+    QTimer::singleShot(0, [&box] {
+      box.showInfo(QStringLiteral("提示"), QStringLiteral("已经开通定位"), QStringLiteral("确认"));
+    });
+    // A moment for the window system and the accessibility bridge to take them in.
+    QTimer::singleShot(1500, [] {
+      std::printf("ready\n");
+      std::fflush(stdout);
+    });
+  });
+  return application.exec();
+}
