@@ -64,6 +64,8 @@ class FleetShellTest : public QObject {
   void adviceWindowOpensOnceAtTheGridsCorner_data();
   void adviceWindowOpensOnceAtTheGridsCorner();
   void browserPlaceShowsNoContextMenu();
+  void popupMenuOpensUnderTheCurrentRowByKey_data();
+  void popupMenuOpensUnderTheCurrentRowByKey();
   void cancellingTheExitQuestionKeepsTheWindowAndTheDownload();
 };
 
@@ -520,6 +522,39 @@ void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
   // Reloads do not bring it back.
   QTest::mouseClick(window.btn_refresh, Qt::LeftButton);
   QVERIFY(!window.Timer2->isActive());
+}
+
+void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("opens");
+  QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+  QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+  QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+}
+
+void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, opens);
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  QVERIFY(window.grid->cells()->rowCount() > 3);
+  window.grid->setFocus();
+  window.grid->selectDataRow(3);
+  const QRect row = window.grid->visualRect(window.grid->currentIndex());
+  QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  if (!opens) {
+    QTest::qWait(100);
+    QVERIFY(!window.PopupMenu1->isVisible());
+    return;
+  }
+  QTRY_VERIFY(window.PopupMenu1->isVisible());
+  // The menu's corner lies on the current row's lower edge, inside its first cell.
+  const QPoint corner = window.grid->viewport()->mapFromGlobal(window.PopupMenu1->pos());
+  QCOMPARE(corner.y(), row.bottom());
+  QVERIFY2(corner.x() >= row.left() && corner.x() <= row.right(), qPrintable(QString::number(corner.x())));
+  window.PopupMenu1->close();
 }
 
 void FleetShellTest::browserPlaceShowsNoContextMenu() {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QtMath>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -154,6 +155,22 @@ int TFleetGrid::rowAt(int y) const {
   if (y < headerHeight()) return y >= 0 ? 0 : -1;
   const int row = QTableView::rowAt(y - headerHeight());
   return row < 0 ? -1 : row + 1;
+}
+
+void TFleetGrid::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) {
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // Below the current row's first shown cell, or at the top of the list without one.
+  const QModelIndex current = currentIndex();
+  const QRect cell = current.isValid() ? visualRect(current) : QRect();
+  const QPoint position = cell.isValid() ? QPoint(cell.left() + cell.height() / 2, cell.bottom())
+                                         : QPoint(0, 0);
+  emit customContextMenuRequested(position);
 }
 
 void TFleetGrid::mousePressEvent(QMouseEvent* event) {

@@ -68,6 +68,8 @@ class TFleetGrid : public QTableView {
   // them.
   void updateGeometries() override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The Menu key and Shift+F10 open the pop-up menu under the current row.
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // The width that shows the heading and the texts of the rows in view, for a double-click on
