@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -531,6 +532,9 @@ void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey_data() {
   QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
   QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
   QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+  // The window system's own request from the keyboard, which names the mouse's place.
+  QTest::newRow("keyboard context-menu event to the viewport") << 0 << 0 << true;
+  QTest::newRow("keyboard context-menu event to the grid") << -1 << 0 << true;
 }
 
 void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey() {
@@ -543,7 +547,14 @@ void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey() {
   window.grid->setFocus();
   window.grid->selectDataRow(3);
   const QRect row = window.grid->visualRect(window.grid->currentIndex());
-  QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  if (key > 0) {
+    QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  } else {
+    QWidget* receiver = key == 0 ? window.grid->viewport() : static_cast<QWidget*>(window.grid);
+    const QPoint elsewhere(row.right() - 5, row.top() - 40);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, elsewhere, receiver->mapToGlobal(elsewhere));
+    QApplication::sendEvent(receiver, &request);
+  }
   if (!opens) {
     QTest::qWait(100);
     QVERIFY(!window.PopupMenu1->isVisible());

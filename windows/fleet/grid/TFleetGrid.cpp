@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QtMath>
 #include <QHash>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -157,6 +158,15 @@ int TFleetGrid::rowAt(int y) const {
   return row < 0 ? -1 : row + 1;
 }
 
+namespace {
+
+bool IsKeyboardMenuRequest(const QEvent* event) {
+  return event->type() == QEvent::ContextMenu &&
+         static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+}
+
+}  // namespace
+
 void TFleetGrid::keyPressEvent(QKeyEvent* event) {
   const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
   const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
@@ -165,6 +175,19 @@ void TFleetGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+  requestMenuAtCurrentRow();
+}
+
+bool TFleetGrid::viewportEvent(QEvent* event) {
+  if (IsKeyboardMenuRequest(event)) {
+    event->accept();
+    requestMenuAtCurrentRow();
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+void TFleetGrid::requestMenuAtCurrentRow() {
   // Below the current row's first shown cell, or at the top of the list without one.
   const QModelIndex current = currentIndex();
   const QRect cell = current.isValid() ? visualRect(current) : QRect();
@@ -185,6 +208,12 @@ void TFleetGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool TFleetGrid::event(QEvent* event) {
+  // The window system sends its keyboard request to the grid, the mouse's to the viewport.
+  if (IsKeyboardMenuRequest(event)) {
+    event->accept();
+    requestMenuAtCurrentRow();
+    return true;
+  }
   const bool handled = QTableView::event(event);
   // The grid's style sheet, once applied, leaves the viewport transparent and paints its white
   // beneath it; filled by the viewport itself, the same white makes it opaque, so repainting

@@ -68,8 +68,10 @@ class TFleetGrid : public QTableView {
   // them.
   void updateGeometries() override;
   void mousePressEvent(QMouseEvent* event) override;
-  // The Menu key and Shift+F10 open the pop-up menu under the current row.
+  // The Menu key and Shift+F10 open the pop-up menu under the current row, as does the
+  // window system's own context-menu request from the keyboard (it names the mouse's place).
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // The width that shows the heading and the texts of the rows in view, for a double-click on
@@ -96,6 +98,8 @@ class TFleetGrid : public QTableView {
     bool operator==(const GeometryInputs&) const = default;
   };
   GeometryInputs geometryInputs() const;
+  // Asks for the pop-up menu just below the current row's first cell.
+  void requestMenuAtCurrentRow();
   std::optional<GeometryInputs> laidOutFor_;
 
   fleet::TFleetGridModel* cells_;
