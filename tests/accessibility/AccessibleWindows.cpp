@@ -9,50 +9,28 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 
-#include "Korvane/AccountCalls.h"
-#include "Korvane/Deployment.h"
 #include "TempHome.h"
 #include "app/ApplicationTitle.h"
 #include "app/BrowserOpener.h"
 #include "app/Fonts.h"
-#include "app/Forms.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
 #include "app/ToolkitTranslation.h"
-#include "support/DevServiceProcess.h"
+#include "support/SignedInFleet.h"
+#include "support/When.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/auxiliary/TFormUpdate.h"
 #include "windows/auxiliary/TFormUpdateProgress.h"
 #include "windows/auxiliary/UpdateInfo.h"
 #include "windows/editor/TFormArea.h"
-#include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormKey.h"
 #include "windows/editor/TFormMobile.h"
-#include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TFormView.h"
 #include "windows/login/TFormLogin.h"
 #include "windows/login/TFormRegist.h"
-
-namespace {
-
-// Runs `step` once `ready` holds, polling every 50 ms.
-void When(std::function<bool()> ready, std::function<void()> step) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, ready, step] {
-    if (!ready()) return;
-    poll->stop();
-    poll->deleteLater();
-    step();
-  });
-  poll->start(50);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   testsupport::TempHome home;
@@ -61,21 +39,11 @@ int main(int argc, char** argv) {
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
   InstallToolkitTranslation(application);
-  Korvane::SetApiBaseUrl(service.baseUrl());
-  Korvane::SetPortalBaseUrl(service.baseUrl());
   SetBrowserOpener([](const std::string&) {});
-  if (!Korvane::Verify(Korvane::VerifyMode::User, "demo", "demo1234").success) {
-    std::fprintf(stderr, "sign-in failed\n");
-    return 1;
-  }
-  TFormMsg box;
-  FormMsg = &box;
-  TFormCarType types;
-  FormCarType = &types;
-  TFormMain fleet;
-  FormMain = &fleet;
-  fleet.versionText = QStringLiteral("5.2.1.12");
-  fleet.show();
+  if (!testsupport::SignInAsDemo(service)) return 1;
+  testsupport::ShownFleetWindow shown;
+  TFormMain& fleet = shown.window;
+  TFormMsg& box = shown.box;
 
   TFormLogin login;
   TFormRegist registration;
@@ -88,14 +56,14 @@ int main(int argc, char** argv) {
   TFormUpdate offer;
   TFormUpdateProgress progress;
   TFormView page;
-  When([&] { return !fleet.busy; }, [&] {
+  testsupport::When([&] { return !fleet.busy; }, [&] {
     fleet.Timer2->stop();  // no advice timer: the advice window is shown below
     login.show();
     registration.show();
     editor.openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
     keys.showForm(editor.txt_mobile);
     areas.show();
-    types.show();
+    shown.types.show();
     mobile.show();
     settings.show();
     advice.show();

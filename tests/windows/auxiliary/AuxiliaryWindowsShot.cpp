@@ -18,7 +18,6 @@
 #include <functional>
 #include <string>
 
-#include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Deployment.h"
@@ -27,16 +26,14 @@
 #include "app/ApplicationTitle.h"
 #include "app/BrowserOpener.h"
 #include "app/Fonts.h"
-#include "app/Forms.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
-#include "support/DevServiceProcess.h"
+#include "support/SignedInFleet.h"
+#include "support/When.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
-#include "windows/editor/TFormCarType.h"
-#include "windows/fleet/TFormMain.h"
 
 namespace {
 
@@ -53,19 +50,6 @@ T* VisibleWindow() {
   return nullptr;
 }
 
-// Runs `step` once `ready` holds, polling every 50 ms.
-void When(std::function<bool()> ready, std::function<void()> step) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, ready, step] {
-    if (!ready()) return;
-    poll->stop();
-    poll->deleteLater();
-    // A moment for the window system to draw what just appeared.
-    QTimer::singleShot(600, step);
-  });
-  poll->start(50);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,21 +63,15 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
-  Korvane::SetApiBaseUrl(service.baseUrl());
-  Korvane::SetPortalBaseUrl(service.baseUrl());
   SetBrowserOpener([](const std::string&) {});
-  if (!Korvane::Verify(Korvane::VerifyMode::User, "demo", "demo1234").success) {
-    std::fprintf(stderr, "sign-in failed\n");
-    return 1;
-  }
-  TFormMsg box;
-  FormMsg = &box;
-  TFormCarType types;
-  FormCarType = &types;
-  TFormMain window;
-  FormMain = &window;
-  window.versionText = QStringLiteral("5.2.1.12");
-  window.show();
+  if (!testsupport::SignInAsDemo(service)) return 1;
+  testsupport::ShownFleetWindow shown;
+  TFormMain& window = shown.window;
+  TFormMsg& box = shown.box;
+  // A moment for the window system to draw what just appeared, before each picture.
+  const auto When = [](std::function<bool()> ready, std::function<void()> step) {
+    testsupport::When(std::move(ready), std::move(step), std::chrono::milliseconds(600));
+  };
 
   QTimer answerAll;
   int failures = 0;

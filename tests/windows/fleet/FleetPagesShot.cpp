@@ -13,18 +13,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
 #include "Korvane/Deployment.h"
 #include "Korvane/VehicleCalls.h"
 #include "TempHome.h"
 #include "app/ApplicationTitle.h"
 #include "app/Fonts.h"
-#include "app/Forms.h"
 #include "app/TApplication.h"
-#include "app/TFormMsg.h"
 #include "support/DevServiceProcess.h"
-#include "windows/editor/TFormCarType.h"
+#include "support/SignedInFleet.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TFormView.h"
 #include "windows/fleet/grid/VehicleCells.h"
@@ -78,25 +75,14 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
-  Korvane::SetApiBaseUrl(service.baseUrl());
-  Korvane::SetPortalBaseUrl(service.baseUrl());
-  if (!Korvane::Verify(Korvane::VerifyMode::User, "demo", "demo1234").success) {
-    std::fprintf(stderr, "sign-in failed\n");
-    return 1;
-  }
+  if (!testsupport::SignInAsDemo(service)) return 1;
   const std::string plate = LocateOpenedVehicle(service);
   if (plate.empty()) {
     std::fprintf(stderr, "no vehicle could be located\n");
     return 1;
   }
-  TFormMsg box;
-  FormMsg = &box;
-  TFormCarType types;
-  FormCarType = &types;
-  TFormMain window;
-  FormMain = &window;
-  window.versionText = QStringLiteral("5.2.1.12");
-  window.show();
+  testsupport::ShownFleetWindow shown;
+  TFormMain& window = shown.window;
   int result = 1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -14,19 +14,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Korvane/AccountCalls.h"
-#include "Korvane/Deployment.h"
 #include "app/ApplicationTitle.h"
 #include "app/Fonts.h"
-#include "app/Forms.h"
 #include "app/TApplication.h"
-#include "app/TFormMsg.h"
 #include "TempHome.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
-#include "support/DevServiceProcess.h"
-#include "windows/editor/TFormCarType.h"
-#include "windows/fleet/TFormMain.h"
+#include "support/SignedInFleet.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -46,20 +40,9 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
-  Korvane::SetApiBaseUrl(service.baseUrl());
-  Korvane::SetPortalBaseUrl(service.baseUrl());
-  if (!Korvane::Verify(Korvane::VerifyMode::User, "demo", "demo1234").success) {
-    std::fprintf(stderr, "sign-in failed\n");
-    return 1;
-  }
-  TFormMsg box;
-  FormMsg = &box;
-  TFormCarType types;
-  FormCarType = &types;
-  TFormMain window;
-  FormMain = &window;
-  window.versionText = QStringLiteral("5.2.1.12");
-  window.show();
+  if (!testsupport::SignInAsDemo(service)) return 1;
+  testsupport::ShownFleetWindow shown;
+  TFormMain& window = shown.window;
   int result = 1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

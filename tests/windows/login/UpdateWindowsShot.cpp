@@ -26,6 +26,7 @@
 #include "app/WindowSet.h"
 #include "TempHome.h"
 #include "support/TempDir.h"
+#include "support/When.h"
 #include "windows/login/TFormLogin.h"
 
 namespace {
@@ -38,18 +39,6 @@ void Shoot(const char* name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(path);
   std::printf("%s\n", qPrintable(path));
   std::fflush(stdout);
-}
-
-// Runs `step` once `ready` holds, looking every 50 ms.
-void When(std::function<bool()> ready, std::function<void()> step) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, ready, step] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    step();
-  });
-  timer->start(50);
 }
 
 }  // namespace
@@ -86,7 +75,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(800, [upgrader, &server] {
       Shoot("update-offer.png");
       upgrader->offerWindow()->btn_ok->click();
-      When([&server] { return server.stalled() == 1; },
+      testsupport::When([&server] { return server.stalled() == 1; },
            [upgrader] {
              QTimer::singleShot(500, [upgrader] {
                Shoot("update-progress.png");
