@@ -93,7 +93,7 @@ def main():
         found = []
         walk(window, [window.name], found)
         named = sum(1 for ok, _ in found if ok)
-        nameless = [where for ok, _ in found for where in [_] if not ok]
+        nameless = [where for ok, where in found if not ok]
         nameless_total += len(nameless)
         print("window \"%s\": %d named, %d nameless" % (window.name, named, len(nameless)))
         for where in nameless:
