@@ -203,6 +203,9 @@ void TFormBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   applyPosition();
   if (event->spontaneous()) return;
+  // Assistive technology names the window by the title a sighted user reads in the title bar,
+  // which some windows set apart from the caption the taskbar shows.
+  if (!Label_title->text().isEmpty()) setAccessibleName(Label_title->text());
   accessibility::NameEditsByTheirLabels(this);
   if (postShowHandler_) {
     QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);

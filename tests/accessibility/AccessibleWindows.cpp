@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     page.showPage(QStringLiteral("网上车库"), QString::fromStdString(service.baseUrl() + "/dev/clock"));
     // The box is modal: it runs its own loop until the program ends.
     QTimer::singleShot(0, [&box] {
-      box.showInfo(QStringLiteral("提示"), QStringLiteral("已经开通定位"), QStringLiteral("确认"));
+      box.showInfo(QStringLiteral("开通定位"), QStringLiteral("已经开通定位"), QStringLiteral("确认"));
     });
     // A moment for the window system and the accessibility bridge to take them in.
     QTimer::singleShot(1500, [] {

@@ -50,3 +50,7 @@ pkill -f "$XDG_RUNTIME_DIR" 2>/dev/null || true
 # The grid's first row and the status panels were read through the tree.
 grep -q "table first row: 渝W45974 | " "$home/report" || { echo "the grid's first row was not read"; exit 1; }
 grep -q "status bar: 登记:30 | 注册:20 | " "$home/report" || { echo "the status panels were not read"; exit 1; }
+# Windows are named by the title shown in their title bar, where it differs from the caption.
+for title in "网上车库" "开通定位"; do
+  grep -q "^window \"[^\"]*$title\"" "$home/report" || { echo "no window named \"…$title\""; exit 1; }
+done
