@@ -3,7 +3,8 @@
 or a desktop automation tool does, and fails on any control a user can act on that has no name.
 
 Usage: walk_accessible.py <pid> [--rows] ; prints one line per window (its name, the named
-controls, the nameless ones), then every nameless control with its path. With --rows it also
+controls, the nameless ones, the decorative pictures: images without a name, which take no
+focus, since a focusable one is a control without a name), then every nameless control with its path. With --rows it also
 prints the first row of every table and the texts of every status bar.
 Exit code: 0 when every control is named, 1 otherwise, 2 when the program is not on the bus.
 """
@@ -44,7 +45,7 @@ def needs_name(node):
     return role in ACTING or states.contains(pyatspi.STATE_FOCUSABLE)
 
 
-def walk(node, path, found):
+def walk(node, path, found, decorative):
     try:
         children = list(node)
     except Exception:
@@ -59,7 +60,10 @@ def walk(node, path, found):
             continue
         if needs_name(child):
             found.append((bool(child.name and child.name.strip()), " > ".join(where)))
-        walk(child, where, found)
+        elif (child.getRole() == pyatspi.ROLE_IMAGE and not child.name
+              and child.getState().contains(pyatspi.STATE_SHOWING)):
+            decorative.append(" > ".join(where))
+        walk(child, where, found, decorative)
 
 
 def first_rows(node, out):
@@ -91,11 +95,13 @@ def main():
         if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
             continue
         found = []
-        walk(window, [window.name], found)
+        decorative = []
+        walk(window, [window.name], found, decorative)
         named = sum(1 for ok, _ in found if ok)
         nameless = [where for ok, where in found if not ok]
         nameless_total += len(nameless)
-        print("window \"%s\": %d named, %d nameless" % (window.name, named, len(nameless)))
+        print("window \"%s\": %d named, %d nameless, %d decorative pictures"
+              % (window.name, named, len(nameless), len(decorative)))
         for where in nameless:
             print("  NAMELESS: " + where)
         if "--rows" in sys.argv:
