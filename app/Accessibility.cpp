@@ -7,8 +7,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTextEdit>
 
 #include <limits>
@@ -18,6 +22,19 @@ namespace {
 
 // The role a widget is presented with, kept as a property of the widget.
 constexpr const char* kRoleProperty = "vandrelAccessibleRole";
+
+// A click in the middle of `control`, as the mouse gives it: press, then release.
+void ClickInTheMiddle(QWidget* control) {
+  if (!control->isEnabled()) return;
+  const QPointF middle = QRectF(control->rect()).center();
+  const QPointF global = control->mapToGlobal(middle);
+  QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(control, &press);
+  QApplication::sendEvent(control, &release);
+}
 
 // A widget presented with another role; a button presses like a click in its middle.
 class PresentedWidget : public QAccessibleWidget {
@@ -32,15 +49,40 @@ class PresentedWidget : public QAccessibleWidget {
       QAccessibleWidget::doAction(action);
       return;
     }
-    if (!widget()->isEnabled()) return;
-    const QPointF middle = QRectF(widget()->rect()).center();
-    const QPointF global = widget()->mapToGlobal(middle);
-    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget(), &press);
-    QApplication::sendEvent(widget(), &release);
+    ClickInTheMiddle(widget());
+  }
+};
+
+// Space, Enter and Return click a picture that acts, and a focus frame shows that it has the
+// focus; made a child of the picture, so it goes with it.
+class KeyboardButton : public QObject {
+ public:
+  explicit KeyboardButton(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* control = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress) return pressedByKey(control, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::Paint && control->hasFocus()) {
+      // The picture paints itself first; the frame goes over it.
+      static_cast<QObject*>(control)->event(event);
+      QPainter painter(control);
+      QStyleOptionFocusRect frame;
+      frame.initFrom(control);
+      frame.rect = control->rect().adjusted(1, 1, -1, -1);
+      control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool pressedByKey(QWidget* control, const QKeyEvent* key) {
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+      return false;
+    if (!key->isAutoRepeat()) ClickInTheMiddle(control);
+    return true;
   }
 };
 
@@ -91,6 +133,11 @@ const QLabel* CaptionOf(const QWidget* box, const QList<QLabel*>& labels, const 
 }  // namespace
 
 void PresentAsButton(QWidget* control, const QString& name) { Present(control, QAccessible::Button, name); }
+
+void OperateFromKeyboard(QWidget* control) {
+  control->setFocusPolicy(Qt::StrongFocus);
+  new KeyboardButton(control);
+}
 
 void PresentAsStatusBar(QWidget* control, const QString& text) {
   Present(control, QAccessible::StatusBar, text);

@@ -13,6 +13,10 @@ namespace accessibility {
 // `name`; its press action clicks it in the middle.
 void PresentAsButton(QWidget* control, const QString& name);
 
+// Makes a picture that acts on a click reachable with Tab and clicked by Space, Enter and Return,
+// with a focus frame while it has the focus.
+void OperateFromKeyboard(QWidget* control);
+
 // Presents `control` as a status bar whose name is `text` (its panels, joined).
 void PresentAsStatusBar(QWidget* control, const QString& text);
 

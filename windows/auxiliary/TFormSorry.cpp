@@ -66,6 +66,7 @@ void TFormSorry::buildContent() {
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->installEventFilter(this);
   accessibility::PresentAsButton(Image1, QStringLiteral("体验新版"));
+  accessibility::OperateFromKeyboard(Image1);
   auto* layout = new QVBoxLayout(Panel1);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Image1);

@@ -64,6 +64,9 @@ void TFormMain::FormCreate() {
   hideBorders();
   compactTitleBar();
   showTabsAsCreated();
+  // The window opens with the focus in the grid, so the arrow keys move through the fleet at
+  // once; the tabs left of it are reached with Shift+Tab.
+  grid->setFocus();
 }
 
 void TFormMain::showTabsAsCreated() {

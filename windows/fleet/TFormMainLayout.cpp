@@ -225,6 +225,8 @@ QWidget* TFormMain::buildTabStrip() {
   i_my->setToolTip(QStringLiteral("体验新版"));
   accessibility::PresentAsButton(i_car, QStringLiteral("车辆列表"));
   accessibility::PresentAsButton(i_my, QStringLiteral("体验新版"));
+  accessibility::OperateFromKeyboard(i_car);
+  accessibility::OperateFromKeyboard(i_my);
   for (QLabel* tab : {i_car, i_my}) {
     tab->setCursor(Qt::PointingHandCursor);
     tab->installEventFilter(this);

@@ -57,6 +57,9 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Whole rows are selected, so Tab has no cell to move to: it goes on to the next control
+  // instead of keeping the keyboard in the grid.
+  setTabKeyNavigation(false);
   setShowGrid(true);
   setGridStyle(Qt::SolidLine);
   setWordWrap(false);
