@@ -50,6 +50,11 @@ bool DirectoryExists(const std::string& path);
 // Creates the folder with every missing parent. True when the folder exists afterwards.
 bool CreateDirectories(const std::string& path);
 
+// As CreateDirectories, for the client's own folders (settings, logs): every folder it makes is
+// open to its owner only (mode 0700 on POSIX; on Windows it inherits the access list of its
+// parent, as every new folder does). A folder that exists keeps its permissions.
+bool CreatePrivateDirectories(const std::string& path);
+
 // Opens the file for appending in binary mode, creating it when missing; nullptr on failure
 // (errno tells why). `shared`: other processes may read and write the file meanwhile; when
 // false the file is held exclusively where the system supports it (Windows).

@@ -181,6 +181,17 @@ bool CreateDirectories(const std::string& path) {
   return DirectoryExists(path);
 }
 
+bool CreatePrivateDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  // Each folder from the top down; one that exists fails with EEXIST and is left as it is. The
+  // umask can only narrow the mode further.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), S_IRWXU);
+  mkdir(path.c_str(), S_IRWXU);
+  return DirectoryExists(path);
+}
+
 std::FILE* OpenAppend(const std::string& path, bool /*shared*/) {
   // POSIX has no share modes: other processes can always open the file.
   return std::fopen(path.c_str(), "ab");

@@ -171,6 +171,9 @@ bool CreateDirectories(const std::string& path) {
   return DirectoryExists(path);
 }
 
+// Windows keeps no mode bits: a folder made here inherits the access list of its parent.
+bool CreatePrivateDirectories(const std::string& path) { return CreateDirectories(path); }
+
 std::FILE* OpenAppend(const std::string& path, bool shared) {
   return _wfsopen(Widen(path).c_str(), L"ab", shared ? _SH_DENYNO : _SH_DENYRW);
 }

@@ -18,7 +18,7 @@ std::string AutostartFolder() { return platform::UserConfigDirectory() + "autost
 void WriteAutostartEntry(const std::string& executablePath) {
   const std::string folder = AutostartFolder();
   const std::string path = folder + kAutoRunName + ".desktop";
-  if (!platform::CreateDirectories(folder))
+  if (!platform::CreatePrivateDirectories(folder))
     throw FileWriteError(path, "无法创建文件夹 " + folder);
   const DesktopEntry entry{kAutoRunName, executablePath, platform::FolderOf(executablePath)};
   ReplaceFile(path, DesktopEntryText(entry),

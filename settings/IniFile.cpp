@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "settings/FileContents.h"
+#include "settings/FileLock.h"
 #include "settings/ProfileText.h"
 #include "settings/SettingsError.h"
 #include "settings/Utf8Path.h"
@@ -21,6 +22,23 @@ std::optional<std::string> ReadValue(const std::string& fileName, std::string_vi
   const std::optional<std::string> text = ReadFileContents(fileName);
   if (!text) return std::nullopt;
   return profile::FindValue(*text, platform::Utf8ToCp936(section), platform::Utf8ToCp936(key));
+}
+
+void MakeFolderOf(const std::string& fileName) {
+  const std::string folder = platform::FolderOf(fileName);
+  if (!folder.empty() && !platform::CreatePrivateDirectories(folder))
+    throw FileWriteError(fileName, "无法创建文件夹 " + folder);
+}
+
+// The file's bytes, empty when it is missing; a file that exists but cannot be read is not
+// replaced by one holding only the new key.
+std::string ContentsToChange(const std::string& fileName) {
+  std::optional<std::string> text = ReadFileContents(fileName);
+  if (text) return std::move(*text);
+  std::error_code error;
+  if (std::filesystem::exists(PathFromUtf8(fileName), error))
+    throw FileWriteError(fileName, "无法读取现有内容");
+  return {};
 }
 
 bool StartsWithHexPrefix(std::string_view digits) {
@@ -76,19 +94,13 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key,
 
 void TIniFile::WriteString(std::string_view section, std::string_view key,
                            const std::string& value) {
-  const std::string folder = platform::FolderOf(fileName_);
-  if (!folder.empty() && !platform::CreateDirectories(folder))
-    throw FileWriteError(fileName_, "无法创建文件夹 " + folder);
-  std::optional<std::string> text = ReadFileContents(fileName_);
-  if (!text) {
-    std::error_code error;
-    if (std::filesystem::exists(PathFromUtf8(fileName_), error))
-      throw FileWriteError(fileName_, "无法读取现有内容");
-    text.emplace();
-  }
+  MakeFolderOf(fileName_);
+  // Read, change and replace under the lock: a writer that read the file before another one
+  // replaced it would put the file back without the other's key.
+  const TFileLock lock(fileName_ + kLockSuffix, fileName_);
   ReplaceFile(fileName_,
-              profile::WithValue(*text, platform::Utf8ToCp936(section), platform::Utf8ToCp936(key),
-                                 platform::Utf8ToCp936(value)),
+              profile::WithValue(ContentsToChange(fileName_), platform::Utf8ToCp936(section),
+                                 platform::Utf8ToCp936(key), platform::Utf8ToCp936(value)),
               kPrivateFile);
 }
 

@@ -8,6 +8,9 @@
 
 #include "platform/platform.h"
 
+// Appended to the settings file's name: the lock file its writers take turns on.
+inline constexpr const char* kLockSuffix = ".lock";
+
 class TIniFile {
  public:
   explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -22,8 +25,11 @@ class TIniFile {
   // An integer, any non-zero value being true; a non-number gives `defaultValue`.
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-  // Each write replaces the file with the key set; the file's folder is made when missing.
-  // The file is private to its owner (mode 0600 on POSIX). Throws ESettingsWrite.
+  // Each write replaces the file with the key set; the file's folder is made, private to its
+  // owner, when missing. The file is private to its owner (mode 0600 on POSIX). Writers of
+  // every process and thread take turns on the lock file "<file>.lock" beside it from reading
+  // the file to replacing it, so none loses another's key; reads take no lock. Throws
+  // ESettingsWrite, also when the lock file cannot be made.
   void WriteString(std::string_view section, std::string_view key, const std::string& value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   // "1" or "0".

@@ -51,7 +51,7 @@ std::system_error FileError(const std::string& what, const std::string& path) {
 TLogger::TLogger(const std::string& directory, Clock clock)
     : directory_(LogDirectoryFor(directory)), clock_(std::move(clock)) {
   if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
-  if (!platform::DirectoryExists(directory_) && !platform::CreateDirectories(directory_))
+  if (!platform::DirectoryExists(directory_) && !platform::CreatePrivateDirectories(directory_))
     throw std::runtime_error(kPathError);
 }
 

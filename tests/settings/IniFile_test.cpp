@@ -2,6 +2,7 @@
 // the file's permissions and atomic replacement, and writes that must fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,12 +121,14 @@ TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
   EXPECT_EQ(ini.ReadInteger("GRID", "fontsize", 11), 14);
   EXPECT_EQ(ini.ReadInteger("GRID", "col8", 0), 68);
 
-  // The folder is the Windows folder on Windows, with files of its own.
+  // The folder is the Windows folder on Windows, with files of its own. The writers' lock file
+  // stays; no temporary does.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(home.settingsFile()).parent_path()))
     if (entry.path().filename().string().rfind("config", 0) == 0)
       names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"config.ini"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"config.ini", "config.ini.lock"}));
 }
 
 // Section and key names are code page 936 in the file, as the values are.
