@@ -1,7 +1,5 @@
 #include "app/TFormBase.h"
 
-#include "app/Accessibility.h"
-
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -18,6 +16,7 @@
 #include "app/Accessibility.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
+#include "app/Pictures.h"
 #include "app/TApplication.h"
 
 // The frame's pictures are resources of a static library: they are registered explicitly.
@@ -39,7 +38,7 @@ const QColor kMainColour(0x97, 0xA3, 0x8D);
 QLabel* NewPicture(QWidget* parent, const char* name, const char* resource) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(QString::fromLatin1(name));
-  picture->setPixmap(QPixmap(QString::fromLatin1(resource)));
+  picture->setPixmap(LoadPicture(QString::fromLatin1(resource)));
   picture->setScaledContents(true);
   return picture;
 }
@@ -108,7 +107,7 @@ void TFormBase::buildTitleBar() {
   Label_title->setGeometry(31, 14, 0, QFontMetrics(Label_title->font()).height());
 
   Img_title = NewPicture(Panel_top, "Img_title", ":/frame/title_icon.png");
-  Img_title->setGeometry(8, 13, Img_title->pixmap().width(), Img_title->pixmap().height());
+  Img_title->setGeometry(QRect(QPoint(8, 13), Img_title->pixmap().deviceIndependentSize().toSize()));
 
   Img_min = new QLabel(Panel_top);
   Img_min->setObjectName(QStringLiteral("Img_min"));

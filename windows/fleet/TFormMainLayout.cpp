@@ -9,6 +9,7 @@
 
 #include "app/Fonts.h"
 #include "app/Panels.h"
+#include "app/Pictures.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TFormMain.h"
 #include "app/Accessibility.h"
@@ -49,8 +50,8 @@ const char* const kMenuStyle =
 QLabel* NewPicture(QWidget* parent, const char* name, const char* resource) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(QString::fromLatin1(name));
-  picture->setPixmap(QPixmap(QString::fromLatin1(resource)));
-  picture->resize(picture->pixmap().size());
+  picture->setPixmap(LoadPicture(QString::fromLatin1(resource)));
+  picture->resize(picture->pixmap().deviceIndependentSize().toSize());
   return picture;
 }
 
