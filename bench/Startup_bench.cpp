@@ -30,20 +30,29 @@ constexpr const char* kShownMarker = "Flushing QRegion";
 constexpr const char* kLoginWindow = "name=\"FormLogin\"";
 constexpr auto kGiveUpAfter = std::chrono::seconds(20);
 
-// The parent's environment with a fresh home, the offscreen platform, the painting log and
+// Where the client shows its windows: the offscreen platform, or the parent's X display with
+// the parent's session bus, so that the accessibility bus (when the parent's session has one,
+// and QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set) takes part in the start as on a desktop.
+enum class Screen { Offscreen, Display };
+
+// Whether the parent's variable `variable` goes to the client.
+bool Inherited(const std::string& variable, Screen screen) {
+  if (screen == Screen::Display && variable.rfind("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", 0) == 0)
+    return true;
+  return variable.rfind("HOME=", 0) != 0 && variable.rfind("XDG_", 0) != 0 &&
+         variable.rfind("QT_", 0) != 0 && variable.rfind("VANDREL_", 0) != 0;
+}
+
+// The parent's environment with a fresh home, the platform of `screen`, the painting log and
 // service addresses that refuse at once.
-std::vector<std::string> ClientEnvironment(const std::string& home) {
+std::vector<std::string> ClientEnvironment(const std::string& home, Screen screen) {
   std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (variable.rfind("HOME=", 0) == 0 || variable.rfind("XDG_", 0) == 0 ||
-        variable.rfind("QT_", 0) == 0 || variable.rfind("VANDREL_", 0) == 0)
-      continue;
-    variables.push_back(variable);
-  }
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (Inherited(*entry, screen)) variables.push_back(*entry);
   const std::string nowhere = "http://127.0.0.1:9";
+  const std::string platform = screen == Screen::Display ? "xcb" : "offscreen";
   for (const std::string& variable :
-       {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, std::string("QT_QPA_PLATFORM=offscreen"),
+       {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, "QT_QPA_PLATFORM=" + platform,
         std::string("QT_LOGGING_RULES=qt.widgets.painting=true"),
         "VANDREL_API_URL=" + nowhere, "VANDREL_PORTAL_URL=" + nowhere,
         "VANDREL_UPDATE_URL=" + nowhere})
@@ -75,8 +84,8 @@ bool WaitForLoginWindow(int fd, Clock::time_point started) {
 }
 
 // One start of the client: the seconds until its login window is on screen.
-std::optional<double> TimeOneStart(const std::string& home) {
-  std::vector<std::string> variables = ClientEnvironment(home);
+std::optional<double> TimeOneStart(const std::string& home, Screen screen) {
+  std::vector<std::string> variables = ClientEnvironment(home, screen);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -105,18 +114,18 @@ std::optional<double> TimeOneStart(const std::string& home) {
   return seconds;
 }
 
-void BM_StartToLoginWindow(benchmark::State& state) {
+void MeasureStarts(benchmark::State& state, Screen screen) {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("vandrel-start-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   // One start first, so that every measured one is warm.
-  if (!TimeOneStart(home.string())) state.SkipWithError("the login window never appeared");
+  if (!TimeOneStart(home.string(), screen)) state.SkipWithError("the login window never appeared");
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     state.ResumeTiming();
-    const std::optional<double> seconds = TimeOneStart(home.string());
+    const std::optional<double> seconds = TimeOneStart(home.string(), screen);
     if (!seconds) {
       state.SkipWithError("the login window never appeared");
       break;
@@ -125,6 +134,22 @@ void BM_StartToLoginWindow(benchmark::State& state) {
   }
   std::filesystem::remove_all(home);
 }
+
+void BM_StartToLoginWindow(benchmark::State& state) { MeasureStarts(state, Screen::Offscreen); }
 BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The same start on the X display of DISPLAY; scripts/bench runs it under Xvfb without a
+// session bus, with the accessibility bus, and with a session bus that is gone.
+void BM_StartToLoginWindowOnDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no X display (DISPLAY is not set)");
+    return;
+  }
+  MeasureStarts(state, Screen::Display);
+}
+BENCHMARK(BM_StartToLoginWindowOnDisplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace
