@@ -37,7 +37,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
     sleep 0.1
   done
   grep -q "^ready" "$console" || { echo "the windows were not shown within a minute"; exit 1; }
-  "$python" "$walker" "$pid" --rows
+  "$python" "$walker" "$pid" --rows || exit
+  # The accessibility bus going away while the windows are open does not end the program.
+  pkill -P $launcher; kill $launcher; pkill -x at-spi2-registr
+  sleep 1
+  kill -0 $pid 2>/dev/null || { echo "the program ended when the accessibility bus went away"; exit 1; }
 ' "$program" "$here/walk_accessible.py" "$python" >"$home/report" 2>&1 &
 # The buses the session starts may outlive it holding its output: the report is read from a
 # file, and whatever the session left is ended with it.
