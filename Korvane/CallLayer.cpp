@@ -45,15 +45,18 @@ std::string FormBody(const ParamList& signedFields) {
 
 std::string SendRequest(const CallSpec& call, const ParamList& list) {
   if (call.method == HttpMethod::Post) {
-    return Http::PostForm(ApiBaseUrl() + call.path, FormBody(SignParams(list)));
+    return Http::PostForm(ApiBaseUrl() + call.path, FormBody(SignParams(list)), call.maxAnswerBytes);
   }
-  return Http::Get(BuildApiUrl(call.path, list));
+  return Http::Get(BuildApiUrl(call.path, list), call.maxAnswerBytes);
 }
 
 thread_local THeldFailures* heldFailures = nullptr;
 
-void LogFailure(const std::string& prefix, const std::string& kind, const std::string& text) {
-  std::string line = prefix + kind + " error raised, with message : " + text;
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void LogFailure(const std::string& prefix, const std::string& kind, std::string_view text) {
+  std::string line = prefix + kind + " error raised, with message : " +
+                     CutAtCharacter(text, kMaxFailureTextBytes);
   if (THeldFailures* held = THeldFailures::OfThisThread())
     held->Keep(std::move(line));
   else
@@ -149,6 +152,16 @@ std::vector<std::string> THeldFailures::Release() {
   if (holding_) heldFailures = previous_;
   holding_ = false;
   return std::move(lines_);
+}
+
+std::string CutAtCharacter(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t end = maxBytes;
+  // The byte after the cut continues a character: the cut goes back to where that one starts.
+  // Four bytes at most make a character; broken UTF-8 is cut where the limit falls.
+  for (std::size_t back = 0; back < 4 && end > 0 && IsUtf8Continuation(text[end]); ++back) --end;
+  if (IsUtf8Continuation(text[end])) end = maxBytes;
+  return std::string(text.substr(0, end));
 }
 
 void WriteFailures(const std::vector<std::string>& lines) {

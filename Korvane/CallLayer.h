@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,12 +37,17 @@ std::string BuildApiUrl(const std::string& path, const ParamList& list);
 
 enum class HttpMethod { Get, Post };
 
+// The most a service answer may hold unless its call says otherwise. Every answer but a list
+// page is an envelope with at most a few dozen short members: a few kilobytes.
+inline constexpr std::size_t kServiceAnswerLimit = std::size_t{1} * 1024 * 1024;
+
 // How one typed call is sent and how its failures are reported.
 struct CallSpec {
   std::string path;            // "/car/list"
   HttpMethod method = HttpMethod::Get;
   std::string prefix;          // operation prefix of the log line, "获取车辆列表异常 - "
   bool socketErrorIsNetwork = false;  // socket-level errors give "002" (account calls) not "000"
+  std::size_t maxAnswerBytes = kServiceAnswerLimit;  // a longer answer is refused as EBadAnswer
 };
 
 // Reads an answer body into the call's result; throws ECallFailure kinds on what it cannot read.
@@ -71,6 +78,14 @@ class THeldFailures {
   std::vector<std::string> lines_;
   bool holding_ = true;
 };
+
+// A failure text goes into the log cut to this many bytes: a parse failure quotes the answer,
+// which may be long and may hold company data or the session's token.
+inline constexpr std::size_t kMaxFailureTextBytes = 200;
+
+// The longest start of `text` of at most `maxBytes` bytes that does not end inside a UTF-8
+// character.
+std::string CutAtCharacter(std::string_view text, std::size_t maxBytes);
 
 // Writes log lines that a THeldFailures kept.
 void WriteFailures(const std::vector<std::string>& lines);

@@ -64,7 +64,9 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Walks the body once. Every reading function returns false as soon as the body is anything
-// this reader does not take, and the whole page is then left to the general reader.
+// this reader does not take, and the whole page is then left to the general reader. That
+// includes a body beyond the general reader's limits of nesting and members, which the general
+// reader then refuses.
 class PageScanner {
  public:
   explicit PageScanner(std::string_view body) : p_(body.data()), end_(body.data() + body.size()) {}
@@ -117,8 +119,12 @@ class PageScanner {
     return true;
   }
 
+  // Whether one more container may open where `open` are open already.
+  static bool MayOpen(std::size_t open) { return open < static_cast<std::size_t>(kMaxJsonDepth); }
+
   const char* p_;
   const char* end_;
+  std::size_t depth_ = 0;  // containers open in readObject and readCarList
   std::string keyScratch_;
   std::string skipScratch_;
   std::string fieldScratch_[kListMemberCount];
@@ -126,17 +132,21 @@ class PageScanner {
 
 template <typename ReadMember>
 bool PageScanner::readObject(ReadMember&& readMember) {
-  if (!take('{')) return false;
+  if (!MayOpen(depth_) || !take('{')) return false;
+  ++depth_;
   skipBlanks();
-  if (take('}')) return true;
-  for (;;) {
-    std::string_view key;
-    if (!readKey(keyScratch_, key) || !readMember(key)) return false;
-    skipBlanks();
-    if (take('}')) return true;
-    if (!take(',')) return false;
-    skipBlanks();
+  if (!take('}')) {
+    for (std::size_t members = 1;; ++members) {
+      std::string_view key;
+      if (members > kMaxJsonMembers || !readKey(keyScratch_, key) || !readMember(key)) return false;
+      skipBlanks();
+      if (take('}')) break;
+      if (!take(',')) return false;
+      skipBlanks();
+    }
   }
+  --depth_;
+  return true;
 }
 
 bool PageScanner::readPage(int page_no, TCars& out) {
@@ -203,15 +213,22 @@ bool PageScanner::readInt(long long& value) {
 }
 
 bool PageScanner::readCarList(CarList& cars) {
-  if (!take('[')) return false;
+  if (!MayOpen(depth_) || !take('[')) return false;
+  ++depth_;
   cars.clear();
   cars.reserve(kPageSize);
   skipBlanks();
-  if (take(']')) return true;
+  if (take(']')) {
+    --depth_;
+    return true;
+  }
   for (;;) {
     if (!readCar(cars)) return false;
     skipBlanks();
-    if (take(']')) return true;
+    if (take(']')) {
+      --depth_;
+      return true;
+    }
     if (!take(',')) return false;
     skipBlanks();
   }
@@ -312,18 +329,27 @@ bool PageScanner::skipNumberToken() {
 // Any value, checked and passed over; nesting is followed with a stack of its own, not by
 // recursion, so that a deep body cannot exhaust the thread's stack.
 bool PageScanner::skipValue() {
-  std::vector<char> open;  // '{' or '[' for each container not yet closed
+  struct Open {
+    char opening;         // '{' or '['
+    std::size_t members;  // of an object, so far
+  };
+  std::vector<Open> open;  // each container not yet closed
+  // The key of the next member of the innermost open object, counted against the limit.
+  const auto readNextKey = [&] {
+    std::string_view key;
+    return ++open.back().members <= kMaxJsonMembers && readKey(skipScratch_, key);
+  };
   for (;;) {
     if (p_ == end_) return false;
     switch (*p_) {
       case '{':
       case '[': {
+        if (!MayOpen(depth_ + open.size())) return false;
         const char opening = *p_++;
         skipBlanks();
         if (take(opening == '{' ? '}' : ']')) break;  // an empty container
-        open.push_back(opening);
-        std::string_view key;
-        if (opening == '{' && !readKey(skipScratch_, key)) return false;
+        open.push_back({opening, 0});
+        if (opening == '{' && !readNextKey()) return false;
         continue;
       }
       case '"': {
@@ -348,14 +374,13 @@ bool PageScanner::skipValue() {
     for (;;) {
       if (open.empty()) return true;
       skipBlanks();
-      if (take(open.back() == '{' ? '}' : ']')) {
+      if (take(open.back().opening == '{' ? '}' : ']')) {
         open.pop_back();
         continue;
       }
       if (!take(',')) return false;
       skipBlanks();
-      std::string_view key;
-      if (open.back() == '{' && !readKey(skipScratch_, key)) return false;
+      if (open.back().opening == '{' && !readNextKey()) return false;
       break;
     }
   }

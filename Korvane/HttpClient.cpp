@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <charconv>
+#include <exception>
+#include <limits>
 #include <mutex>
+#include <new>
+#include <optional>
 
 #include <curl/curl.h>
 
@@ -11,11 +17,9 @@
 namespace Korvane::Http {
 namespace {
 
-// Answers larger than this are refused rather than held in memory.
-constexpr std::size_t kMaxAnswerBytes = 256u * 1024u * 1024u;
-
 std::atomic<long long> connectTimeoutMs{10000};
 std::atomic<long long> readTimeoutMs{30000};
+std::atomic<long long> deadlineMs{60000};
 
 void InitialiseCurlOnce() {
   static std::once_flag once;
@@ -64,51 +68,107 @@ thread_local const AbortScope* innermostScope = nullptr;
 bool AbortRequested() { return innermostScope != nullptr && innermostScope->Requested(); }
 
 struct Exchange {
+  CURL* curl = nullptr;
   std::string body;
   std::string statusLine;
-  bool tooLarge = false;
+  std::size_t maxBytes = kDefaultAnswerLimit;
   // A streamed GET: the body of a 2xx answer goes here instead of into `body`.
-  CURL* curl = nullptr;
   const BodyReceiver* receiver = nullptr;
+  // Why a callback ended the transfer, for the failure thrown once libcurl has returned.
+  bool tooLarge = false;
   bool refused = false;
+  bool errorStatus = false;  // the answer's status is no success: its body is not wanted
+  bool outOfMemory = false;
+  std::exception_ptr callbackFailure;
 };
 
 bool IsSuccessStatus(long status) { return status >= 200 && status <= 299; }
 
-// A piece of a 2xx body for the receiver of a streamed GET.
-bool HandsToReceiver(const Exchange& exchange) {
-  if (exchange.receiver == nullptr) return false;
+bool HasSuccessStatus(const Exchange& exchange) {
   long status = 0;
   curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
   return IsSuccessStatus(status);
 }
 
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-  auto* exchange = static_cast<Exchange*>(user);
-  const size_t bytes = size * count;
-  if (HandsToReceiver(*exchange)) {
-    if ((*exchange->receiver)(std::string_view(data, bytes))) return bytes;
-    exchange->refused = true;
-    return 0;
+// What a callback returns to make libcurl end the transfer.
+#ifdef CURL_WRITEFUNC_ERROR
+constexpr size_t kEndTransfer = CURL_WRITEFUNC_ERROR;
+#else
+constexpr size_t kEndTransfer = 0;
+#endif
+
+// Runs a callback's work; nothing may be thrown through libcurl, which is C. Running out of
+// memory or an exception of a receiver ends the transfer and is noted for after it.
+template <typename Work>
+size_t Guarded(Exchange& exchange, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    exchange.outOfMemory = true;
+  } catch (...) {
+    exchange.callbackFailure = std::current_exception();
   }
-  if (exchange->body.size() + bytes > kMaxAnswerBytes) {
-    exchange->tooLarge = true;
-    return 0;
+  return kEndTransfer;
+}
+
+size_t TakeBodyPiece(Exchange& exchange, const char* data, size_t bytes) {
+  if (!HasSuccessStatus(exchange)) {
+    exchange.errorStatus = true;
+    return kEndTransfer;
   }
-  exchange->body.append(data, bytes);
+  if (exchange.receiver != nullptr) {
+    if ((*exchange.receiver)(std::string_view(data, bytes))) return bytes;
+    exchange.refused = true;
+    return kEndTransfer;
+  }
+  if (bytes > exchange.maxBytes - exchange.body.size()) {
+    exchange.tooLarge = true;
+    return kEndTransfer;
+  }
+  exchange.body.append(data, bytes);
   return bytes;
 }
 
-// Keeps the status line of the last answer ("HTTP/1.1 500 Internal Server Error").
-size_t CollectStatusLine(char* data, size_t size, size_t count, void* user) {
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  const size_t bytes = size * count;
-  std::string line(data, bytes);
+  return Guarded(*exchange, [&] { return TakeBodyPiece(*exchange, data, size * count); });
+}
+
+// The value of a "Content-Length:" header line (any case), or nullopt for any other line. A
+// length too large to be held reads as the largest size.
+std::optional<std::size_t> ContentLengthOf(std::string_view line) {
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kName.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return std::nullopt;
+  line.remove_prefix(kName.size());
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
+  if (error == std::errc::result_out_of_range) return std::numeric_limits<std::size_t>::max();
+  if (error != std::errc() || end == line.data()) return std::nullopt;
+  return length;
+}
+
+// Keeps the status line of the last answer ("HTTP/1.1 500 Internal Server Error") and refuses
+// a 2xx answer whose announced length is over its limit before any of its body is read.
+size_t TakeHeaderLine(Exchange& exchange, const char* data, size_t bytes) {
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.rfind("HTTP/", 0) == 0) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    exchange->statusLine = line;
+    exchange.statusLine = line;
+  } else if (const auto length = ContentLengthOf(line)) {
+    if (*length > exchange.maxBytes && HasSuccessStatus(exchange)) {
+      exchange.tooLarge = true;
+      return kEndTransfer;
+    }
   }
   return bytes;
+}
+
+size_t CollectHeaderLine(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  return Guarded(*exchange, [&] { return TakeHeaderLine(*exchange, data, size * count); });
 }
 
 bool IsSocketLevel(CURLcode code) {
@@ -132,11 +192,21 @@ bool WasConnected(CURL* curl) {
          connectTime > 0;
 }
 
+// Why a callback of the exchange ended the transfer, thrown as its failure; nothing when none did.
+void ThrowCallbackFailure(const Exchange& exchange) {
+  if (exchange.callbackFailure) std::rethrow_exception(exchange.callbackFailure);
+  if (exchange.outOfMemory) throw ESocketError("out of memory while receiving the answer");
+  if (exchange.tooLarge) {
+    throw EBadAnswer("the answer is larger than the " + std::to_string(exchange.maxBytes) +
+                     " bytes the client accepts for it");
+  }
+  if (exchange.refused) throw ETransportError("the receiver ended the transfer");
+}
+
 [[noreturn]] void ThrowTransportFailure(CURL* curl, CURLcode code, const char* errorText,
                                         const Exchange& exchange) {
+  ThrowCallbackFailure(exchange);
   const std::string message = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  if (exchange.tooLarge) throw ETransportError("the answer is larger than the client accepts");
-  if (exchange.refused) throw ETransportError("the receiver ended the transfer");
   if (code == CURLE_OPERATION_TIMEDOUT) {
     if (WasConnected(curl)) throw EReadTimeout(message);
     throw ESocketError(message);  // the connect itself timed out
@@ -146,6 +216,7 @@ bool WasConnected(CURL* curl) {
 }
 
 void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, char* errorText) {
+  exchange.curl = curl;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -153,13 +224,19 @@ void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, ch
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectStatusLine);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs.load()));
   // Nothing received for the read time-out (whole seconds, at least one) ends the request.
   const long readSeconds = static_cast<long>(std::max<long long>(1, (readTimeoutMs.load() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
+}
+
+// An answer read whole: at most `maxBytes`, and all of it within the deadline.
+void SetAnswerBounds(CURL* curl, Exchange& exchange, std::size_t maxBytes) {
+  exchange.maxBytes = maxBytes;
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, deadlineMs.load())));
 }
 
 // Runs the transfer to its end, or until an abort flag is set; returns curl's result.
@@ -194,7 +271,8 @@ CURLcode Transfer(const RequestHandles& handles) {
 std::string Perform(const RequestHandles& handles, Exchange& exchange, char* errorText) {
   CURL* curl = handles.easy();
   const CURLcode code = Transfer(handles);
-  if (code != CURLE_OK) ThrowTransportFailure(curl, code, errorText, exchange);
+  // An answer with an error status was ended at its first body byte: its status line is the failure.
+  if (code != CURLE_OK && !exchange.errorStatus) ThrowTransportFailure(curl, code, errorText, exchange);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (!IsSuccessStatus(status)) {
@@ -222,19 +300,22 @@ bool AbortScope::Requested() const {
 void SetTimeouts(Timeouts timeouts) {
   connectTimeoutMs = timeouts.connect.count();
   readTimeoutMs = timeouts.read.count();
+  deadlineMs = timeouts.deadline.count();
 }
 
 Timeouts GetTimeouts() {
   return Timeouts{std::chrono::milliseconds(connectTimeoutMs.load()),
-                  std::chrono::milliseconds(readTimeoutMs.load())};
+                  std::chrono::milliseconds(readTimeoutMs.load()),
+                  std::chrono::milliseconds(deadlineMs.load())};
 }
 
-std::string Get(const std::string& url) {
+std::string Get(const std::string& url, std::size_t maxBytes) {
   RequestHandles handles;
   CURL* curl = handles.easy();
   Exchange exchange;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
+  SetAnswerBounds(curl, exchange, maxBytes);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   return Perform(handles, exchange, errorText);
 }
@@ -243,20 +324,21 @@ void GetStreamed(const std::string& url, const BodyReceiver& receive) {
   RequestHandles handles;
   CURL* curl = handles.easy();
   Exchange exchange;
-  exchange.curl = curl;
   exchange.receiver = &receive;
+  exchange.maxBytes = std::numeric_limits<std::size_t>::max();
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   Perform(handles, exchange, errorText);
 }
 
-std::string PostForm(const std::string& url, const std::string& body) {
+std::string PostForm(const std::string& url, const std::string& body, std::size_t maxBytes) {
   RequestHandles handles;
   CURL* curl = handles.easy();
   Exchange exchange;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, url, exchange, errorText);
+  SetAnswerBounds(curl, exchange, maxBytes);
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
   headers = curl_slist_append(headers, "Expect:");

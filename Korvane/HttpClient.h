@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -15,7 +16,15 @@ namespace Korvane::Http {
 struct Timeouts {
   std::chrono::milliseconds connect{10000};  // a connect that takes longer is a socket error
   std::chrono::milliseconds read{30000};     // this long without a byte is the read time-out
+  // The whole answer must have arrived this long after the request started, however steadily
+  // its bytes trickle in; passing it is the read time-out too. A streamed GET has no deadline.
+  std::chrono::milliseconds deadline{60000};
 };
+
+// The most an answer read whole may hold unless its caller says otherwise: the largest answer
+// the client reads (a list page of 999 vehicles). A 2xx answer over its limit is refused as
+// EBadAnswer as soon as its Content-Length or its bytes pass the limit; the rest is not read.
+inline constexpr std::size_t kDefaultAnswerLimit = std::size_t{16} * 1024 * 1024;
 
 // Shortened by tests. Applies to every thread's next request.
 void SetTimeouts(Timeouts timeouts);
@@ -39,16 +48,21 @@ class AbortScope {
   const AbortScope* outer_;
 };
 
-// GET of the URL as it stands; returns the body of a 2xx answer. Redirects are not followed.
-std::string Get(const std::string& url);
+// GET of the URL as it stands; returns the body of a 2xx answer of at most `maxBytes` bytes.
+// Redirects are not followed; the body of an answer with another status is not read.
+std::string Get(const std::string& url, std::size_t maxBytes = kDefaultAnswerLimit);
 
 // GET whose 2xx body is handed to `receive` piece by piece as it arrives instead of being
-// collected (for large files). `receive` returns false to end the transfer at once, which then
-// throws ETransportError; failures are thrown as by Get.
+// collected (for large files), with neither a size limit nor a deadline: the receiver keeps
+// count and can end it. `receive` returns false to end the transfer at once, which then throws
+// ETransportError; an exception it throws ends the transfer and is thrown again once libcurl
+// has returned (std::bad_alloc as ESocketError, like running out of memory while collecting a
+// body). Other failures are thrown as by Get.
 using BodyReceiver = std::function<bool(std::string_view piece)>;
 void GetStreamed(const std::string& url, const BodyReceiver& receive);
 
-// POST of an application/x-www-form-urlencoded body; returns the body of a 2xx answer.
-std::string PostForm(const std::string& url, const std::string& body);
+// POST of an application/x-www-form-urlencoded body; returns the body of a 2xx answer, as Get.
+std::string PostForm(const std::string& url, const std::string& body,
+                     std::size_t maxBytes = kDefaultAnswerLimit);
 
 }  // namespace Korvane::Http

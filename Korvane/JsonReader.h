@@ -4,6 +4,7 @@
 // into is EBadAnswer; any other type than the one read is EBadAnswer.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@
 
 namespace Korvane {
 
+// Bodies beyond these limits are refused (EBadAnswer) by every reader of answers. They lie far
+// above any answer of the service: the deepest nests four levels (the envelope, "result",
+// "car_lists", a vehicle; or the envelope, "error", "validates", a field's texts), and the
+// largest object is a vehicle of a list page, with a few dozen members. Within them, reading a
+// body takes time in proportion to its size, and memory too (at worst some tens of bytes for
+// each byte of a body of nothing but brackets).
+inline constexpr int kMaxJsonDepth = 64;  // containers open at once, the outermost counted
+inline constexpr std::size_t kMaxJsonMembers = 10000;  // distinct member names of one object
+
 // A JSON number (or Boolean) as the client shows it: an integral value without a fraction
 // ("30", not "30.0"), any other as the shortest decimal that reads back as the same double,
 // never with an exponent ("0.00001", "1000000000000000000000").
@@ -20,7 +30,8 @@ std::string ScalarNumberText(const nlohmann::ordered_json& value);
 
 class JsonObject {
  public:
-  // Parses a body that must be one JSON object; throws EBadAnswer otherwise.
+  // Parses a body that must be one JSON object within the limits above; throws EBadAnswer
+  // otherwise. A member named twice keeps its first place and its last value.
   static JsonObject Parse(std::string_view body);
 
   bool Has(const char* name) const;

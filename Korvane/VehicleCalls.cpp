@@ -20,7 +20,10 @@ namespace {
 const CallSpec kAdd{"/car/add", HttpMethod::Post, "新增车辆异常 - ", false};
 const CallSpec kEdit{"/car/edit", HttpMethod::Post, "新增车辆异常 - ", false};
 const CallSpec kDelete{"/car/delete", HttpMethod::Get, "删除车辆异常 - ", false};
-const CallSpec kList{"/car/list", HttpMethod::Get, "获取车辆列表异常 - ", false};
+// A page of 999 vehicles is about half a megabyte; written wholly in \u escapes (six bytes a
+// character) it could be several times that. Every other answer keeps the call layer's limit.
+constexpr std::size_t kListPageAnswerLimit = std::size_t{16} * 1024 * 1024;
+const CallSpec kList{"/car/list", HttpMethod::Get, "获取车辆列表异常 - ", false, kListPageAnswerLimit};
 const CallSpec kLocate{"/car/locate", HttpMethod::Get, "定位车辆异常 - ", false};
 const CallSpec kOpenLocate{"/car/open_locate", HttpMethod::Get, "开通车辆定位异常 - ", false};
 const CallSpec kLocateStatus{"/car/get_locate_status", HttpMethod::Get, "获取开通定位状态异常 - ", false};

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "HostileBodies.h"
 #include "Korvane/CarPageReader.h"
 #include "Korvane/Failures.h"
+#include "Korvane/JsonReader.h"
 #include "Korvane/VehicleCalls.h"
 
 namespace {
@@ -185,6 +187,53 @@ TEST(CarPageReader, EveryMemberLandsInItsOwnFieldInBothReaders) {
     EXPECT_EQ(car.register_contact_number, "");
     EXPECT_EQ(reading.page.cars->back()->description, longRemark);
     EXPECT_EQ(reading.page.cars->back()->plate_number, "浙A2");
+  }
+}
+
+// ",\"e0\":0,\"e1\":0,..." with `count` members.
+std::string ExtraMembers(std::size_t count) {
+  std::string members;
+  for (std::size_t i = 0; i < count; ++i) members += ",\"e" + std::to_string(i) + "\":0";
+  return members;
+}
+
+// Nesting and members count wherever they are, in the members both readers read and in those
+// the one-pass reader passes over: up to the limits both read the same page, beyond them the
+// one-pass reader declines and the document reader refuses.
+TEST(CarPageReader, BothReadersHoldTheSameLimits) {
+  using Korvane::kMaxJsonDepth;
+  using Korvane::kMaxJsonMembers;
+  using testsupport::Nested;
+  using testsupport::ObjectOfMembers;
+  constexpr std::size_t kVehicleMembers = 19;  // those Car() writes
+  // The page with an extra member "x" in the envelope (its value one level down), in the
+  // result (two levels down) or in the vehicle (four levels down).
+  const auto inEnvelope = [](const std::string& value) {
+    return R"({"success":true,"x":)" + value + R"(,"result":{"total_results":1,"car_lists":[)" + Car("浙A1") + "]}}";
+  };
+  const auto inResult = [](const std::string& value) {
+    return R"({"success":true,"result":{"total_results":1,"x":)" + value + R"(,"car_lists":[)" + Car("浙A1") + "]}}";
+  };
+  const auto inVehicle = [](const std::string& value) { return Page(1, {Car("浙A1", R"(,"x":)" + value)}); };
+  const struct {
+    const char* name;
+    std::string atLimit;
+    std::string beyond;
+  } cases[] = {
+      {"nesting in the envelope", inEnvelope(Nested(kMaxJsonDepth - 1)), inEnvelope(Nested(kMaxJsonDepth))},
+      {"nesting in the result", inResult(Nested(kMaxJsonDepth - 2)), inResult(Nested(kMaxJsonDepth - 1))},
+      {"nesting in a vehicle", inVehicle(Nested(kMaxJsonDepth - 4)), inVehicle(Nested(kMaxJsonDepth - 3))},
+      {"members of a vehicle", Page(1, {Car("浙A1", ExtraMembers(kMaxJsonMembers - kVehicleMembers))}),
+       Page(1, {Car("浙A1", ExtraMembers(kMaxJsonMembers - kVehicleMembers + 1))})},
+      {"members of a member passed over", inResult(ObjectOfMembers(kMaxJsonMembers)),
+       inResult(ObjectOfMembers(kMaxJsonMembers + 1))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameAsDocument(c.atLimit, 1);
+    TCars untouched;
+    EXPECT_FALSE(ReadSuccessPage(c.beyond, 1, untouched));
+    EXPECT_THROW(ReadCarPageDocument(c.beyond, 1, untouched), Korvane::EBadAnswer);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Korvane/Codec.h"
 #include "Korvane/Failures.h"
 #include "Korvane/JsonReader.h"
+#include "HostileBodies.h"
 
 namespace Korvane {
 namespace {
@@ -201,6 +202,68 @@ TEST(JsonObject, IntegersOutsideTheirRangeAreUnreadable) {
   EXPECT_EQ(o.Int32("n"), 0);
   EXPECT_EQ(o.Int32("missing"), 0);
   EXPECT_THROW(o.Int32("t"), EBadAnswer);
+}
+
+// Reading stays within bounds whatever the body: nesting and members beyond the limits are a
+// malformed answer; a member named again does not count again.
+TEST(JsonObject, RefusesBodiesBeyondItsLimits) {
+  using testsupport::Nested;
+  using testsupport::ObjectOfMembers;
+  const auto NestedObjects = [](int levels) {
+    std::string object = "{}";
+    for (int level = 1; level < levels; ++level) object = R"({"a":)" + object + "}";
+    return object;
+  };
+  std::string repeatedNames = ObjectOfMembers(kMaxJsonMembers);
+  repeatedNames.back() = ',';
+  repeatedNames += R"("m0":1,"m1":1})";
+  const struct {
+    const char* name;
+    std::string body;
+    bool read;
+  } cases[] = {
+      {"the deepest nesting taken", R"({"x":)" + Nested(kMaxJsonDepth - 1) + "}", true},
+      {"one level deeper", R"({"x":)" + Nested(kMaxJsonDepth) + "}", false},
+      {"the deepest objects taken", NestedObjects(kMaxJsonDepth), true},
+      {"objects one level deeper", NestedObjects(kMaxJsonDepth + 1), false},
+      {"the most members taken", ObjectOfMembers(kMaxJsonMembers), true},
+      {"one member more", ObjectOfMembers(kMaxJsonMembers + 1), false},
+      {"one member more, inside an array", R"({"x":[)" + ObjectOfMembers(kMaxJsonMembers + 1) + "]}", false},
+      {"names given again do not count again", repeatedNames, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.read) {
+      EXPECT_NO_THROW(JsonObject::Parse(c.body));
+    } else {
+      EXPECT_THROW(JsonObject::Parse(c.body), EBadAnswer);
+    }
+  }
+}
+
+// As nlohmann's own parser has it, for objects of a few members and of many alike.
+TEST(JsonObject, ANameGivenAgainKeepsItsFirstPlaceAndTakesTheLastValue) {
+  for (const int fields : {4, 100}) {
+    SCOPED_TRACE(fields);
+    std::string validates;
+    std::string expected = "\r\n";
+    for (int i = 0; i < fields; ++i) {
+      validates += (i ? ",\"f" : "\"f") + std::to_string(i) + "\":[\"" + std::to_string(i) + "\"]";
+      expected += "\r\n" + (i == 2 ? std::string("again") : std::to_string(i));
+    }
+    validates += R"(,"f2":["again"])";
+    const JsonObject answer = JsonObject::Parse(R"({"success":false,"error":{"code":"1","message":"m","validates":{)" +
+                                                validates + "}}}");
+    EXPECT_EQ(ReadEnvelope(answer, true).detail, expected);
+  }
+  // A later value replaces an earlier one of another type, container or not.
+  std::string members;
+  for (int i = 0; i < 40; ++i) members += R"("p)" + std::to_string(i) + R"(":0,)";
+  const JsonObject o = JsonObject::Parse("{" + members + R"("r":{"x":1},"t":[1],"r":{"y":2},"t":"text","r2":"a","r2":{"z":3}})");
+  EXPECT_FALSE(o.Object("r").Has("x"));
+  EXPECT_EQ(o.Object("r").Int("y"), 2);
+  EXPECT_EQ(o.Text("t"), "text");
+  EXPECT_EQ(o.Object("r2").Int("z"), 3);
 }
 
 }  // namespace

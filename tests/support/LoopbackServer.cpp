@@ -70,13 +70,14 @@ bool ReadRequest(int fd, CapturedRequest& request) {
   return true;
 }
 
-void SendAll(int fd, const std::string& bytes) {
+bool SendAll(int fd, std::string_view bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -128,6 +129,8 @@ void LoopbackServer::Serve(int connection) {
       char sink[256];
       while (!stopping_ && ::recv(connection, sink, sizeof sink, 0) > 0) {
       }
+    } else if (reply.kind == Reply::Kind::Raw) {
+      reply.write([this, connection](std::string_view bytes) { return !stopping_ && SendAll(connection, bytes); });
     } else if (reply.kind == Reply::Kind::Answer) {
       SendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
                               "\r\nContent-Type: " + reply.contentType +

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,13 +19,19 @@ struct CapturedRequest {
   std::string body;
 };
 
+// Sends bytes to the client; false once the client is gone or the server stops.
+using Send = std::function<bool(std::string_view bytes)>;
+
 struct Reply {
-  enum class Kind { Answer, Hang, Drop };
+  enum class Kind { Answer, Hang, Drop, Raw };
   Kind kind = Kind::Answer;
   int status = 200;
   std::string reason = "OK";
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
+  // Raw: writes the whole answer itself, status line and headers too (an answer that trickles,
+  // lies about its length or never ends); the connection closes when it returns.
+  std::function<void(const Send& send)> write = {};
 
   static Reply Json(std::string body) { return Reply{Kind::Answer, 200, "OK", std::move(body)}; }
   static Reply Status(int status, std::string reason, std::string body = {}) {
@@ -32,6 +39,11 @@ struct Reply {
   }
   static Reply Hang() { return Reply{Kind::Hang, 0, {}, {}}; }
   static Reply Drop() { return Reply{Kind::Drop, 0, {}, {}}; }
+  static Reply Raw(std::function<void(const Send& send)> write) {
+    Reply reply{Kind::Raw, 0, {}, {}};
+    reply.write = std::move(write);
+    return reply;
+  }
 };
 
 class LoopbackServer {
