@@ -15,6 +15,7 @@
 #include "app/ToolkitTranslation.h"
 #include "app/WindowSet.h"
 #include "platform/platform.h"
+#include "windows/auxiliary/UpdateWayBack.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ int RunClient(int& argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(application);
   ApplyDeploymentOptions(ReadDeploymentOptions(arguments, ProcessEnvironment));
   if (AskedForStartCheck(arguments)) return RunStartCheck();
+  // A new client that failed its starts since its update may give way to the previous one.
+  if (OfferWayBackAtStart(platform::ExecutablePath(), application.arguments().mid(1))) return 0;
   try {
     CreateWindowSet(application);
   } catch (const std::exception& failure) {

@@ -2,7 +2,10 @@
 // that scripts/sign-update published (the stripped vandrel.exe of the program folder, as a newer
 // version); the update finds the [vandrel.exe] section, offers it, downloads it, checks its size
 // and digest, starts it once with --check-start, renames the installed client to vandrel.exe.old,
-// puts the new one in its place and starts it, in a folder with a Chinese name.
+// puts the new one in its place and starts it, in a user's profile with a Chinese user name.
+// A second client finds the installation locked while the first offers the update and leaves
+// it; after two starts of the new client without a sign-in the way back puts the previous one
+// in place again.
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,8 +23,13 @@
 #include "UpdateTestSupport.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "settings/Utf8Path.h"
 #include "windows/auxiliary/TAutoUpgrader.h"
 #include "windows/auxiliary/UpdateInfo.h"
+#include "windows/auxiliary/UpdateInstall.h"
+#include "windows/auxiliary/UpdateLock.h"
+#include "windows/auxiliary/UpdateTrial.h"
+#include "windows/auxiliary/UpdateWayBack.h"
 
 namespace fs = std::filesystem;
 using namespace updatetest;
@@ -35,6 +43,11 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 QString Variable(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+fs::path WithSuffix(fs::path path, const wchar_t* suffix) {
+  path += suffix;
+  return path;
+}
 
 }  // namespace
 
@@ -73,8 +86,10 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
 
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
-  // A folder with a non-ASCII name: the update must not read its UTF-8 path in the ANSI code page.
-  const fs::path installFolder = fs::path(folder.path().toStdWString()) / L"物流软件 Vandrel";
+  // An installation in a user's profile whose name is Chinese: the update must not read its
+  // UTF-8 paths in the ANSI code page.
+  const fs::path installFolder = fs::path(folder.path().toStdWString()) / L"Users" / L"张伟" /
+                                 L"AppData" / L"Local" / L"Vandrel";
   fs::create_directories(installFolder);
   const fs::path executable = installFolder / L"vandrel.exe";
   fs::copy_file(installed.toStdWString(), executable);
@@ -82,16 +97,26 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
   const std::optional<std::string> release = ReadFile(published.toStdWString());
   QVERIFY(before && release);
   QVERIFY2(*before != *release, "the release must differ from the installed client to be told apart");
+  // The client names its own file in UTF-8, whatever the ANSI code page.
+  const std::string utf8 = QString::fromStdWString(executable.wstring()).toStdString();
 
   Korvane::SetUpdateBaseUrl(service.toStdString());
   TAutoUpgrader upgrader;
-  // The client names its own file in UTF-8, whatever the ANSI code page.
-  upgrader.setExecutable(QString::fromStdWString(executable.wstring()).toStdString());
+  upgrader.setExecutable(utf8);
   // The new client, started after its installation, only checks once more and ends.
   upgrader.setRestartArguments({QStringLiteral("--check-start")});
   bool quit = false;
   upgrader.setQuit([&quit] { quit = true; });
+  TAutoUpgrader second;
+  second.setExecutable(utf8);
+  QSignalSpy secondChecked(&second, &TAutoUpgrader::checkFinished);
+  QSignalSpy secondOffered(&second, &TAutoUpgrader::offerShown);
   OfferAnswers offers(upgrader, {TFormBase::mrOk});
+  // While the first client offers the update, a second one of the same installation checks.
+  offers.whileShown = [&](TFormUpdate&) {
+    second.CheckUpdate();
+    secondChecked.wait(30000);
+  };
   BoxAnswers boxes;
   QSignalSpy checked(&upgrader, &TAutoUpgrader::checkFinished);
   QSignalSpy finished(&upgrader, &TAutoUpgrader::updateFinished);
@@ -106,15 +131,38 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
   QCOMPARE(offers.offers().size(), 1);
   QCOMPARE(offers.offers()[0].version, QStringLiteral("发现新版本 v5.2.2.0"));
   QCOMPARE(offers.received().last(), qint64(release->size()));
+  QCOMPARE(secondChecked.size(), 1);
+  QCOMPARE(secondChecked.at(0).at(0).toInt(), int(TAutoUpgrader::coLeftToOther));
+  QCOMPARE(secondOffered.size(), 0);
 
   QVERIFY(ReadFile(executable) == release);
-  fs::path old = executable;
-  old += ".old";
-  QVERIFY(ReadFile(old) == before);
-  fs::path fresh = executable;
-  fresh += ".new";
-  QVERIFY(!fs::exists(fresh));
+  QVERIFY(ReadFile(WithSuffix(executable, L".old")) == before);
+  QVERIFY(!fs::exists(PathFromUtf8(FreshExecutablePath(utf8))));
+  QVERIFY(!fs::exists(WithSuffix(executable, L".update.lock")));
+  QCOMPARE(TrialStarts(utf8), 0);
   QVERIFY(quit);
+
+  // Two starts of the new client without a sign-in; the third offers the way back, and the
+  // previous client takes the place of the new one, which steps aside as vandrel.exe.failed.
+  const QStringList arguments{QStringLiteral("--check-start")};
+  QVERIFY(!OfferWayBackAtStart(utf8, arguments));
+  QVERIFY(!OfferWayBackAtStart(utf8, arguments));
+  QCOMPARE(TrialStarts(utf8), 2);
+  QVERIFY(boxes.boxes().isEmpty());
+  QVERIFY(OfferWayBackAtStart(utf8, arguments));
+  QCOMPARE(boxes.boxes().size(), 1);
+  QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kWayBackQuestion));
+  QVERIFY(ReadFile(executable) == before);
+  QVERIFY(!fs::exists(WithSuffix(executable, L".old")));
+  QCOMPARE(TrialStarts(utf8), -1);
+  QVERIFY(ReadFile(WithSuffix(executable, L".failed")) == release);
+  // A start of the previous client clears it away once the new one no longer runs (it was
+  // started for one more start check after its installation).
+  const auto clearedAtStart = [&] {
+    const bool ended = OfferWayBackAtStart(utf8, arguments);
+    return !ended && !fs::exists(WithSuffix(executable, L".failed"));
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(clearedAtStart(), 60000);
 }
 
 VANDREL_QTEST_MAIN(WindowsUpdateTest)

@@ -15,8 +15,10 @@
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateDownload.h"
+#include "windows/auxiliary/UpdatePublished.h"
 #include "windows/auxiliary/UpdateRestart.h"
 #include "windows/auxiliary/UpdateScreen.h"
+#include "windows/auxiliary/UpdateTrial.h"
 
 namespace {
 
@@ -84,28 +86,40 @@ struct TAutoUpgrader::InstallRun {
 
 namespace {
 
-// Downloads and checks the new client and puts it in place; on the installation's own thread.
+// The checks of the download before it takes the executable's place, on the very file that
+// is installed: its size and digest right before it is started for its start check, and
+// again right before it is put in place.
+TInstallFailure CheckFreshExecutable(const std::string& executable, const TUpdateFile& file,
+                                     const std::atomic<bool>& cancel) {
+  const std::string fresh = FreshExecutablePath(executable);
+  if (!GiveExecutablePermissions(executable)) return TInstallFailure::Write;
+  if (const TInstallFailure changed = CheckFileOnDisk(fresh, file); changed != TInstallFailure::None)
+    return changed;
+  if (!PassesStartCheck(executable)) return TInstallFailure::StartCheck;
+  if (cancel) return TInstallFailure::Cancelled;
+  return CheckFileOnDisk(fresh, file);
+}
+
+// Downloads and checks the new client and puts it in place; on the installation's own thread,
+// while the update lock is held.
 TInstallFailure FetchCheckAndInstall(const std::string& url, const TUpdateFile& file,
                                      const std::string& executable,
                                      std::atomic<std::uint64_t>& received,
                                      const std::atomic<bool>& cancel, std::atomic<int>& stage) {
   const Korvane::Http::AbortScope cancelled({&cancel});
+  RemoveAbandonedDownloads(executable);
   const TInstallFailure failure = DownloadFreshExecutable(url, file, executable, received);
   if (failure != TInstallFailure::None) return failure;
   stage = TFormUpdateProgress::stChecking;
-  TInstallFailure checked = TInstallFailure::None;
-  if (!GiveExecutablePermissions(executable))
-    checked = TInstallFailure::Write;
-  else if (!PassesStartCheck(executable))
-    checked = TInstallFailure::StartCheck;
-  else if (cancel)
-    checked = TInstallFailure::Cancelled;
+  const TInstallFailure checked = CheckFreshExecutable(executable, file, cancel);
   if (checked != TInstallFailure::None) {
     RemoveFreshExecutable(executable);
     return checked;
   }
   stage = TFormUpdateProgress::stInstalling;
-  return InstallFreshExecutable(executable);
+  const TInstallFailure installed = InstallFreshExecutable(executable);
+  if (installed == TInstallFailure::None) BeginTrial(executable);
+  return installed;
 }
 
 }  // namespace
@@ -176,11 +190,10 @@ void TAutoUpgrader::runInBackground(std::function<Result()> work,
 void TAutoUpgrader::CheckUpdate() { checkTimer_->start(CheckDelay()); }
 
 void TAutoUpgrader::startCheck() {
-  // This client has been running since the delay began: the one it replaced can go.
-  RemoveReplacedExecutable(executable_);
   const std::string baseUrl = Korvane::UpdateBaseUrl();
-  runInBackground<TPublishedInfo>([baseUrl] { return ReadPublishedInfo(baseUrl); },
-                                  [this](TPublishedInfo published) { checkRead(published); });
+  runInBackground<TPublishedInfo>(
+      [baseUrl, accepted = AcceptedPublication()] { return ReadPublishedInfo(baseUrl, accepted); },
+      [this](TPublishedInfo published) { checkRead(published); });
 }
 
 void TAutoUpgrader::checkRead(const TPublishedInfo& published) {
@@ -194,14 +207,39 @@ void TAutoUpgrader::checkRead(const TPublishedInfo& published) {
       emit checkFinished(coRefused);
       return;
     case TPublishedInfo::NothingNewer:
+      rememberPublication(*published.info);
       emit checkFinished(coNoNewerVersion);
       return;
     case TPublishedInfo::Newer:
+      rememberPublication(*published.info);
+      if (!takeLock()) {
+        LogError(std::string(kLogPrefix) +
+                 "another client is updating this installation, the update is left to it");
+        emit checkFinished(coLeftToOther);
+        return;
+      }
       emit checkFinished(coOffered);
       WhenNoBoxShows(this, [this, info = *published.info] { showOffer(info); });
       return;
   }
 }
+
+void TAutoUpgrader::rememberPublication(const TUpdateInfo& info) {
+  std::string problem;
+  if (!RememberPublication(info.published, problem))
+    LogError(kLogPrefix + ("the time of publication cannot be remembered, " + problem));
+}
+
+bool TAutoUpgrader::takeLock() {
+  auto lock = std::make_shared<TUpdateLock>(executable_);
+  // Without a lock file nothing can be written beside the executable, by this client or any
+  // other: the update goes on and fails where it writes.
+  if (lock->state() == TUpdateLock::HeldByOther) return false;
+  lock_ = std::move(lock);
+  return true;
+}
+
+void TAutoUpgrader::confirmSignIn() { EndTrialAfterSignIn(executable_); }
 
 // ---- The offer -------------------------------------------------------------------------
 
@@ -212,10 +250,12 @@ void TAutoUpgrader::showOffer(const TUpdateInfo& info) {
   connect(offer, &QDialog::finished, this, [this, offer, info](int result) {
     offer_ = nullptr;
     offer->deleteLater();
-    if (result == TFormBase::mrOk)
+    if (result == TFormBase::mrOk) {
       startDownload(info);
-    else
+    } else {
+      lock_.reset();
       emit updateFinished(uoDeclined);
+    }
   });
   offer->showOffer(info, front);
   emit offerShown();
@@ -233,8 +273,9 @@ void TAutoUpgrader::startDownload(const TUpdateInfo& info) {
   progress_->showDownload(QString::fromStdString(info.version), file.size, front);
   progressTimer_->start();
   const std::string url = Korvane::UpdateBaseUrl() + kUpdateFolderPath + UpdateFileName();
+  // The work holds its own share of the lock until it ends.
   runInBackground<TInstallFailure>(
-      [url, file, executable = executable_, run] {
+      [url, file, executable = executable_, run, lock = lock_] {
         return FetchCheckAndInstall(url, file, executable, run->received, run->cancel,
                                     run->stage);
       },
@@ -262,7 +303,10 @@ void TAutoUpgrader::installFinished(TInstallFailure failure) {
   closeProgress();
   if (failure == TInstallFailure::None) {
     restart();
-  } else if (failure == TInstallFailure::Cancelled) {
+    return;
+  }
+  lock_.reset();
+  if (failure == TInstallFailure::Cancelled) {
     emit updateFinished(uoCancelled);
   } else {
     LogError(std::string(kLogPrefix) + FailureName(failure));
@@ -282,12 +326,16 @@ void TAutoUpgrader::reportFailure(const QString& text) {
 void TAutoUpgrader::restart() {
   if (!StartNewClient(executable_, arguments_)) {
     const bool restored = RestorePreviousExecutable(executable_);
+    if (restored) EndTrial(executable_);
+    lock_.reset();
     LogError(std::string(kLogPrefix) + FailureName(TInstallFailure::NotStarted) +
              (restored ? ", the previous client is back" : ", the previous client stays .old"));
     reportFailure(restored ? FailureText(TInstallFailure::NotStarted)
                            : QStringLiteral("新版本已经安装,但未能自动启动!\r\n\r\n请重新启动程序"));
     return;
   }
+  // The replacement is over: the new client may take the lock for its way back.
+  lock_.reset();
   emit updateFinished(uoInstalled);
   quit_();
 }

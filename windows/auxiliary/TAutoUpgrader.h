@@ -1,17 +1,23 @@
 // The client's automatic update. CheckUpdate waits ten seconds, then reads the update server's
 // information file and its signature (UpdateInfo.h) on a background thread. When a higher
 // version than this client's is published for its file, and the file's signature verifies
-// with the key the client was built with, a window of its own offers it with its release
-// notes, as soon as no other message box or question is on screen. On consent the file is
-// downloaded on a background thread while a window shows the progress and offers to cancel;
-// it is checked against the size and SHA-256 digest of the signed information file, started
-// once with --check-start, and put in the place of the executable, the previous one kept
-// beside it. The new client is then started with the same arguments, and this run ends
-// through the client's normal close path.
+// with the key the client was built with, and it was not published before one accepted
+// earlier, a window of its own offers it with its release notes, as soon as no other message
+// box or question is on screen. On consent the file is downloaded on a background thread
+// while a window shows the progress and offers to cancel; it is checked against the size and
+// SHA-256 digest of the signed information file as it arrives and again on disk before it is
+// started once with --check-start and before it is put in the place of the executable, the
+// previous one kept beside it until the new client signed in once (UpdateTrial.h). The new
+// client is then started with the same arguments, and this run ends through the client's
+// normal close path.
 //
-// An update server that cannot be reached, an information file without a valid signature and
-// a server that publishes nothing newer are not mentioned to the user (the first two leave
-// one log line). A download that fails, does not match or does not pass the start check is
+// From the offer to the installation the upgrader holds the update lock of the installation
+// (UpdateLock.h): a client that finds a newer version while another holds it leaves the update
+// to that one, without an offer and with one log line.
+//
+// An update server that cannot be reached, an information file without a valid signature or
+// older than one accepted before, and a server that publishes nothing newer are not mentioned
+// to the user (all but the last leave one log line). A download that fails, does not match or does not pass the start check is
 // refused with one message and leaves the installed client as it was; a cancelled one leaves
 // it so without a message.
 #pragma once
@@ -32,6 +38,7 @@
 #include "windows/auxiliary/UpdateCheck.h"
 #include "windows/auxiliary/UpdateInfo.h"
 #include "windows/auxiliary/UpdateInstall.h"
+#include "windows/auxiliary/UpdateLock.h"
 
 class TAutoUpgrader : public QObject {
   Q_OBJECT
@@ -42,7 +49,8 @@ class TAutoUpgrader : public QObject {
     coUnreachable = 0,     // no information file could be read
     coNoNewerVersion = 1,  // nothing newer for this client's file
     coOffered = 2,         // a newer version is offered
-    coRefused = 3,         // the information file has no valid signature or cannot be read
+    coRefused = 3,         // no valid signature, cannot be read, or older than one accepted
+    coLeftToOther = 4,     // a newer version, but another client updates the installation
   };
   // How an offered update ended.
   enum TUpdateOutcome {
@@ -78,6 +86,9 @@ class TAutoUpgrader : public QObject {
   bool checkPending() const { return checkTimer_->isActive(); }
   std::chrono::milliseconds remainingDelay() const;
 
+  // After a sign-in: the new client works, the previous one it replaced goes.
+  void confirmSignIn();
+
   // The offer and the progress window while they show, nullptr otherwise.
   TFormUpdate* offerWindow() const { return offer_; }
   TFormUpdateProgress* progressWindow() const { return progress_; }
@@ -98,6 +109,9 @@ class TAutoUpgrader : public QObject {
 
   void startCheck();
   void checkRead(const TPublishedInfo& published);
+  void rememberPublication(const TUpdateInfo& info);
+  // Takes the update lock for an offer; false when another client holds it.
+  bool takeLock();
   void showOffer(const TUpdateInfo& info);
   void startDownload(const TUpdateInfo& info);
   void showProgress();
@@ -109,6 +123,9 @@ class TAutoUpgrader : public QObject {
 
   std::shared_ptr<Lifetime> lifetime_;
   std::shared_ptr<InstallRun> run_;
+  // Shared with the installation's thread: it stays held while that thread works, even when
+  // this upgrader is gone.
+  std::shared_ptr<TUpdateLock> lock_;
   QTimer* checkTimer_;
   QTimer* progressTimer_;
   QPointer<TFormUpdate> offer_;

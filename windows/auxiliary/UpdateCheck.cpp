@@ -9,6 +9,10 @@
 
 namespace {
 
+// The most the information file and its signature may hold; a larger answer is refused unread.
+constexpr std::size_t kInfoFileLimit = 64 * 1024;
+constexpr std::size_t kSignatureLimit = 1024;
+
 // The failure of the request being handled, as "<kind>: <message>".
 std::string CurrentFailure() {
   try {
@@ -29,7 +33,17 @@ TPublishedInfo Failed(TPublishedInfo::TVerdict verdict, std::string problem) {
   return published;
 }
 
-TPublishedInfo Judge(const TUpdateInfo& info) {
+// Why a file published before the one accepted last is refused; empty when it is not.
+std::string ReplayOf(const TUpdateInfo& info, const std::string& accepted) {
+  if (accepted.empty() || info.published >= accepted) return {};
+  return "the information file was published " +
+         (info.published.empty() ? std::string("without a time") : "at " + info.published) +
+         ", before " + accepted + " of a file accepted earlier: a replayed release is refused";
+}
+
+TPublishedInfo Judge(const TUpdateInfo& info, const std::string& accepted) {
+  const std::string replay = ReplayOf(info, accepted);
+  if (!replay.empty()) return Failed(TPublishedInfo::Refused, replay);
   TPublishedInfo published;
   const bool newer = IsNewerVersion(info.version, kVersionText) &&
                      info.files.count(UpdateFileName()) != 0;
@@ -40,17 +54,18 @@ TPublishedInfo Judge(const TUpdateInfo& info) {
 
 }  // namespace
 
-TPublishedInfo ReadPublishedInfo(const std::string& baseUrl) {
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
+                                 const std::string& acceptedPublication) {
   std::string text;
   try {
-    text = Korvane::Http::Get(baseUrl + kUpdateInfoPath);
+    text = Korvane::Http::Get(baseUrl + kUpdateInfoPath, kInfoFileLimit);
   } catch (...) {
     return Failed(TPublishedInfo::Unreachable,
                   "the information file cannot be read, " + CurrentFailure());
   }
   std::string signature;
   try {
-    signature = Korvane::Http::Get(baseUrl + kUpdateSignaturePath);
+    signature = Korvane::Http::Get(baseUrl + kUpdateSignaturePath, kSignatureLimit);
   } catch (...) {
     return Failed(TPublishedInfo::Refused,
                   "the information file has no signature, " + CurrentFailure());
@@ -59,5 +74,5 @@ TPublishedInfo ReadPublishedInfo(const std::string& baseUrl) {
     return Failed(TPublishedInfo::Refused, "the information file's signature does not verify");
   const std::optional<TUpdateInfo> info = ParseUpdateInfo(text);
   if (!info) return Failed(TPublishedInfo::Refused, "the signed information file is malformed");
-  return Judge(*info);
+  return Judge(*info, acceptedPublication);
 }

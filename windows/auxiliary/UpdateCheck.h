@@ -2,6 +2,13 @@
 // offered. The information file counts only with a valid signature (UpdateSignature.h); an
 // unsigned, wrongly signed or unreadable file is refused and treated like an unreachable
 // server, never as "nothing newer".
+//
+// A signed file can be served again long after it was published, to hold the client at an
+// older release (a replayed release). The client remembers the latest time of publication it
+// accepted (UpdatePublished.h) and refuses a file published before it. A file without a time
+// of publication (published by earlier tools) is accepted only while no file with one has
+// been accepted: every release since carries one, so once one was seen, a file without is
+// older than it.
 #pragma once
 
 #include <optional>
@@ -12,7 +19,7 @@
 struct TPublishedInfo {
   enum TVerdict {
     Unreachable,   // the information file could not be fetched
-    Refused,       // no valid signature, or a signed file that cannot be read
+    Refused,       // no valid signature, a signed file that cannot be read, or a replay
     NothingNewer,  // nothing newer for this client's file
     Newer,         // a newer version for this client's file: `info` holds it
   };
@@ -23,5 +30,7 @@ struct TPublishedInfo {
 };
 
 // Fetches "/client/update/vandrel.inf" and its signature from the update server at `baseUrl`
-// and judges them against this client's version and file name. Blocking; never throws.
-TPublishedInfo ReadPublishedInfo(const std::string& baseUrl);
+// and judges them against this client's version and file name and `acceptedPublication`, the
+// latest time of publication accepted before (empty: none). Blocking; never throws.
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
+                                 const std::string& acceptedPublication);

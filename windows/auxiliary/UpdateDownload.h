@@ -1,6 +1,8 @@
-// Fetching a published client file from the update server into "<executable>.new", checked
-// against the size and SHA-256 digest the signed information file names. The file is written
-// as it arrives; more bytes than announced end the transfer at once.
+// Fetching a published client file from the update server into this process's download file
+// beside the executable (FreshExecutablePath), checked against the size and SHA-256 digest the
+// signed information file names as it arrives. The file is written as it arrives; more bytes
+// than announced end the transfer at once. The checks are made again on the file on disk
+// before it is started and installed (CheckFileOnDisk).
 #pragma once
 
 #include <atomic>

@@ -93,6 +93,7 @@ struct Reading {
   bool pathInName = false;  // a section that is no plain file name makes the file malformed
   std::optional<std::string> format;
   std::optional<std::string> version;
+  std::optional<std::string> published;
   std::vector<std::string> notes;
   std::map<std::string, FileFields> files;
 
@@ -100,6 +101,7 @@ struct Reading {
     if (section == kUpdateSection) {
       if (key == "format") format = std::string(value);
       if (key == "version") version = std::string(value);
+      if (key == "published") published = std::string(value);
       if (key == "notes") notes.emplace_back(value);
       return;
     }
@@ -183,8 +185,10 @@ std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
   }
   if (!reading.ofThisFormat() || reading.pathInName) return std::nullopt;
   if (!reading.version || !ParseVersion(*reading.version)) return std::nullopt;
+  if (reading.published && !IsPublicationTime(*reading.published)) return std::nullopt;
   TUpdateInfo info;
   info.version = *reading.version;
+  info.published = reading.published.value_or("");
   info.notes = JoinLines(reading.notes);
   for (const auto& [name, fields] : reading.files)
     if (fields.size && fields.sha256) info.files[name] = TUpdateFile{*fields.size, *fields.sha256};
@@ -194,11 +198,28 @@ std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
 std::string FormatUpdateInfo(const TUpdateInfo& info) {
   std::string text = "[update]\nformat=" + std::to_string(kUpdateFormat) + "\nversion=" +
                      info.version + "\n";
+  if (!info.published.empty()) text += "published=" + info.published + "\n";
   for (const std::string& line : SplitLines(info.notes)) text += "notes=" + line + "\n";
   for (const auto& [name, file] : info.files)
     text += "\n[" + name + "]\nsize=" + std::to_string(file.size) + "\nsha256=" + file.sha256 +
             "\n";
   return text;
+}
+
+bool IsPublicationTime(std::string_view text) {
+  // Digits where the pattern has "9", the other characters as they are.
+  constexpr std::string_view pattern = "9999-99-99T99:99:99Z";
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  const auto number = [text](std::size_t at, std::size_t length) {
+    return *ReadNumber(text.substr(at, length));
+  };
+  const std::uint64_t month = number(5, 2), day = number(8, 2);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && number(11, 2) <= 23 &&
+         number(14, 2) <= 59 && number(17, 2) <= 59;
 }
 
 std::optional<std::vector<std::uint64_t>> ParseVersion(std::string_view version) {

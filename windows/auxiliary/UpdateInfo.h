@@ -12,6 +12,11 @@
 //                     of a format other than its own: the format number rises only when a
 //                     change would be misread by older clients, new keys do not raise it
 //   version=5.2.2.0   the version number: decimal numbers joined by single dots
+//   published=2025-03-14T09:26:53Z
+//                     when the release was published, in UTC, exactly in this form. A client
+//                     remembers the latest it accepted and refuses a file published before it
+//                     (a replayed release: UpdateCheck.h). A malformed time makes the file
+//                     malformed
 //   notes=<text>      one line of the release notes, repeated for every line in order (an
 //                     empty "notes=" is an empty line); the client joins them with CR LF
 //
@@ -31,6 +36,7 @@
 //   [update]
 //   format=1
 //   version=5.2.2.0
+//   published=2025-03-14T09:26:53Z
 //   notes=v5.2.2.0
 //   notes=
 //   notes=1.增加车辆分组功能
@@ -47,7 +53,8 @@
 //
 // Publishing a release (scripts/sign-update does all of it):
 //   1. put the executable into the update folder under its published name;
-//   2. write vandrel.inf naming the version, the notes, and the file's size and SHA-256;
+//   2. write vandrel.inf naming the version, the time of publication, the notes, and the
+//      file's size and SHA-256;
 //   3. sign it with the private key: openssl pkeyutl -sign -rawin -inkey KEY -in vandrel.inf
 //      -out raw.sig; base64 -w0 raw.sig > vandrel.inf.sig. Without a valid signature nothing
 //      is offered, so the signature goes in last and is removed first when a release changes.
@@ -74,6 +81,7 @@ struct TUpdateFile {
 
 struct TUpdateInfo {
   std::string version;
+  std::string published;  // "YYYY-MM-DDThh:mm:ssZ"; empty when the file names no time
   std::string notes;  // lines joined by CR LF
   std::map<std::string, TUpdateFile> files;  // by file name
 };
@@ -85,12 +93,16 @@ std::string UpdateFileName();
 TUpdateInfo InfoOfThisVersion();
 
 // Reads an information file; nullopt when it is not valid UTF-8, is of another format or its
-// [update] section has no valid version. A file section without a valid size or digest is
+// [update] section has no valid version or a malformed time of publication. A file section without a valid size or digest is
 // left out.
 std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text);
 
 // The information file text of a description (LF line ends, this client's format).
 std::string FormatUpdateInfo(const TUpdateInfo& info);
+
+// True when the text is a time of publication "YYYY-MM-DDThh:mm:ssZ" (UTC). Such texts
+// compare as their times do.
+bool IsPublicationTime(std::string_view text);
 
 // The numbers of a version text; nullopt unless it is decimal numbers joined by single dots.
 std::optional<std::vector<std::uint64_t>> ParseVersion(std::string_view version);

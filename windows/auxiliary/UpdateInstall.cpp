@@ -1,11 +1,14 @@
 #include "windows/auxiliary/UpdateInstall.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -51,10 +54,24 @@ bool KeepPrevious(const fs::path& executable, const fs::path& old) {
 #endif
 }
 
-// A regular file at the path (UTF-8) is removed; anything else there stays.
-void RemoveFileIfThere(const std::string& path) {
+// A regular file at the path is removed; anything else there stays.
+void RemoveFileIfThere(const fs::path& path) {
   std::error_code ignored;
-  if (fs::is_regular_file(PathFromUtf8(path), ignored)) fs::remove(PathFromUtf8(path), ignored);
+  if (fs::is_regular_file(path, ignored)) fs::remove(path, ignored);
+}
+
+void RemoveFileIfThere(const std::string& path) { RemoveFileIfThere(PathFromUtf8(path)); }
+
+// The part of a file name after "<executable>.new." that names an abandoned download: the
+// process id, digits only.
+bool IsProcessNumber(const std::u8string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char8_t c) {
+    return c >= u8'0' && c <= u8'9';
+  });
+}
+
+std::string FailedExecutablePath(const std::string& executable) {
+  return executable + ".failed";
 }
 
 }  // namespace
@@ -72,7 +89,31 @@ TInstallFailure CheckDownload(std::string_view bytes, const TUpdateFile& file) {
   return TInstallFailure::None;
 }
 
-std::string FreshExecutablePath(const std::string& executable) { return executable + ".new"; }
+TInstallFailure CheckFileOnDisk(const std::string& path, const TUpdateFile& file) {
+  QFile onDisk(QString::fromStdString(path));
+  if (!onDisk.open(QIODevice::ReadOnly)) return TInstallFailure::Write;
+  if (static_cast<std::uint64_t>(onDisk.size()) != file.size) return TInstallFailure::Size;
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  if (!digest.addData(&onDisk)) return TInstallFailure::Write;
+  if (digest.result().toHex().toStdString() != file.sha256) return TInstallFailure::Digest;
+  return TInstallFailure::None;
+}
+
+std::string FreshExecutablePath(const std::string& executable) {
+  return executable + ".new." + std::to_string(QCoreApplication::applicationPid());
+}
+
+void RemoveAbandonedDownloads(const std::string& executable) {
+  const fs::path installed = PathFromUtf8(executable);
+  const std::u8string prefix = installed.filename().u8string() + u8".new.";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(installed.parent_path(), error)) {
+    const std::u8string name = entry.path().filename().u8string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        IsProcessNumber(name.substr(prefix.size())))
+      RemoveFileIfThere(entry.path());
+  }
+}
 
 std::string PreviousExecutablePath(const std::string& executable) {
   return executable + ".old";
@@ -133,11 +174,25 @@ TInstallFailure InstallFreshExecutable(const std::string& executable) {
 }
 
 bool RestorePreviousExecutable(const std::string& executable) {
+  const fs::path installed = PathFromUtf8(executable);
   const fs::path old = PathFromUtf8(PreviousExecutablePath(executable));
   std::error_code error;
   if (!fs::is_regular_file(old, error)) return false;
-  fs::rename(old, PathFromUtf8(executable), error);
+#if defined(_WIN32)
+  // A running executable cannot be replaced, but it can step aside.
+  const fs::path failed = PathFromUtf8(FailedExecutablePath(executable));
+  fs::remove(failed, error);
+  fs::rename(installed, failed, error);
+  if (error) return false;
+  fs::rename(old, installed, error);
+  if (!error) return true;
+  std::error_code ignored;
+  fs::rename(failed, installed, ignored);
+  return false;
+#else
+  fs::rename(old, installed, error);
   return !error;
+#endif
 }
 
 void RemoveFreshExecutable(const std::string& executable) {
@@ -146,4 +201,8 @@ void RemoveFreshExecutable(const std::string& executable) {
 
 void RemoveReplacedExecutable(const std::string& executable) {
   RemoveFileIfThere(PreviousExecutablePath(executable));
+}
+
+void RemoveFailedExecutable(const std::string& executable) {
+  RemoveFileIfThere(FailedExecutablePath(executable));
 }

@@ -12,6 +12,7 @@
 #include "app/BrowserOpener.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
+#include "app/Pictures.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "platform/platform.h"
@@ -85,7 +86,7 @@ void TFormLogin::buildContent() {
   // The banner lies under the two edit boxes; its picture carries their labels.
   Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(QPixmap(QStringLiteral(":/login/banner.jpg")));
+  Image1->setPixmap(LoadPicture(QStringLiteral(":/login/banner.jpg")));
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setGeometry(0, 0, 290, 212);
 
@@ -237,6 +238,7 @@ void TFormLogin::AdvGlowButton1Click() {
 }
 
 void TFormLogin::signedIn() {
+  auAutoUpgrader->confirmSignIn();
   Config.user = txt_code->text().toStdString();
   Config.password.clear();
   Config.remember = cb_remember->isChecked();

@@ -26,7 +26,9 @@
 #include "support/DevServiceProcess.h"
 #include "support/TempDir.h"
 #include "uLogger/uLogger.h"
+#include "windows/auxiliary/UpdateLock.h"
 #include "windows/auxiliary/UpdateRestart.h"
+#include "windows/auxiliary/UpdateTrial.h"
 #include "windows/editor/TFormInput.h"
 #include "windows/login/TFormLogin.h"
 
@@ -56,6 +58,7 @@ class UpdateWindowsTest : public QObject {
   void theProgressWindowFollowsTheDownloadAndCancelLeavesAllAsItWas();
   void aServerThatStopsSendingEndsInTheReadTimeOut();
   void aDownloadLongerThanAnnouncedEndsAtTheAnnouncedSize();
+  void theFirstSignInEndsTheWayBack();
 
  private:
   std::unique_ptr<TAutoUpgrader> newUpgrader();
@@ -111,8 +114,9 @@ void UpdateWindowsTest::publish(const std::string& program,
 
 void UpdateWindowsTest::verifyInstalledUnchanged() {
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
-  QVERIFY(!fs::exists(executable_ + ".new"));
+  QVERIFY(!fs::exists(FreshExecutablePath(executable_)));
   QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
   QVERIFY(!quit_);
   QVERIFY(!fs::exists(marker_));
 }
@@ -238,7 +242,9 @@ void UpdateWindowsTest::theProgressWindowFollowsTheDownloadAndCancelLeavesAllAsI
   QCOMPARE(progress->bar->value(), 500);
   QCOMPARE(progress->lb_bytes->text(), QStringLiteral("已下载 50.0 KB / 100.0 KB"));
   QCOMPARE(server_->stalled(), 1);
-  QVERIFY(fs::exists(executable_ + ".new"));
+  QVERIFY(fs::exists(FreshExecutablePath(executable_)));
+  // The update holds the installation while it downloads.
+  QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::HeldByOther);
 
   progress->btn_cancel->click();
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
@@ -289,6 +295,40 @@ void UpdateWindowsTest::aDownloadLongerThanAnnouncedEndsAtTheAnnouncedSize() {
   QCOMPARE(boxes.boxes().size(), 1);
   QCOMPARE(boxes.boxes()[0].text, QStringLiteral("升级文件不完整!") + kFailureEnd);
   verifyInstalledUnchanged();
+}
+
+// A new client after its update, the previous one beside it: a failed sign-in keeps the way
+// back, the first successful one through the login window ends it.
+void UpdateWindowsTest::theFirstSignInEndsTheWayBack() {
+  fleettest::FleetFixture fixture;
+  fixture.window = std::make_unique<fleettest::TRecordingFormMain>();
+  FormMain = fixture.window.get();
+  const std::string program = NewProgram(marker_);
+  TempHome::WriteBytes(executable_, program);
+  TempHome::WriteBytes(executable_ + ".old", kOldProgram);
+  BeginTrial(executable_);
+  CountTrialStart(executable_);
+
+  TFormLogin login;
+  FormLogin = &login;
+  const auto forget = qScopeGuard([] { FormLogin = nullptr; });
+  login.auAutoUpgrader->setExecutable(executable_);
+  login.show();
+  login.txt_code->setText(QString::fromLatin1(testsupport::DevServiceProcess::kDemoLogin));
+  login.txt_password->setText(QStringLiteral("wrong"));
+  login.AdvGlowButton1->click();
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  QVERIFY(fixture.watcher.shown()[0].text.endsWith(QStringLiteral("[代码:602]")));
+  QVERIFY(fs::exists(executable_ + ".old"));
+  QCOMPARE(TrialStarts(executable_), 1);
+
+  login.txt_password->setText(QString::fromLatin1(testsupport::DevServiceProcess::kDemoPassword));
+  login.AdvGlowButton1->click();
+  QTRY_VERIFY(fixture.window->isVisible());
+  QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!fs::exists(TrialPath(executable_)));
+  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
+  QVERIFY(fixture.waitUntilIdle());
 }
 
 VANDREL_QTEST_MAIN(UpdateWindowsTest)

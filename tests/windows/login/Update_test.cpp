@@ -5,7 +5,10 @@
 // copy of the executable (the previous one kept beside it) and started; the same or an older
 // version is not offered; an unreachable server and an information file without a valid
 // signature are silent but logged; a download that does not match or does not pass the start
-// check is refused and leaves the executable unchanged.
+// check is refused and leaves the executable unchanged. One client at a time updates an
+// installation (the update lock); the previous client stays until the new one signed in, and two
+// starts without a sign-in offer the way back; a replayed older release is refused.
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,8 +35,13 @@
 #include "support/TempDir.h"
 #include "windows/auxiliary/TAutoUpgrader.h"
 #include "windows/auxiliary/UpdateInfo.h"
+#include "settings/SettingsFile.h"
 #include "windows/auxiliary/UpdateInstall.h"
+#include "windows/auxiliary/UpdateLock.h"
+#include "windows/auxiliary/UpdatePublished.h"
 #include "windows/auxiliary/UpdateSignature.h"
+#include "windows/auxiliary/UpdateTrial.h"
+#include "windows/auxiliary/UpdateWayBack.h"
 #include "windows/login/TFormLogin.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +58,33 @@ int UpdateLogLines(const testsupport::ScopedLogFolder& log) {
   for (const std::string& text : log.errorTexts())
     if (text.rfind("自动更新异常 - ", 0) == 0) ++lines;
   return lines;
+}
+
+// True when a line of the log names `words`.
+bool LogMentions(const testsupport::ScopedLogFolder& log, const std::string& words) {
+  for (const std::string& text : log.errorTexts())
+    if (text.find(words) != std::string::npos) return true;
+  return false;
+}
+
+// The files of a folder as one text: a log folder's lines, read by another process's log.
+std::string FolderText(const std::string& folder) {
+  std::string text;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    text += TempHome::ReadBytes(entry.path().string()).value_or("");
+  return text;
+}
+
+// The environment of a client started by a test: a home of its own, no display.
+QProcessEnvironment ClientEnvironment(const std::string& home) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home + ".config"));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(home + ".state"));
+  environment.insert(QStringLiteral("XDG_DESKTOP_DIR"), QString::fromStdString(home + "Desktop"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return environment;
 }
 
 // The file size limit of this process, lowered for one test: a write beyond it fails as on a
@@ -116,8 +151,19 @@ class UpdateTest : public QObject {
   void signaturesVerifyOnlyTheirFileWithTheirKey_data();
   void signaturesVerifyOnlyTheirFileWithTheirKey();
   void theClientIsBuiltWithTheDevelopmentKey();
+  void theTimeOfPublicationIsRead_data();
+  void theTimeOfPublicationIsRead();
   void theSigningScriptPublishesAVerifiableRelease();
   void aNewerVersionIsOfferedInstalledAndStarted();
+  void theDownloadIsCheckedOnDisk_data();
+  void theDownloadIsCheckedOnDisk();
+  void theUpdateLockIsHeldByOneClientAtATime();
+  void aSecondClientLeavesTheUpdateToTheFirst();
+  void theWayBackLastsUntilTheFirstSignIn_data();
+  void theWayBackLastsUntilTheFirstSignIn();
+  void aRealClientCountsItsStartsUntilTheWayBackIsOffered();
+  void aReplayedOlderReleaseIsRefused_data();
+  void aReplayedOlderReleaseIsRefused();
   void nothingNewerIsNotOffered_data();
   void nothingNewerIsNotOffered();
   void anUntrustedInformationFileIsIgnoredAndLogged_data();
@@ -139,6 +185,9 @@ class UpdateTest : public QObject {
   void publishText(const std::string& text, const std::optional<std::string>& signature,
                    const std::optional<std::string>& file);
   int runCheck(TAutoUpgrader& upgrader);
+  // Publishes `program` as version 5.2.2.0 and installs it through the whole update; the
+  // update's outcome, -1 when it did not end.
+  int installNewVersion(const std::string& program);
   void verifyInstalledUnchanged();
 
   std::unique_ptr<TempDir> folder_;
@@ -176,6 +225,9 @@ void UpdateTest::init() {
   fs::remove(marker_);
   quit_ = false;
   Korvane::SetUpdateBaseUrl(service_->baseUrl());
+  // No time of publication accepted yet.
+  std::error_code ignored;
+  fs::remove(SettingsFilePath(), ignored);
 }
 
 void UpdateTest::cleanupTestCase() {
@@ -211,10 +263,22 @@ int UpdateTest::runCheck(TAutoUpgrader& upgrader) {
   return checked.at(0).at(0).toInt();
 }
 
+int UpdateTest::installNewVersion(const std::string& program) {
+  publish(Published("5.2.2.0", program), program);
+  auto upgrader = newUpgrader();
+  QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
+  OfferAnswers offers(*upgrader, {TFormBase::mrOk});
+  if (runCheck(*upgrader) != TAutoUpgrader::coOffered) return -1;
+  if (!QTest::qWaitFor([&finished] { return finished.size() == 1; }, 10000)) return -1;
+  return finished.at(0).at(0).toInt();
+}
+
 void UpdateTest::verifyInstalledUnchanged() {
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
-  QVERIFY(!fs::exists(executable_ + ".new"));
+  QVERIFY(!fs::exists(FreshExecutablePath(executable_)));
   QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!fs::exists(TrialPath(executable_)));
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
   QVERIFY(!quit_);
 }
 
@@ -427,10 +491,49 @@ void UpdateTest::theClientIsBuiltWithTheDevelopmentKey() {
            QString::fromLatin1(Korvane::kUpdatePublicKey));
 }
 
+void UpdateTest::theTimeOfPublicationIsRead_data() {
+  QTest::addColumn<QString>("line");  // the line in [update]; empty: none
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<QString>("published");
+  QTest::newRow("none") << "" << true << "";
+  QTest::newRow("a time") << "published=2025-03-14T09:26:53Z" << true << "2025-03-14T09:26:53Z";
+  QTest::newRow("the last second of a year") << "published = 2025-12-31T23:59:59Z " << true
+                                             << "2025-12-31T23:59:59Z";
+  QTest::newRow("month 13") << "published=2025-13-01T00:00:00Z" << false << "";
+  QTest::newRow("month 0") << "published=2025-00-10T00:00:00Z" << false << "";
+  QTest::newRow("day 32") << "published=2025-03-32T00:00:00Z" << false << "";
+  QTest::newRow("hour 24") << "published=2025-03-14T24:00:00Z" << false << "";
+  QTest::newRow("minute 60") << "published=2025-03-14T09:60:00Z" << false << "";
+  QTest::newRow("a blank for the T") << "published=2025-03-14 09:26:53Z" << false << "";
+  QTest::newRow("an offset, not UTC") << "published=2025-03-14T09:26:53+08:00" << false << "";
+  QTest::newRow("no zone") << "published=2025-03-14T09:26:53" << false << "";
+  QTest::newRow("a one-digit month") << "published=2025-3-14T09:26:53Z" << false << "";
+  QTest::newRow("full-width digits") << "published=２０２5-03-14T09:26:53Z" << false << "";
+  QTest::newRow("empty") << "published=" << false << "";
+}
+
+void UpdateTest::theTimeOfPublicationIsRead() {
+  QFETCH(QString, line);
+  QFETCH(bool, valid);
+  QFETCH(QString, published);
+  const std::optional<TUpdateInfo> info =
+      ParseUpdateInfo("[update]\nversion=5.3\n" + line.toStdString() + "\nnotes=x\n");
+  QCOMPARE(info.has_value(), valid);
+  if (!valid) return;
+  QCOMPARE(QString::fromStdString(info->published), published);
+  const std::optional<TUpdateInfo> again = ParseUpdateInfo(FormatUpdateInfo(*info));
+  QVERIFY(again.has_value());
+  QCOMPARE(again->published, info->published);
+}
+
 void UpdateTest::theSigningScriptPublishesAVerifiableRelease() {
   const TempDir release;
   const std::string program = NewProgram(marker_);
   TempHome::WriteBytes(folder_->path() + "built", program);
+  const auto now = [] {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).toStdString();
+  };
+  const std::string before = now();
   QProcess script;
   script.start(QStringLiteral(VANDREL_SOURCE_DIR "/scripts/sign-update"),
                {"publish", "--dir", QString::fromStdString(release.path()), "--name", "vandrel.exe",
@@ -446,6 +549,8 @@ void UpdateTest::theSigningScriptPublishesAVerifiableRelease() {
   const std::optional<TUpdateInfo> info = ParseUpdateInfo(*text);
   QVERIFY(info.has_value());
   QCOMPARE(info->version, std::string("5.2.2.0"));
+  // Signed with the time it was published.
+  QVERIFY2(before <= info->published && info->published <= now(), info->published.c_str());
   QCOMPARE(QString::fromStdString(info->notes), QStringLiteral("v5.2.2.0\r\n\r\n1.增加车辆分组功能"));
   QCOMPARE(info->files.size(), std::size_t(1));
   QCOMPARE(info->files.at("vandrel.exe").size, program.size());
@@ -459,6 +564,10 @@ void UpdateTest::aNewerVersionIsOfferedInstalledAndStarted() {
   const std::string program = NewProgram(marker_);
   const TUpdateInfo info = Published("5.2.2.0", program);
   publish(info, program);
+  // The download of an older client (which used this fixed name), and one that a client left
+  // when it ended during its download.
+  TempHome::WriteBytes(executable_ + ".new", "an older client's download");
+  TempHome::WriteBytes(executable_ + ".new.1", "an abandoned download");
   auto upgrader = newUpgrader();
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
   OfferAnswers offers(*upgrader, {TFormBase::mrOk});
@@ -486,18 +595,274 @@ void UpdateTest::aNewerVersionIsOfferedInstalledAndStarted() {
 
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
   QVERIFY((fs::status(executable_).permissions() & fs::perms::owner_exec) != fs::perms::none);
-  QVERIFY(!fs::exists(executable_ + ".new"));
-  // The way back: the previous client beside the new one.
+  // Downloaded under a name of this process's own; the older client's download is left alone.
+  QCOMPARE(FreshExecutablePath(executable_),
+           executable_ + ".new." + std::to_string(QCoreApplication::applicationPid()));
+  QVERIFY(!fs::exists(FreshExecutablePath(executable_)));
+  QCOMPARE(TempHome::ReadBytes(executable_ + ".new"),
+           std::optional<std::string>("an older client's download"));
+  QVERIFY(!fs::exists(executable_ + ".new.1"));
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
+  // The way back: the previous client beside the new one, no start of the new one counted.
   QCOMPARE(TempHome::ReadBytes(executable_ + ".old"), std::optional<std::string>(kOldProgram));
+  QCOMPARE(TrialStarts(executable_), 0);
   QVERIFY(quit_);
   // The new client was started with this run's arguments (not only for its start check).
   QTRY_VERIFY_WITH_TIMEOUT(fs::exists(marker_), 10000);
   QCOMPARE(TempHome::ReadBytes(marker_), std::optional<std::string>("--api-url http://x\n"));
 
-  // Once the new client checks in its turn, the previous one goes.
-  auto next = newUpgrader();
-  QCOMPARE(runCheck(*next), int(TAutoUpgrader::coOffered));
+  // The new client's own update check leaves the previous one in place; its first sign-in
+  // removes it.
+  {
+    auto next = newUpgrader();
+    QSignalSpy nextFinished(next.get(), &TAutoUpgrader::updateFinished);
+    OfferAnswers declined(*next, {TFormBase::mrCancel});
+    QCOMPARE(runCheck(*next), int(TAutoUpgrader::coOffered));
+    QTRY_COMPARE(nextFinished.size(), 1);
+    QVERIFY(fs::exists(executable_ + ".old"));
+    next->confirmSignIn();
+  }
   QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!fs::exists(TrialPath(executable_)));
+  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
+}
+
+void UpdateTest::theDownloadIsCheckedOnDisk_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<int>("failure");
+  QTest::newRow("unchanged") << "none" << int(TInstallFailure::None);
+  QTest::newRow("a byte changed") << "byte" << int(TInstallFailure::Digest);
+  QTest::newRow("a byte added") << "added" << int(TInstallFailure::Size);
+  QTest::newRow("cut short") << "cut" << int(TInstallFailure::Size);
+  QTest::newRow("gone") << "gone" << int(TInstallFailure::Write);
+}
+
+void UpdateTest::theDownloadIsCheckedOnDisk() {
+  QFETCH(QString, change);
+  QFETCH(int, failure);
+  const std::string program = NewProgram(marker_) + std::string(200'000, '#');
+  const TUpdateFile published{program.size(), Sha256Hex(program)};
+  std::string onDisk = program;
+  if (change == QStringLiteral("byte")) onDisk[150'000] = '$';
+  if (change == QStringLiteral("added")) onDisk += '#';
+  if (change == QStringLiteral("cut")) onDisk.pop_back();
+  const std::string path = FreshExecutablePath(executable_);
+  if (change != QStringLiteral("gone")) TempHome::WriteBytes(path, onDisk);
+  QCOMPARE(int(CheckFileOnDisk(path, published)), failure);
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+void UpdateTest::theUpdateLockIsHeldByOneClientAtATime() {
+  const std::string lockFile = UpdateLockPath(executable_);
+  const QString otherProcess = QStringLiteral("exec 9>\"$0\" && flock --nonblock 9");
+  TempHome::WriteBytes(executable_ + ".old", kOldProgram);
+  BeginTrial(executable_);
+  {
+    const TUpdateLock first(executable_);
+    QCOMPARE(first.state(), TUpdateLock::Held);
+    // Another upgrader of this process and another process find it held.
+    QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::HeldByOther);
+    QCOMPARE(QProcess::execute(QStringLiteral("sh"), {"-c", otherProcess, QString::fromStdString(lockFile)}), 1);
+    // A sign-in meanwhile leaves the way back to the update under way.
+    QVERIFY(!EndTrialAfterSignIn(executable_));
+    QVERIFY(fs::exists(executable_ + ".old"));
+    QCOMPARE(TrialStarts(executable_), 0);
+  }
+  // Let go: its file is gone, and the next one holds it.
+  QVERIFY(!fs::exists(lockFile));
+  QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::Held);
+
+  // Held by another process, and let go when that process is killed.
+  QProcess holder;
+  holder.start(QStringLiteral("sh"), {"-c", "exec 9>\"$0\" && flock 9 && echo held && exec sleep 60",
+                                      QString::fromStdString(lockFile)});
+  QVERIFY(holder.waitForReadyRead(10000));
+  QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::HeldByOther);
+  QVERIFY(!EndTrialAfterSignIn(executable_));
+  holder.kill();
+  QVERIFY(holder.waitForFinished(10000));
+  QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::Held);
+  QVERIFY(EndTrialAfterSignIn(executable_));
+  QVERIFY(!fs::exists(executable_ + ".old"));
+  QVERIFY(!fs::exists(TrialPath(executable_)));
+}
+
+// Two clients of one installation find the same newer version: while the first offers it,
+// the second leaves the update to it (no offer, no box, one log line); the first installs a
+// whole executable that starts.
+void UpdateTest::aSecondClientLeavesTheUpdateToTheFirst() {
+  const testsupport::ScopedLogFolder log;
+  const std::string program = NewProgram(marker_);
+  publish(Published("5.2.2.0", program), program);
+  auto first = newUpgrader();
+  auto second = newUpgrader();
+  QSignalSpy finished(first.get(), &TAutoUpgrader::updateFinished);
+  QSignalSpy secondOffered(second.get(), &TAutoUpgrader::offerShown);
+  QSignalSpy secondFinished(second.get(), &TAutoUpgrader::updateFinished);
+  BoxAnswers boxes;
+  OfferAnswers offers(*first, {TFormBase::mrOk});
+  int secondOutcome = -1;
+  offers.whileShown = [&](TFormUpdate&) { secondOutcome = runCheck(*second); };
+  QCOMPARE(runCheck(*first), int(TAutoUpgrader::coOffered));
+  QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+  QCOMPARE(secondOutcome, int(TAutoUpgrader::coLeftToOther));
+  QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoInstalled));
+  QCOMPARE(secondOffered.size(), 0);
+  QCOMPARE(secondFinished.size(), 0);
+  QCOMPARE(boxes.boxes().size(), 0);
+  QCOMPARE(UpdateLogLines(log), 1);
+  QVERIFY(LogMentions(log, "another client is updating this installation"));
+  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
+  QCOMPARE(TempHome::ReadBytes(executable_ + ".old"), std::optional<std::string>(kOldProgram));
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(marker_), 10000);
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
+}
+
+void UpdateTest::theWayBackLastsUntilTheFirstSignIn_data() {
+  QTest::addColumn<bool>("signInAtFirstStart");
+  QTest::addColumn<int>("answer");  // to the question of the way back
+  QTest::addColumn<QList<int>>("askedAt");
+  QTest::addColumn<bool>("wentBack");
+  QTest::addColumn<int>("logLines");
+  QTest::newRow("signed in at its first start") << true << int(TFormBase::mrOk) << QList<int>{}
+                                                << false << 0;
+  QTest::newRow("two starts without a sign-in, back to the previous client")
+      << false << int(TFormBase::mrOk) << QList<int>{3} << true << 2;
+  QTest::newRow("two starts without a sign-in, the new client kept")
+      << false << int(TFormBase::mrCancel) << QList<int>{3, 5} << false << 4;
+}
+
+// The new client's starts as the start-up counts them (OfferWayBackAtStart before the window
+// set), up to five, each without a sign-in unless the row signs in at the first.
+void UpdateTest::theWayBackLastsUntilTheFirstSignIn() {
+  QFETCH(bool, signInAtFirstStart);
+  QFETCH(int, answer);
+  QFETCH(QList<int>, askedAt);
+  QFETCH(bool, wentBack);
+  QFETCH(int, logLines);
+  const std::string previousMarker = folder_->path() + "previous-started";
+  const std::string previous = NewProgram(previousMarker);
+  TempHome::WriteBytes(executable_, previous);
+  const std::string program = NewProgram(marker_);
+  QCOMPARE(installNewVersion(program), int(TAutoUpgrader::uoInstalled));
+  const testsupport::ScopedLogFolder log;
+  BoxAnswers boxes({answer, answer});
+  const QStringList arguments{QStringLiteral("--api-url"), QStringLiteral("http://x")};
+  QList<int> asked;
+  bool back = false;
+  for (int start = 1; start <= 5 && !back; ++start) {
+    const qsizetype shown = boxes.boxes().size();
+    back = OfferWayBackAtStart(executable_, arguments);
+    if (boxes.boxes().size() > shown) asked << start;
+    if (signInAtFirstStart && start == 1) newUpgrader()->confirmSignIn();
+  }
+  QCOMPARE(asked, askedAt);
+  QCOMPARE(back, wentBack);
+  for (const ShownBox& box : boxes.boxes()) {
+    QCOMPARE(box.text, QString::fromUtf8(kWayBackQuestion));
+    QVERIFY(box.withCancel);
+  }
+  QCOMPARE(UpdateLogLines(log), logLines);
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
+  if (wentBack) {
+    QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(previous));
+    QVERIFY(!fs::exists(executable_ + ".old"));
+    QVERIFY(!fs::exists(TrialPath(executable_)));
+    QVERIFY(LogMentions(log, "the previous client is back"));
+    // The previous client was started with this run's arguments.
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(previousMarker), 10000);
+    QCOMPARE(TempHome::ReadBytes(previousMarker), std::optional<std::string>("--api-url http://x\n"));
+  } else if (signInAtFirstStart) {
+    QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
+    QVERIFY(!fs::exists(executable_ + ".old"));
+    QVERIFY(!fs::exists(TrialPath(executable_)));
+  } else {
+    // Declined at the third and the fifth start: the count began again with each of them.
+    QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(program));
+    QCOMPARE(TempHome::ReadBytes(executable_ + ".old"), std::optional<std::string>(previous));
+    QCOMPARE(TrialStarts(executable_), 1);
+  }
+}
+
+// The real client counts its starts before its window set: two that end in a crash (killed)
+// before any sign-in, and the third offers the way back before it counts.
+void UpdateTest::aRealClientCountsItsStartsUntilTheWayBackIsOffered() {
+  const TempDir home;
+  const std::string client = folder_->path() + "install/vandrel-real";
+  fs::copy_file(VANDREL_CLIENT_PATH, client);
+  TempHome::WriteBytes(client + ".old", kOldProgram);
+  BeginTrial(client);
+  const QString unused = QStringLiteral("http://127.0.0.1:%1").arg(testsupport::UnusedPort());
+  const QStringList arguments{QStringLiteral("--api-url"), unused, QStringLiteral("--update-url"), unused};
+  const std::string logFolder = home.path() + ".state/KorvaneVandrel";
+  for (int start = 1; start <= 3; ++start) {
+    QProcess run;
+    run.setProcessEnvironment(ClientEnvironment(home.path()));
+    run.start(QString::fromStdString(client), arguments);
+    QVERIFY(run.waitForStarted());
+    if (start < 3)
+      QTRY_COMPARE_WITH_TIMEOUT(TrialStarts(client), start, 30000);
+    else
+      QTRY_VERIFY_WITH_TIMEOUT(FolderText(logFolder).find("going back to the previous client is offered") != std::string::npos, 30000);
+    run.kill();
+    QVERIFY(run.waitForFinished(10000));
+  }
+  QCOMPARE(TrialStarts(client), 2);
+  QCOMPARE(TempHome::ReadBytes(client + ".old"), std::optional<std::string>(kOldProgram));
+  QVERIFY(TempHome::ReadBytes(client) == TempHome::ReadBytes(VANDREL_CLIENT_PATH));
+}
+
+void UpdateTest::aReplayedOlderReleaseIsRefused_data() {
+  QTest::addColumn<QString>("accepted");  // published by the file read first ("-": none read)
+  QTest::addColumn<QString>("served");    // published by the file served next ("": no time)
+  QTest::addColumn<int>("outcome");
+  QTest::addColumn<QString>("remembered");
+  const QString earlier = QStringLiteral("2025-03-14T09:26:53Z");
+  const QString later = QStringLiteral("2025-03-15T08:00:00Z");
+  const int offered = TAutoUpgrader::coOffered, refused = TAutoUpgrader::coRefused;
+  QTest::newRow("the first with a time") << "-" << earlier << offered << earlier;
+  QTest::newRow("a later one") << earlier << later << offered << later;
+  QTest::newRow("the same one again") << later << later << offered << later;
+  QTest::newRow("an earlier one, replayed") << later << earlier << refused << later;
+  QTest::newRow("one second earlier") << "2025-03-14T09:26:54Z" << earlier << refused
+                                      << "2025-03-14T09:26:54Z";
+  QTest::newRow("none with a time yet, one without") << "-" << "" << offered << "";
+  QTest::newRow("one without a time after one with") << earlier << "" << refused << earlier;
+}
+
+// The file read first offers nothing (this client's own version), yet its time is remembered:
+// a replay of an older newer-version file cannot hold the client back either.
+void UpdateTest::aReplayedOlderReleaseIsRefused() {
+  QFETCH(QString, accepted);
+  QFETCH(QString, served);
+  QFETCH(int, outcome);
+  QFETCH(QString, remembered);
+  const std::string program = NewProgram(marker_);
+  if (accepted != QStringLiteral("-")) {
+    TUpdateInfo own = InfoOfThisVersion();
+    own.published = accepted.toStdString();
+    publish(own, std::nullopt);
+    auto reader = newUpgrader();
+    QCOMPARE(runCheck(*reader), int(TAutoUpgrader::coNoNewerVersion));
+  }
+  TUpdateInfo newer = Published("5.2.2.0", program);
+  newer.published = served.toStdString();
+  publish(newer, program);
+  const testsupport::ScopedLogFolder log;
+  auto upgrader = newUpgrader();
+  QSignalSpy offered(upgrader.get(), &TAutoUpgrader::offerShown);
+  QSignalSpy declined(upgrader.get(), &TAutoUpgrader::updateFinished);
+  OfferAnswers offers(*upgrader, {TFormBase::mrCancel});
+  QCOMPARE(runCheck(*upgrader), outcome);
+  const int shown = outcome == TAutoUpgrader::coOffered ? 1 : 0;
+  QTRY_COMPARE(declined.size(), shown);
+  QCOMPARE(offered.size(), shown);
+  QCOMPARE(QString::fromStdString(AcceptedPublication()), remembered);
+  const bool replay = outcome == TAutoUpgrader::coRefused;
+  QCOMPARE(UpdateLogLines(log), replay ? 1 : 0);
+  QCOMPARE(LogMentions(log, "a replayed release is refused"), replay);
+  verifyInstalledUnchanged();
 }
 
 void UpdateTest::nothingNewerIsNotOffered_data() {
@@ -631,6 +996,10 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused_data() {
   QTest::newRow("the previous file cannot be kept") << "no way back" << "无法替换程序文件!";
   QTest::newRow("a full disk") << "full" << "磁盘空间不足,无法保存升级文件!";
   QTest::newRow("the start check fails") << "start check" << "新版本无法正常启动!";
+  // Changed on disk after its download, here by its own start check.
+  QTest::newRow("the file grows after its download") << "grows" << "升级文件不完整!";
+  QTest::newRow("a byte of the file changes after its download") << "altered"
+                                                                  << "升级文件校验失败!";
   QTest::newRow("the new client cannot be started") << "not started"
                                                     << "新版本未能启动,已恢复原来的版本!";
 }
@@ -641,6 +1010,9 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   const testsupport::ScopedLogFolder log;
   std::string program = NewProgram(marker_);
   if (fault == QStringLiteral("start check")) program = NewProgram(marker_, "exit 3");
+  if (fault == QStringLiteral("grows")) program = NewProgram(marker_, "echo >> \"$0\"; exit 0");
+  if (fault == QStringLiteral("altered"))
+    program = NewProgram(marker_, "printf X | dd of=\"$0\" bs=1 seek=12 conv=notrunc 2>/dev/null; exit 0");
   // Passes its check, then can no longer be started.
   if (fault == QStringLiteral("not started")) program = NewProgram(marker_, "chmod -x \"$0\"; exit 0");
   if (fault == QStringLiteral("full")) program += std::string(64 * 1024, '#');
@@ -654,7 +1026,8 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   publish(info, served);
   auto upgrader = newUpgrader();
   // A folder where the new file, or the previous one, would be written beside the executable.
-  if (fault == QStringLiteral("unwritable")) fs::create_directories(executable_ + ".new/inside");
+  const std::string fresh = FreshExecutablePath(executable_);
+  if (fault == QStringLiteral("unwritable")) fs::create_directories(fresh + "/inside");
   if (fault == QStringLiteral("no way back")) fs::create_directories(executable_ + ".old/inside");
   std::optional<ReadOnlyFolder> readOnly;
   if (fault == QStringLiteral("read-only")) {
@@ -683,10 +1056,12 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   QTest::qWait(100);
   QVERIFY(!fs::exists(marker_));
   if (fault == QStringLiteral("unwritable")) {
-    QVERIFY(fs::exists(executable_ + ".new/inside"));
+    QVERIFY(fs::exists(fresh + "/inside"));
   } else {
-    QVERIFY(!fs::exists(executable_ + ".new"));
+    QVERIFY(!fs::exists(fresh));
   }
+  QVERIFY(!fs::exists(UpdateLockPath(executable_)));
+  QVERIFY(!fs::exists(TrialPath(executable_)));
   if (fault == QStringLiteral("no way back"))
     QVERIFY(fs::exists(executable_ + ".old/inside"));
   else
@@ -698,13 +1073,7 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
 void UpdateTest::theClientPassesItsOwnStartCheckWithoutAWindow() {
   const TempDir home;
   QProcess client;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.path() + ".config"));
-  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(home.path() + ".state"));
-  environment.insert(QStringLiteral("XDG_DESKTOP_DIR"), QString::fromStdString(home.path() + "Desktop"));
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  client.setProcessEnvironment(environment);
+  client.setProcessEnvironment(ClientEnvironment(home.path()));
   client.start(QStringLiteral(VANDREL_CLIENT_PATH), {QStringLiteral("--check-start")});
   // It ends by itself: no message loop runs.
   QVERIFY(client.waitForFinished(30000));

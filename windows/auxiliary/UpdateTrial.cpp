@@ -1,0 +1,66 @@
+#include "windows/auxiliary/UpdateTrial.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "settings/Utf8Path.h"
+#include "windows/auxiliary/UpdateInstall.h"
+#include "windows/auxiliary/UpdateLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteCount(const std::string& executable, int starts) {
+  std::ofstream file(PathFromUtf8(TrialPath(executable)), std::ios::binary | std::ios::trunc);
+  file << starts << '\n';
+}
+
+}  // namespace
+
+std::string TrialPath(const std::string& executable) { return executable + ".trial"; }
+
+void BeginTrial(const std::string& executable) { WriteCount(executable, 0); }
+
+int TrialStarts(const std::string& executable) {
+  std::ifstream file(PathFromUtf8(TrialPath(executable)), std::ios::binary);
+  if (!file) return -1;
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  int starts = 0;
+  const std::from_chars_result read =
+      std::from_chars(text.data(), text.data() + text.size(), starts);
+  // A count that a crash cut short while it was written counts one start.
+  if (read.ec != std::errc() || starts < 0) return 1;
+  return starts;
+}
+
+void CountTrialStart(const std::string& executable) {
+  const int starts = TrialStarts(executable);
+  if (starts >= 0) WriteCount(executable, starts + 1);
+}
+
+bool WayBackDue(const std::string& executable) {
+  std::error_code ignored;
+  return TrialStarts(executable) >= kFailedStartsForWayBack &&
+         fs::is_regular_file(PathFromUtf8(PreviousExecutablePath(executable)), ignored);
+}
+
+void EndTrial(const std::string& executable) {
+  std::error_code ignored;
+  fs::remove(PathFromUtf8(TrialPath(executable)), ignored);
+}
+
+bool EndTrialAfterSignIn(const std::string& executable) {
+  std::error_code ignored;
+  if (!fs::exists(PathFromUtf8(TrialPath(executable)), ignored) &&
+      !fs::exists(PathFromUtf8(PreviousExecutablePath(executable)), ignored))
+    return true;
+  const TUpdateLock lock(executable);
+  if (lock.state() == TUpdateLock::HeldByOther) return false;
+  RemoveReplacedExecutable(executable);
+  EndTrial(executable);
+  return true;
+}
