@@ -5,9 +5,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -54,7 +54,9 @@ class PresentedWidget : public QAccessibleWidget {
 };
 
 // Space, Enter and Return click a picture that acts, and a focus frame shows that it has the
-// focus; made a child of the picture, so it goes with it.
+// focus (the style draws it once the keyboard moved the focus in the window, as Windows shows
+// focus cues only after keyboard use, so a window used with the mouse keeps its designed look);
+// made a child of the picture, so it goes with it.
 class KeyboardButton : public QObject {
  public:
   explicit KeyboardButton(QWidget* control) : QObject(control) { control->installEventFilter(this); }

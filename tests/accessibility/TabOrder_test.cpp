@@ -171,6 +171,7 @@ class TabOrderTest : public QObject {
   void tabFollowsTheLayout();
   void fleetWindowTabFollowsTheLayout();
   void picturesThatActAreClickedByKeys();
+  void focusFrameOnlyAfterTheKeyboard();
 
  private:
   testsupport::DevServiceProcess service_;
@@ -262,6 +263,20 @@ void TabOrderTest::picturesThatActAreClickedByKeys() {
   QTest::keyClick(advice.Image1, Qt::Key_A);  // other keys do nothing
   SetBrowserOpener(previous);
   QCOMPARE(opened.size(), 3);
+}
+
+// The picture that acts shows a focus frame once the keyboard moved the focus in its window,
+// not while the window is used with the mouse.
+void TabOrderTest::focusFrameOnlyAfterTheKeyboard() {
+  TFormSorry advice;
+  advice.show();
+  advice.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&advice));
+  QVERIFY(advice.Image1->hasFocus());
+  const QImage opened = advice.Image1->grab().toImage();
+  QTest::keyClick(advice.Image1, Qt::Key_Tab);
+  QVERIFY(advice.Image1->hasFocus());
+  QVERIFY(advice.Image1->grab().toImage() != opened);
 }
 
 VANDREL_QTEST_MAIN(TabOrderTest)

@@ -15,6 +15,7 @@ class PicturesTest : public QObject {
     // The windows' pictures, which nothing else of this program would pull in.
     Q_INIT_RESOURCE(login);
     Q_INIT_RESOURCE(fleet);
+    Q_INIT_RESOURCE(auxiliary);
   }
 
   void theDisplayIsScaled() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
@@ -27,6 +28,8 @@ class PicturesTest : public QObject {
     QTest::newRow("title icon") << ":/frame/title_icon.png" << 2.0 << QSize(16, 16);
     QTest::newRow("login banner") << ":/login/banner.jpg" << 2.0 << QSize(290, 212);
     QTest::newRow("fleet tab") << ":/tab_list_active.png" << 2.0 << QSize(29, 84);
+    // A resource named without an extension.
+    QTest::newRow("advice banner") << ":/JPGTYPE/BANNER_2" << 2.0 << QSize(430, 380);
     // Without a twice-size version the picture itself, scaled by the display.
     QTest::newRow("menu band") << ":/menu_band.png" << 1.0 << QSize(64, 34);
   }
@@ -47,15 +50,15 @@ class PicturesTest : public QObject {
     QDirIterator it(QStringLiteral(":/"), QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString twice = it.next();
-      if (!twice.contains(QStringLiteral("@2x.")) || twice.contains(QStringLiteral("qt-project.org")))
-        continue;
+      const bool isTwice = twice.contains(QStringLiteral("@2x.")) || twice.endsWith(QStringLiteral("@2x"));
+      if (!isTwice || twice.contains(QStringLiteral("qt-project.org"))) continue;
       const QString single = QString(twice).remove(QStringLiteral("@2x"));
       const QSize singleSize = QPixmap(single).size();
       QVERIFY2(!singleSize.isEmpty(), qPrintable(twice + " has no picture of its own size"));
       QCOMPARE(QPixmap(twice).size(), singleSize * 2);
       ++pairs;
     }
-    QVERIFY(pairs >= 14);
+    QVERIFY(pairs >= 17);
   }
 };
 

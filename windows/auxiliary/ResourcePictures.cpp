@@ -1,10 +1,12 @@
 #include "windows/auxiliary/ResourcePictures.h"
 
+#include "app/Pictures.h"
+
 // The pictures are resources of a static library: they are registered explicitly.
 static void RegisterAuxiliaryPictures() { Q_INIT_RESOURCE(auxiliary); }
 
 QPixmap LoadResourcePicture(const QString& name, const QString& type) {
   static const bool registered = (RegisterAuxiliaryPictures(), true);
   (void)registered;
-  return QPixmap(QStringLiteral(":/") + type.toUpper() + QLatin1Char('/') + name.toUpper());
+  return LoadPicture(QStringLiteral(":/") + type.toUpper() + QLatin1Char('/') + name.toUpper());
 }
