@@ -41,8 +41,10 @@ SeededFleet& Fleet() {
 
 const char* const kSortBy[] = {"used_priority", "location_priority"};
 
-// Arguments: the page number and the order (0 used, 1 location).
+// Arguments: the page number, the order (0 used, 1 location) and whether the page's text is
+// made anew each time (as after any change of a vehicle) or kept from the time before.
 void BM_ListPage999(benchmark::State& state) {
+  const bool anew = state.range(2) == 0;
   SeededFleet& fleet = Fleet();
   ParamList params;
   params.add("sort_by", kSortBy[state.range(1)]);
@@ -50,6 +52,7 @@ void BM_ListPage999(benchmark::State& state) {
   params.add("page_size", "999");
   std::size_t bodyBytes = 0;
   for (auto _ : state) {
+    if (anew) ForgetListPages();
     CallContext call{params, fleet.storage, fleet.console, fleet.options, kNow, fleet.company};
     const Outcome outcome = ListCars(call);
     const std::string body = AnswerBody(outcome, AnswerMode::Plain);
@@ -59,11 +62,13 @@ void BM_ListPage999(benchmark::State& state) {
   state.counters["body_bytes"] = static_cast<double>(bodyBytes);
 }
 BENCHMARK(BM_ListPage999)
-    ->ArgNames({"page", "order"})
-    ->Args({1, 0})
-    ->Args({50, 0})
-    ->Args({100, 0})
-    ->Args({50, 1})
+    ->ArgNames({"page", "order", "kept"})
+    ->Args({1, 0, 0})
+    ->Args({50, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({50, 0, 1})
+    ->Args({50, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,6 +57,13 @@ class LoadedFleet {
     window_->AdvGlowButton2->click();
     window_->grid->viewport()->repaint();
   }
+  // The list loaded anew, as the refresh button does, until the download handed its rows over.
+  void reload() {
+    window_->txt_search->clear();
+    window_->grid->cells()->removeFilter();
+    window_->btn_refreshClick(window_->Timer3);
+    while (window_->busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   // Every row filled again from its record: the search texts made before are gone.
   void refill() {
     window_->grid->cells()->removeFilter();
@@ -131,21 +138,29 @@ void BM_EmptySearch(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySearch)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// A search right after every row was filled again, with no idle time between: the rows'
-// search texts are all made on the way (the slowest case; normally they are made before).
-void BM_SearchRightAfterFill(benchmark::State& state) {
+// A search run at once after `change` (untimed), with no idle time between.
+void SearchRightAfter(benchmark::State& state, void (LoadedFleet::*change)()) {
   LoadedFleet& fleet = LoadedFleet::Get();
   const SearchCase& search = kCases[state.range(0)];
   for (auto _ : state) {
     state.PauseTiming();
-    fleet.refill();
+    (fleet.*change)();
     fleet.prepare(search.field, search.allWords, search.words);
     state.ResumeTiming();
     fleet.run();
   }
   SetCounters(state, fleet);
 }
+
+// After every row was filled again: the rows' search texts are all made on the way (the
+// slowest case; normally they are made before).
+void BM_SearchRightAfterFill(benchmark::State& state) { SearchRightAfter(state, &LoadedFleet::refill); }
 BENCHMARK(BM_SearchRightAfterFill)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// After a reload, the moment the download handed its rows over, with the search panel open
+// (the download made their search texts; the first page's are made on the way).
+void BM_SearchRightAfterReload(benchmark::State& state) { SearchRightAfter(state, &LoadedFleet::reload); }
+BENCHMARK(BM_SearchRightAfterReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Making every row's search texts in the event loop's idle time after a fill: the whole time
 // taken and the longest turn of the loop meanwhile.

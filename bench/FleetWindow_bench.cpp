@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdlib>
@@ -161,6 +162,8 @@ void WholeFleet(benchmark::State& state, bool replayed) {
     window->grid->viewport()->repaint();
     state.PauseTiming();
     rows = window->grid->dataRows();
+    // The memory counts the sort orders the idle time prepares after the download.
+    while (!window->grid->cells()->sortOrdersReady()) QCoreApplication::processEvents();
     malloc_trim(0);
     rssPerVehicle = (static_cast<double>(ResidentBytes()) - static_cast<double>(rssBefore)) / rows;
     heapPerVehicle =
@@ -238,6 +241,10 @@ class SortedFleet {
   // Paints what the clicks before left to paint: the user sees each click's rows before the
   // next click, so a timed click is not charged with painting an earlier one.
   void paint() { window_->grid->viewport()->repaint(); }
+  // Lets the event loop prepare every column's sort order.
+  void waitForSortOrders() {
+    while (!window_->grid->cells()->sortOrdersReady()) QCoreApplication::processEvents();
+  }
 
  private:
   SortedFleet() : fleet_(100000) {
@@ -251,19 +258,49 @@ class SortedFleet {
   std::unique_ptr<TFormMain> window_;
 };
 
-void BM_SortFirstClick(benchmark::State& state) {
+// The first click on a column after the service's order was shown again (which refills every
+// row): `prepared`, once the idle time has prepared every column's order again (waited for,
+// untimed); otherwise at once, the click making the column's order itself.
+void FirstClick(benchmark::State& state, bool prepared) {
   SortedFleet& fleet = SortedFleet::Get();
   const int column = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     fleet.unsort(column);
     fleet.paint();
+    if (prepared) fleet.waitForSortOrders();
     state.ResumeTiming();
     fleet.click(column);
     fleet.window().grid->viewport()->repaint();
   }
   state.counters["rows"] = fleet.window().grid->dataRows();
 }
+
+void BM_SortFirstClick(benchmark::State& state) { FirstClick(state, true); }
+void BM_SortClickUnprepared(benchmark::State& state) { FirstClick(state, false); }
+
+// The longest turn of the event loop while the idle time prepares every column's order after
+// every row was filled again.
+void BM_PrepareSortOrders(benchmark::State& state) {
+  SortedFleet& fleet = SortedFleet::Get();
+  double longestTurn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fleet.click(0);
+    fleet.unsort(0);
+    QCoreApplication::sendPostedEvents();
+    fleet.paint();
+    state.ResumeTiming();
+    while (!fleet.window().grid->cells()->sortOrdersReady()) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+    }
+  }
+  state.counters["longest_turn_ms"] = longestTurn;
+}
+BENCHMARK(BM_PrepareSortOrders)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_SortSecondClick(benchmark::State& state) {
   SortedFleet& fleet = SortedFleet::Get();
@@ -279,8 +316,82 @@ void BM_SortSecondClick(benchmark::State& state) {
   }
   state.counters["rows"] = fleet.window().grid->dataRows();
 }
-// Columns: plate numbers (all different), vehicle information (made from the types), position.
-BENCHMARK(BM_SortFirstClick)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Columns: every one; plate numbers are all different, vehicle information is made from the
+// types, positions from the areas.
+BENCHMARK(BM_SortFirstClick)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SortClickUnprepared)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SortSecondClick)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// An answer about one vehicle reaching its row in a loaded fleet of 100 000 (the vehicle in the
+// middle of the grid), as the window applies it: 0 a locate answer (position and time written
+// into the row), 1 a status refresh that found locating opened (the record and the status
+// cell), 2 an open-locate "206" (the record replaced in the fleet list, its row filled again).
+void BM_AnswerReachesRow(benchmark::State& state) {
+  SortedFleet& fleet = SortedFleet::Get();
+  TFormMain& window = fleet.window();
+  fleet::TFleetGridModel* cells = window.grid->cells();
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString plate = cells->storeCell(cells->storeRows() / 2, fleet::kPlateColumn);
+    const std::string plateText = plate.toStdString();
+    state.ResumeTiming();
+    if (kind == 0) {
+      const int store = cells->lastStoreRowWithPlate(plate);
+      cells->setStoreCell(store, fleet::kPositionColumn, QStringLiteral("浙江省杭州市"));
+      cells->setStoreCell(store, fleet::kTimeColumn, QStringLiteral("26-12-13 15:30"));
+    } else if (kind == 1) {
+      if (const Korvane::CarPtr car = Korvane::FindCar(plateText)) car->locate_status = "1";
+      const int store = cells->lastStoreRowWithPlate(plate);
+      cells->setStoreCell(store, fleet::kStatusColumn, QString::fromUtf8(fleet::kRegistered));
+    } else {
+      const Korvane::CarPtr car = Korvane::FindCar(plateText);
+      car->locate_status = "1";
+      if (Korvane::FindCar(car->plate_number) != nullptr) {
+        Korvane::ReplaceCar(car->plate_number, car);
+        window.refreshData(plate, car);
+      }
+    }
+  }
+  state.counters["rows"] = cells->storeRows();
+}
+BENCHMARK(BM_AnswerReachesRow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A vehicle the service deleted leaving the fleet list, the count and the grid (a row in the
+// middle), until the grid is painted again.
+void BM_DeleteOneVehicle(benchmark::State& state) {
+  SortedFleet& fleet = SortedFleet::Get();
+  TFormMain& window = fleet.window();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int row = window.grid->dataRows() / 2;
+    window.grid->selectDataRow(row);
+    fleet.paint();
+    const QString plate = window.grid->cell(fleet::kPlateColumn, row);
+    state.ResumeTiming();
+    window.removeDeletedVehicle(row, plate);
+    fleet.paint();
+  }
+  state.counters["rows"] = window.grid->dataRows();
+}
+BENCHMARK(BM_DeleteOneVehicle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Scrolling the grid down by a page of rows, until they are painted.
+void BM_ScrollOnePage(benchmark::State& state) {
+  SortedFleet& fleet = SortedFleet::Get();
+  QScrollBar* bar = fleet.window().grid->verticalScrollBar();
+  fleet.paint();
+  for (auto _ : state) {
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? 0 : next);
+    fleet.paint();
+  }
+  state.counters["rows"] = fleet.window().grid->dataRows();
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "devservice/Database.h"
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 namespace devservice {
 
 Database::Database(const std::string& path) {
+  static std::atomic<std::uint64_t> connections{0};
+  serial_ = ++connections;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";

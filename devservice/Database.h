@@ -37,6 +37,8 @@ class Database {
   // it back, reset and unbound. While it is in use, a fresh statement is prepared instead.
   Statement prepareCached(std::string_view sql);
   std::int64_t lastInsertId() const;
+  // A number no other connection of this process had or will have.
+  std::uint64_t serial() const { return serial_; }
   // Rows changed by the last INSERT, UPDATE or DELETE.
   int changes() const;
   // The journal mode in force ("wal" for a file, "memory" for ":memory:").
@@ -81,6 +83,7 @@ class Database {
   DataMark rememberedAt_;
   std::unordered_map<std::string, std::any> remembered_;
   std::uint64_t rollbacks_ = 0;
+  std::uint64_t serial_;
 };
 
 class Statement {

@@ -100,6 +100,22 @@ CREATE TABLE IF NOT EXISTS charges (
   charged_at        INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS charges_by_company ON charges (company_id, charged_at);
+-- A number that every write of a vehicle row changes, however it is made (a call, the seed, a
+-- company deleted with its vehicles): list pages made at one number hold while it stays.
+CREATE TABLE IF NOT EXISTS data_versions (
+  name    TEXT PRIMARY KEY,
+  version INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO data_versions (name, version) VALUES ('vehicles', 0);
+CREATE TRIGGER IF NOT EXISTS vehicles_inserted AFTER INSERT ON vehicles BEGIN
+  UPDATE data_versions SET version = version + 1 WHERE name = 'vehicles';
+END;
+CREATE TRIGGER IF NOT EXISTS vehicles_updated AFTER UPDATE ON vehicles BEGIN
+  UPDATE data_versions SET version = version + 1 WHERE name = 'vehicles';
+END;
+CREATE TRIGGER IF NOT EXISTS vehicles_deleted AFTER DELETE ON vehicles BEGIN
+  UPDATE data_versions SET version = version + 1 WHERE name = 'vehicles';
+END;
 )sql";
 
 void ConfigureConnection(Database& db, const std::string& path) {

@@ -1,6 +1,10 @@
 #include "devservice/VehicleCalls.h"
 
 #include <charconv>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 #include "devservice/AreaTable.h"
 #include "devservice/Catalogue.h"
@@ -89,6 +93,63 @@ std::optional<std::pair<SortOrder, std::string>> ListOrder(const std::string& so
   return std::nullopt;
 }
 
+// List page texts by the request they answer, each with the vehicles' version it was made
+// at; a bounded number of them, for every storage of the process.
+class ListPageCache {
+ public:
+  std::string text(const std::string& key, std::int64_t version, const std::function<std::string()>& make) {
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = pages_.find(key);
+      if (it != pages_.end() && it->second.version == version) return it->second.text;
+    }
+    std::string made = make();
+    std::lock_guard lock(mutex_);
+    if (pages_.size() >= kMaxPages) pages_.clear();
+    pages_[key] = {version, made};
+    return made;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    pages_.clear();
+  }
+
+ private:
+  // A fleet of 100 000 vehicles in pages of 999, in both orders, with room to spare.
+  static constexpr std::size_t kMaxPages = 256;
+  struct Page {
+    std::int64_t version = 0;
+    std::string text;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Page> pages_;
+};
+
+ListPageCache& ListPages() {
+  static ListPageCache pages;
+  return pages;
+}
+
+std::int64_t VehiclesVersion(Database& db) {
+  Statement version = db.prepareCached("SELECT version FROM data_versions WHERE name = 'vehicles'");
+  return version.step() ? version.integer(0) : -1;
+}
+
+// One list page as the answer's result text.
+std::string CarListPageText(Database& db, std::int64_t companyId,
+                            const std::pair<SortOrder, std::string>& order, std::int64_t pageNo,
+                            std::int64_t pageSize) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(pageSize) * kListedVehicleBytes);
+  JsonTextWriter json(text);
+  json.beginObject().key("total_results").number(CountVehicles(db, companyId));
+  json.key("car_lists").beginArray();
+  VisitVehiclePage(db, companyId, order.first, order.second, (pageNo - 1) * pageSize, pageSize,
+                   [&](const Vehicle& vehicle) { WriteCarListMember(json, vehicle); });
+  json.endArray().endObject();
+  return text;
+}
+
 }  // namespace
 
 VehicleData VehicleDataFrom(const ParamList& params) {
@@ -161,21 +222,21 @@ Outcome ListCars(CallContext& call) {
   }
   if (!refusals.empty()) return Outcome::Refuse(std::move(refusals));
   // The page is written as text while its rows are read: a 999-vehicle page never exists
-  // as a document.
+  // as a document. The text is kept until the data changes: a client that reads the whole
+  // fleet page by page, again and again, gets the same texts without their being made anew.
   return call.storage.transact([&](Database& db) {
     OpenDueAuthorisations(db, call.console, call.now);
     const std::int64_t companyId = call.company->id;
-    std::string text;
-    text.reserve(static_cast<std::size_t>(*pageSize) * kListedVehicleBytes);
-    JsonTextWriter json(text);
-    json.beginObject().key("total_results").number(CountVehicles(db, companyId));
-    json.key("car_lists").beginArray();
-    VisitVehiclePage(db, companyId, order->first, order->second, (*pageNo - 1) * *pageSize,
-                     *pageSize, [&](const Vehicle& vehicle) { WriteCarListMember(json, vehicle); });
-    json.endArray().endObject();
-    return Outcome::OkText(std::move(text));
+    const std::string key = std::to_string(db.serial()) + "/" +
+                            std::to_string(companyId) + "/" + std::to_string(static_cast<int>(order->first)) +
+                            "/" + order->second + "/" + std::to_string(*pageNo) + "/" + std::to_string(*pageSize);
+    return Outcome::OkText(ListPages().text(key, VehiclesVersion(db), [&] {
+      return CarListPageText(db, companyId, *order, *pageNo, *pageSize);
+    }));
   });
 }
+
+void ForgetListPages() { ListPages().clear(); }
 
 Outcome AddCar(CallContext& call) {
   const VehicleData data = VehicleDataFrom(call.params);

@@ -7,6 +7,9 @@
 namespace devservice {
 
 Outcome ListCars(CallContext& call);
+// List pages are kept as text while no vehicle changes; after this call the next ones are
+// made anew (for measuring what making one costs).
+void ForgetListPages();
 Outcome AddCar(CallContext& call);
 Outcome EditCar(CallContext& call);
 Outcome DeleteCar(CallContext& call);

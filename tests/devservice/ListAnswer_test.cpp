@@ -226,5 +226,32 @@ TEST_F(ListAnswerOfOddVehicles, EveryPageIsTheDocumentTheMembersMake) {
   }
 }
 
+// A page asked for again is the same text while nothing changed, and shows every change made
+// in between: through the service's calls and written into its storage directly.
+TEST_F(ListAnswerOfOddVehicles, APageAskedAgainShowsEveryChangeMadeSince) {
+  const std::string before = page(1, 7).body;
+  ASSERT_EQ(page(1, 7).body, before);
+  ASSERT_EQ(before, DumpLikeTheService(expectedPage(1, 7)));
+
+  devservice::Vehicle& newest = newestFirst.front();
+  harness.service().storage().transact([&](devservice::Database& db) {
+    newest.location = "新疆维吾尔自治区,乌鲁木齐市";
+    devservice::SetPosition(db, newest.id, "650100", newest.location, harness.now() - 1);
+    newest.located_time = devservice::FormatLocalTime(harness.now() - 1);
+  });
+  const std::string afterPosition = page(1, 7).body;
+  EXPECT_NE(afterPosition, before);
+  EXPECT_EQ(afterPosition, DumpLikeTheService(expectedPage(1, 7)));
+
+  const Json deleted = harness.call("/car/delete", {{"token", token},
+                                                    {"register_contact_number", kContact},
+                                                    {"plate_number", newest.data.plate_number}});
+  ASSERT_TRUE(deleted.value("success", false)) << deleted.dump();
+  const Json afterDelete = Json::parse(page(1, 7).body, nullptr, false);
+  ASSERT_FALSE(afterDelete.is_discarded());
+  EXPECT_EQ(afterDelete["result"]["total_results"], kVehicles - 1);
+  EXPECT_EQ(afterDelete["result"]["car_lists"][0]["plate_number"], newestFirst[1].data.plate_number);
+}
+
 }  // namespace
 }  // namespace devtest

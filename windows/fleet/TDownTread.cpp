@@ -6,9 +6,11 @@
 #include "windows/fleet/grid/VehicleCells.h"
 
 TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
-                       QObject* receiver, Completion onDownloaded)
+                       RowTexts rowTexts, QObject* receiver, Completion onDownloaded)
     : registerContactNumber_(std::move(registerContactNumber)),
       moreCars_(std::make_shared<Korvane::TCars>()),
+      searchTexts_(std::make_shared<SearchTexts>()),
+      rowTexts_(rowTexts),
       sortIndex_(sortIndex),
       receiver_(receiver),
       onDownloaded_(std::move(onDownloaded)) {
@@ -32,9 +34,14 @@ void TDownTread::run() {
   if (moreCars_->cars) {
     for (const Korvane::CarPtr& car : *moreCars_->cars) fleet::CompleteFlow(*car);
     openedAmongMore_ = Korvane::CountOpened(moreCars_->cars->begin(), moreCars_->cars->end());
+    if (rowTexts_.searchTexts) {
+      searchTexts_->reserve(moreCars_->cars->size());
+      for (const Korvane::CarPtr& car : *moreCars_->cars)
+        searchTexts_->push_back(fleet::CarSearchText(*car, rowTexts_.membershipValid));
+    }
   }
   // The receiver outlives the thread: its owner waits for the thread before releasing it.
   QMetaObject::invokeMethod(
-      receiver_, [completion = onDownloaded_, cars = moreCars_] { completion(cars); },
+      receiver_, [completion = onDownloaded_, cars = moreCars_, texts = searchTexts_] { completion(cars, texts); },
       Qt::QueuedConnection);
 }

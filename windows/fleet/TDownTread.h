@@ -1,7 +1,7 @@
 // The background download of the vehicle list's pages 2 and up. It makes its service calls on
 // a thread of its own with the inputs it was given, collects the vehicles into a list of its
-// own, completes their destinations, and hands that list to its receiver on the GUI thread:
-// the GUI thread only has to append it.
+// own, completes their destinations, makes their search texts when the search is in use, and
+// hands all that to its receiver on the GUI thread: the GUI thread only has to append it.
 #pragma once
 
 #include <QObject>
@@ -13,13 +13,23 @@
 #include <thread>
 
 #include "Korvane/FleetList.h"
+#include "windows/fleet/search/SearchQuery.h"
 
 class TDownTread {
  public:
-  using Completion = std::function<void(std::shared_ptr<Korvane::TCars>)>;
+  using SearchTexts = std::vector<std::unique_ptr<fleet::TRowSearchText>>;
+  // The vehicles, and their search texts (none when they were not asked for).
+  using Completion = std::function<void(std::shared_ptr<Korvane::TCars>, std::shared_ptr<SearchTexts>)>;
+
+  // What the rows of the new vehicles will be: their search texts are made when asked for,
+  // with the membership that the position and time columns depend on.
+  struct RowTexts {
+    bool searchTexts = false;
+    bool membershipValid = false;
+  };
 
   // `totalResults` as page 1 reported it; `onDownloaded` runs on `receiver`'s (the GUI) thread.
-  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
+  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, RowTexts rowTexts,
              QObject* receiver, Completion onDownloaded);
   // Asks the thread to stop and waits for it.
   ~TDownTread();
@@ -33,6 +43,7 @@ class TDownTread {
   void join();
 
   int sortIndex() const { return sortIndex_; }
+  const RowTexts& rowTexts() const { return rowTexts_; }
   // Of the vehicles handed on, those whose locating is opened; read once the thread ended.
   int openedAmongMore() const { return openedAmongMore_; }
 
@@ -41,6 +52,8 @@ class TDownTread {
 
   std::string registerContactNumber_;
   std::shared_ptr<Korvane::TCars> moreCars_;
+  std::shared_ptr<SearchTexts> searchTexts_;
+  RowTexts rowTexts_;
   int sortIndex_;
   QObject* receiver_;
   Completion onDownloaded_;

@@ -148,7 +148,12 @@ class TFormMain : public TFormBase {
 
   // ---- Show sequence and list load ----------------------------------------------------
   void FormShow() override;
-  void downloadFinished(std::shared_ptr<Korvane::TCars> moreCars);
+  void downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
+                        std::shared_ptr<TDownTread::SearchTexts> searchTexts = nullptr);
+  // Appends the fleet list's vehicles from `next` on to the grid a slice per turn of the event
+  // loop (their search texts, made from `from` on, beside them); the download ends with them.
+  void handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,
+                    int generation);
 
   // ---- Locating -------------------------------------------------------------------------
   // The completion of an open-locate request (`TAyncOpenLocate`), on the GUI thread; the
@@ -182,6 +187,9 @@ class TFormMain : public TFormBase {
   void btn_nextClick();
   void btn_lastClick();
   void N3Click();
+  // The vehicle of grid row `row` was deleted by the service: it leaves the fleet list, the
+  // count and the grid.
+  void removeDeletedVehicle(int row, const QString& plate);
   // Grid commands.
   void btn_newClick();
   void btn_editClick();

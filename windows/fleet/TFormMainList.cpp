@@ -1,6 +1,10 @@
 // The vehicle list of the fleet window: the first page on the GUI thread, the further pages in
 // the background, reload, the paging buttons, filling rows from vehicle records, delete.
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <span>
 
 #include "Korvane/Session.h"
 #include "Korvane/VehicleCalls.h"
@@ -80,11 +84,13 @@ void TFormMain::startDownload(const Korvane::TCars& page) {
   if (page.total_results <= 0 || page.total_results <= received) return;
   busy = true;
   const int generation = ++downloadGeneration;
+  // The search in use: the download makes the new rows' search texts while it owns them.
+  const TDownTread::RowTexts rowTexts{grid->cells()->searchTextsPrepared(), membershipValid()};
   downloadThread = std::make_unique<TDownTread>(
-      registerContactNumber(), page.total_results, cb_sort->currentIndex(), this,
-      [this, generation](std::shared_ptr<Korvane::TCars> moreCars) {
+      registerContactNumber(), page.total_results, cb_sort->currentIndex(), rowTexts, this,
+      [this, generation](std::shared_ptr<Korvane::TCars> moreCars, std::shared_ptr<TDownTread::SearchTexts> texts) {
         // A download replaced or stopped meanwhile hands on nothing.
-        if (generation == downloadGeneration && downloadThread) downloadFinished(std::move(moreCars));
+        if (generation == downloadGeneration && downloadThread) downloadFinished(std::move(moreCars), std::move(texts));
       });
   downloadThread->start();
 }
@@ -94,30 +100,64 @@ void TFormMain::stopDownload() {
   downloadThread.reset();
 }
 
-void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars) {
+void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
+                                 std::shared_ptr<TDownTread::SearchTexts> searchTexts) {
   int openedAmongMore = 0;
+  bool textsMembership = false;
   if (downloadThread) {
     downloadThread->join();
     openedAmongMore = downloadThread->openedAmongMore();
+    textsMembership = downloadThread->rowTexts().membershipValid;
     downloadThread.reset();
   }
-  int opened = 0;
   const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
-  if (fleetList && moreCars->cars && !moreCars->cars->empty()) {
-    if (!fleetList->cars) fleetList->cars.emplace();
-    Korvane::CarList& cars = *fleetList->cars;
-    // The download thread completed the new records' destinations and counted the opened
-    // ones: the GUI thread only appends them.
-    const std::size_t from = cars.size();
-    cars.insert(cars.end(), std::make_move_iterator(moreCars->cars->begin()),
-                std::make_move_iterator(moreCars->cars->end()));
-    moreCars->cars.reset();
-    grid->cells()->appendCars(cars, from, membershipValid());
-    opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
-  } else {
-    opened = Korvane::CountOpened(fleetList.get());
+  if (!fleetList || !moreCars->cars || moreCars->cars->empty()) {
+    statusBar->setText(1, QStringLiteral("注册:") + QString::number(Korvane::CountOpened(fleetList.get())));
+    busy = false;
+    return;
   }
+  if (!fleetList->cars) fleetList->cars.emplace();
+  Korvane::CarList& cars = *fleetList->cars;
+  // The download thread completed the new records' destinations and counted the opened
+  // ones: the GUI thread only appends them.
+  const std::size_t from = cars.size();
+  cars.insert(cars.end(), std::make_move_iterator(moreCars->cars->begin()),
+              std::make_move_iterator(moreCars->cars->end()));
+  moreCars->cars.reset();
+  const int opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
   statusBar->setText(1, QStringLiteral("注册:") + QString::number(opened));
+  // The texts were made with the membership of the download's start: they only hold if it
+  // has not changed since.
+  const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from &&
+                         textsMembership == membershipValid();
+  grid->cells()->holdSortOrders(true);
+  handOverRows(from, from, textsHold ? std::move(searchTexts) : nullptr, downloadGeneration);
+}
+
+void TFormMain::handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,
+                             int generation) {
+  // Rows per turn of the event loop: a few milliseconds of the GUI thread's time.
+  constexpr std::size_t kRowsPerTurn = 10000;
+  // A download started since (a new sign-in) brings rows of its own.
+  if (generation != downloadGeneration) {
+    grid->cells()->holdSortOrders(false);
+    return;
+  }
+  const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
+  const std::size_t size = fleetList && fleetList->cars ? fleetList->cars->size() : 0;
+  const std::size_t last = std::min(size, next + kRowsPerTurn);
+  if (next < last) {
+    std::span<std::unique_ptr<fleet::TRowSearchText>> slice;
+    if (texts) slice = std::span(*texts).subspan(next - from, last - next);
+    grid->cells()->appendCars(*fleetList->cars, next, membershipValid(), last, slice);
+  }
+  if (last < size) {
+    QTimer::singleShot(0, this, [this, from, last, texts = std::move(texts), generation]() mutable {
+      handOverRows(from, last, std::move(texts), generation);
+    });
+    return;
+  }
+  grid->cells()->holdSortOrders(false);
   busy = false;
 }
 
@@ -215,6 +255,10 @@ void TFormMain::N3Click() {
     showDeleteFailure(result);
     return;
   }
+  removeDeletedVehicle(row, plate);
+}
+
+void TFormMain::removeDeletedVehicle(int row, const QString& plate) {
   Korvane::RemoveCar(plate.toStdString());
   const auto fleetList = Korvane::CurrentCars();
   statusBar->setText(0, QStringLiteral("登记:") + QString::number(fleetList ? fleetList->total_results : 0));

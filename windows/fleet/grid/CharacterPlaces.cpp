@@ -18,6 +18,7 @@ void TCharacterPlaces::useCurrentLocale() {
   const QString name = QLocale().bcp47Name();
   if (name == localeName_ && !basic_.empty()) return;
   localeName_ = name;
+  ++lessons_;
   largest_ = kIgnored;
   basic_.assign(0x10000, kUnknown);
   others_.clear();
@@ -34,6 +35,7 @@ std::vector<std::uint32_t> TCharacterPlaces::learn(const std::vector<char32_t>& 
     known_.push_back(c);
   }
   const std::uint32_t largestBefore = largest_;
+  ++lessons_;
   placeAll();
   std::vector<std::uint32_t> moved(largestBefore + 1, kIgnored);
   for (const auto& [c, old] : before) moved[old] = place(c);

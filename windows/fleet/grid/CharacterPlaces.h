@@ -30,6 +30,9 @@ class TCharacterPlaces {
   }
   // The largest place given so far.
   std::uint32_t largest() const { return largest_; }
+  // Counts the times places moved (a lesson, a new locale): keys read before a change no
+  // longer compare with keys read after it.
+  std::uint64_t lessons() const { return lessons_; }
 
   // Gives the characters met for the first time their places (the list may repeat one),
   // placing all known ones anew: the places they had before move to make room, and the
@@ -42,6 +45,7 @@ class TCharacterPlaces {
   void placeAll();
 
   std::uint32_t largest_ = kIgnored;
+  std::uint64_t lessons_ = 0;
   QString localeName_;
   std::vector<std::uint32_t> basic_;  // the places of U+0000..U+FFFF
   std::unordered_map<char32_t, std::uint32_t> others_;

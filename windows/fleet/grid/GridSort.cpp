@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::uint32_t kUnknown = TCharacterPlaces::kUnknown;
 constexpr std::uint32_t kIgnored = TCharacterPlaces::kIgnored;
-// Marks a key's entry that still holds a character, to be placed once every text is read.
-// Characters take 21 bits, places far fewer than 31.
-constexpr std::uint32_t kCharacterMark = 0x80000000u;
 // A key's head holds its first places, as many to a number as fit in 63 bits at the width of
 // the largest place known (a few thousand characters make 12 bits: five places a number),
 // and 0 for a place a short key does not have: places start at 1, so a shorter key's head is
@@ -136,19 +133,24 @@ void TCollationKeys::placeNewCharacters(Slice& slice, const std::vector<std::uin
   std::size_t kept = 0;
   for (int key = slice.first; key < slice.last; ++key) {
     const std::uint32_t begin = starts_[key];
-    const std::uint32_t end = begin + lengths_[key];
     starts_[key] = static_cast<std::uint32_t>(kept);
-    for (std::uint32_t at = begin; at < end; ++at) {
-      const std::uint32_t entry = places[at];
-      const std::uint32_t place = (entry & kCharacterMark) != 0
-                                      ? table.place(static_cast<char32_t>(entry & ~kCharacterMark))
-                                      : moved[entry];
-      if (place != kIgnored) places[kept++] = place;
-    }
+    kept = PlaceKeyAnew(places.data(), begin, begin + lengths_[key], kept, moved, table);
     lengths_[key] = static_cast<std::uint32_t>(kept) - starts_[key];
     makeHead(heads_[key], places.data() + starts_[key], lengths_[key]);
   }
   places.resize(kept);
+}
+
+std::size_t PlaceKeyAnew(std::uint32_t* places, std::uint32_t begin, std::uint32_t end, std::size_t to,
+                         const std::vector<std::uint32_t>& moved, const TCharacterPlaces& table) {
+  for (std::uint32_t at = begin; at < end; ++at) {
+    const std::uint32_t entry = places[at];
+    const std::uint32_t place = (entry & kCharacterMark) != 0
+                                    ? table.place(static_cast<char32_t>(entry & ~kCharacterMark))
+                                    : moved[entry];
+    if (place != kIgnored) places[to++] = place;
+  }
+  return to;
 }
 
 TCollationKeys::TCollationKeys(const std::vector<QString>& texts)
@@ -163,10 +165,15 @@ void TCollationKeys::setPlaceBits(std::uint32_t largest) {
 }
 
 void TCollationKeys::makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const {
+  PackHead(head, place, length, placeBits_, placesPerNumber_);
+}
+
+void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits,
+              int perNumber) {
   std::uint32_t at = 0;
   for (std::uint64_t& number : head.numbers) {
     number = 0;
-    for (int i = 0; i < placesPerNumber_; ++i, ++at) number = (number << placeBits_) | (at < length ? place[at] : 0);
+    for (int i = 0; i < perNumber; ++i, ++at) number = (number << bits) | (at < length ? place[at] : 0);
   }
 }
 
@@ -236,6 +243,14 @@ void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKey
     std::inplace_merge(entries.begin(), middle, entries.end(), before);
   }
   for (int i = low; i <= high; ++i) indexes[i] = entries[i - low].index;
+}
+
+void ForRowsOnThreads(int count, const std::function<void(int first, int last)>& work) {
+  const int threads = ThreadsFor(count);
+  RunSlices(threads, [&](int slice) {
+    work(static_cast<int>(static_cast<std::int64_t>(count) * slice / threads),
+         static_cast<int>(static_cast<std::int64_t>(count) * (slice + 1) / threads));
+  });
 }
 
 std::vector<int> SortedOrder(const std::vector<QString>& texts) {

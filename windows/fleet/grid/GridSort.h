@@ -67,11 +67,32 @@ class TCollationKeys {
   std::vector<Head> heads_;
 };
 
+// Marks a place of a key that still holds a character the table did not know, to be placed
+// once the table learnt it (characters take 21 bits, places far fewer than 31).
+inline constexpr std::uint32_t kCharacterMark = 0x80000000u;
+
+// Packs the first places of a key (`length` of them at `place`) into a head, `perNumber`
+// places of `bits` bits to a number, 0 for places the key does not have.
+void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits,
+              int perNumber);
+
+// Writes the places of the key at places[begin, end) anew from `to` on (at or before
+// `begin`), after the table learnt new characters: old places move as `moved` says, marked
+// characters take their places, characters the collation ignores drop out. Returns where the
+// key ends now.
+std::size_t PlaceKeyAnew(std::uint32_t* places, std::uint32_t begin, std::uint32_t end, std::size_t to,
+                         const std::vector<std::uint32_t>& moved, const TCharacterPlaces& table);
+
 // Sorts entries low..high of `indexes` (positions into `keys`) ascending, by the standard
 // library's introspective sort (a quicksort that cannot go quadratic), each entry with its
 // key's head beside it; with many entries, two halves on two threads, then merged. Rows with
 // equal texts end in no particular order.
 void Quicksort(std::vector<int>& indexes, int low, int high, const TCollationKeys& keys);
+
+// Runs work(first, last) over rows 0 .. count - 1: for many rows in two halves on two threads
+// (the second on a thread of its own), otherwise at once here; returns when all is done. The
+// work may only read what another thread could be reading too.
+void ForRowsOnThreads(int count, const std::function<void(int first, int last)>& work);
 
 // The positions of `texts` in ascending order.
 std::vector<int> SortedOrder(const std::vector<QString>& texts);

@@ -1,6 +1,8 @@
 #include "windows/fleet/grid/TFleetGridModel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <numeric>
 
 namespace fleet {
 namespace {
@@ -8,16 +10,27 @@ namespace {
 // Rows whose search texts one slice makes (about a millisecond's work).
 constexpr int kSearchTextsPerSlice = 1000;
 
+// A slice of the sort orders' preparation: well inside a frame, with room for the loop's own
+// work.
+constexpr auto kOrderSlice = std::chrono::microseconds(1500);
+// Fleets with fewer rows sort at a click well inside a frame: no order is prepared for them.
+constexpr int kRowsWorthPreparing = 2000;
+// At most this many rows changed since a column's order was made are put into their places
+// one by one; more, and the click sorts every row.
+constexpr std::size_t kMergeLimit = 512;
+
 constexpr const char* kHeadings[kColumns] = {"车牌号码", "车辆信息", "司机姓名", "随车手机", "当前位置",
                                              "定位时间", "期望流向", "服务状态", "备注"};
 
 }  // namespace
 
 TFleetGridModel::TFleetGridModel(QObject* parent)
-    : QAbstractTableModel(parent), searchTextsTimer_(new QTimer(this)) {
+    : QAbstractTableModel(parent), ordersTimer_(new QTimer(this)), searchTextsTimer_(new QTimer(this)) {
   store_.push_back(newRow());
   searchTextsTimer_->setInterval(0);
   connect(searchTextsTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareSearchTexts);
+  ordersTimer_->setInterval(0);
+  connect(ordersTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareOrders);
 }
 
 QString TFleetGridModel::heading(int column) {
@@ -78,6 +91,7 @@ void TFleetGridModel::setStoreCell(int store, int column, const QString& text) {
   (*target.written)[column] = text;
   target.search.reset();
   textsChanged();
+  target.changed = changeCount_;
   if (const int row = visibleRow(store); row >= 0) {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
@@ -97,6 +111,7 @@ void TFleetGridModel::fillStoreRow(int store, Korvane::CarPtr car, bool membersh
   target.search.reset();
   target.membershipValid = membershipValid;
   textsChanged();
+  target.changed = changeCount_;
   if (const int row = visibleRow(store); row >= 0) rowChanged(row);
 }
 
@@ -110,6 +125,7 @@ void TFleetGridModel::blankRow(int row) {
   target.written.reset();
   target.search.reset();
   textsChanged();
+  target.changed = changeCount_;
   rowChanged(row);
 }
 
@@ -118,33 +134,39 @@ void TFleetGridModel::removeRowAt(int row) {
   beginRemoveRows(QModelIndex(), row, row);
   store_.erase(store_.begin() + store);
   textsChanged();
+  storeMoved();
   rebuildVisible();
   endRemoveRows();
 }
 
 void TFleetGridModel::insertTopRow() {
   beginInsertRows(QModelIndex(), 0, 0);
-  store_.insert(store_.begin(), newRow());
   textsChanged();
+  storeMoved();
+  store_.insert(store_.begin(), newRow());
   rebuildVisible();
   endInsertRows();
 }
 
-void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
-                                 bool membershipValid) {
-  if (from >= cars.size()) return;
+void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
+                                 std::size_t last, std::span<std::unique_ptr<TRowSearchText>> searchTexts) {
+  last = std::min(last, cars.size());
+  if (from >= last) return;
   const int first = rowCount();
-  const int count = static_cast<int>(cars.size() - from);
+  const int count = static_cast<int>(last - from);
   beginInsertRows(QModelIndex(), first, first + count - 1);
   store_.reserve(store_.size() + count);
   textsChanged();
-  for (std::size_t i = from; i < cars.size(); ++i) {
+  storeMoved();
+  for (std::size_t i = from; i < last; ++i) {
     Row row = newRow();
     row.car = cars[i];
     row.membershipValid = membershipValid;
+    if (i - from < searchTexts.size()) row.search = std::move(searchTexts[i - from]);
     store_.push_back(std::move(row));
     if (filtered_) visible_.push_back(static_cast<int>(store_.size() - 1));
   }
+  scheduleOrders();
   endInsertRows();
 }
 
@@ -157,6 +179,7 @@ void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipVa
     target.written.reset();
     target.search.reset();
     target.membershipValid = membershipValid;
+    target.changed = changeCount_;
   }
   if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
 }
@@ -164,9 +187,13 @@ void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipVa
 void TFleetGridModel::resetToBlank() {
   beginResetModel();
   store_.clear();
-  sortKeys_.reset();
+  for (std::vector<std::uint32_t>& order : orders_) std::vector<std::uint32_t>().swap(order);
+  maker_.reset();
+  makerColumn_ = -1;
+  ordersHeld_ = false;
   nextId_ = 0;
   textsChanged();
+  storeMoved();
   store_.push_back(newRow());
   visible_.clear();
   filtered_ = false;
@@ -174,32 +201,137 @@ void TFleetGridModel::resetToBlank() {
 }
 
 std::vector<int> TFleetGridModel::ascendingOrder(int column) {
-  const int rows = storeRows();
-  if (!sortKeys_ || sortKeys_->column != column || sortKeys_->generation != generation_) {
-    // The keys of another column or of changed texts go first: the new ones reuse their
-    // memory rather than asking the system for more.
-    sortKeys_.reset();
-    auto made = std::make_unique<SortKeys>();
-    made->column = column;
-    made->generation = generation_;
-    made->keys = std::make_unique<TCollationKeys>(rows, [this, column](int store, std::string& scratch) {
-      return storeCellUtf8(store, column, scratch);
-    });
-    made->keyOfRow.assign(nextId_, -1);
-    for (int store = 0; store < rows; ++store) made->keyOfRow[store_[store].id] = store;
-    sortKeys_ = std::move(made);
+  // A preparation of this column under way is overtaken by the click.
+  if (makerColumn_ == column) {
+    maker_.reset();
+    makerColumn_ = -1;
   }
-  std::vector<int> keys(static_cast<std::size_t>(rows));
-  std::vector<int> storeOfKey(static_cast<std::size_t>(rows));
-  for (int store = 0; store < rows; ++store) {
-    const int key = sortKeys_->keyOfRow[store_[store].id];
-    keys[store] = key;
-    storeOfKey[key] = store;
-  }
-  Quicksort(keys, 0, rows - 1, *sortKeys_->keys);
-  std::vector<int> order(static_cast<std::size_t>(rows));
-  for (int i = 0; i < rows; ++i) order[i] = storeOfKey[keys[i]];
+  std::vector<int> stale;
+  if (!orders_[column].empty())
+    for (int store = 0; store < storeRows() && stale.size() <= kMergeLimit; ++store)
+      if (staleFor(store_[store], column)) stale.push_back(store);
+  const bool merge = !orders_[column].empty() && stale.size() <= kMergeLimit;
+  std::vector<int> order = merge ? mergedOrder(column, stale) : fullOrder(column);
+  keepOrder(column, order);
   return order;
+}
+
+// Every row's collation key made and sorted, on two threads for a large fleet.
+std::vector<int> TFleetGridModel::fullOrder(int column) {
+  const int rows = storeRows();
+  const TCollationKeys keys(rows, [this, column](int store, std::string& scratch) {
+    return storeCellUtf8(store, column, scratch);
+  });
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  Quicksort(order, 0, rows - 1, keys);
+  return order;
+}
+
+// The prepared order without the rows changed since, which are sorted among themselves and
+// then each put where its text belongs.
+std::vector<int> TFleetGridModel::mergedOrder(int column, const std::vector<int>& stale) {
+  std::vector<int> clean;
+  clean.reserve(store_.size());
+  for (const std::uint32_t id : orders_[column])
+    if (const int store = storeOfId(id); store >= 0 && !staleFor(store_[store], column)) clean.push_back(store);
+  std::vector<int> changed(stale.size());
+  std::iota(changed.begin(), changed.end(), 0);
+  const TCollationKeys keys(static_cast<int>(stale.size()), [this, column, &stale](int i, std::string& scratch) {
+    return storeCellUtf8(stale[i], column, scratch);
+  });
+  Quicksort(changed, 0, static_cast<int>(changed.size()) - 1, keys);
+  std::vector<int> order;
+  order.reserve(store_.size());
+  std::string scratch;
+  std::string probe;
+  auto from = clean.begin();
+  for (const int i : changed) {
+    const std::string_view text = storeCellUtf8(stale[i], column, scratch);
+    // The first clean row whose text sorts after this one's.
+    const auto place = std::upper_bound(from, clean.end(), text, [&](std::string_view wanted, int store) {
+      return CompareTexts(wanted, storeCellUtf8(store, column, probe)) < 0;
+    });
+    order.insert(order.end(), from, place);
+    order.push_back(stale[i]);
+    from = place;
+  }
+  order.insert(order.end(), from, clean.end());
+  return order;
+}
+
+void TFleetGridModel::keepOrder(int column, const std::vector<int>& order) {
+  std::vector<std::uint32_t>& kept = orders_[column];
+  kept.resize(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) kept[i] = store_[order[i]].id;
+  ordersMadeAt_[column] = changeCount_;
+}
+
+void TFleetGridModel::restartChangeCount() {
+  for (std::vector<std::uint32_t>& order : orders_) order.clear();
+  ordersMadeAt_.fill(0);
+  maker_.reset();
+  makerColumn_ = -1;
+  for (Row& row : store_) row.changed = 0;
+  changeCount_ = 1;
+}
+
+int TFleetGridModel::storeOfId(std::uint32_t id) const {
+  if (!storeOfIdValid_) {
+    storeOfId_.assign(nextId_, -1);
+    for (int store = 0; store < storeRows(); ++store) storeOfId_[store_[store].id] = store;
+    storeOfIdValid_ = true;
+  }
+  return id < storeOfId_.size() ? storeOfId_[id] : -1;
+}
+
+int TFleetGridModel::columnWantingOrder() const {
+  const int rows = storeRows();
+  if (rows < kRowsWorthPreparing) return -1;
+  for (int column = 0; column < kColumns; ++column) {
+    if (orders_[column].empty()) return column;
+    std::size_t stale = 0;
+    for (const Row& row : store_)
+      if (staleFor(row, column) && ++stale > kMergeLimit) return column;
+  }
+  return -1;
+}
+
+void TFleetGridModel::scheduleOrders() {
+  if (!ordersHeld_ && storeRows() >= kRowsWorthPreparing && !ordersTimer_->isActive()) ordersTimer_->start();
+}
+
+void TFleetGridModel::holdSortOrders(bool hold) {
+  ordersHeld_ = hold;
+  if (hold)
+    ordersTimer_->stop();
+  else
+    scheduleOrders();
+}
+
+void TFleetGridModel::prepareOrders() {
+  const auto deadline = TColumnOrderMaker::Clock::now() + kOrderSlice;
+  if (!maker_) {
+    makerColumn_ = columnWantingOrder();
+    if (makerColumn_ < 0) {
+      ordersTimer_->stop();
+      return;
+    }
+    std::vector<std::uint32_t> ids(store_.size());
+    for (std::size_t store = 0; store < store_.size(); ++store) ids[store] = store_[store].id;
+    maker_ = std::make_unique<TColumnOrderMaker>(std::move(ids));
+    makerStartedAt_ = changeCount_;
+  }
+  const int column = makerColumn_;
+  const bool made = maker_->work([this, column](std::uint32_t id, std::string& scratch) {
+    const int store = storeOfId(id);
+    return store < 0 ? std::string_view() : storeCellUtf8(store, column, scratch);
+  }, deadline);
+  if (!made) return;
+  orders_[column] = maker_->takeOrder();
+  ordersMadeAt_[column] = makerStartedAt_;
+  maker_.reset();
+  makerColumn_ = -1;
 }
 
 int TFleetGridModel::lastStoreRowWithPlate(const QString& plate) const {
@@ -223,6 +355,7 @@ void TFleetGridModel::reorder(const std::vector<int>& order) {
   sorted.reserve(store_.size());
   for (const int store : order) sorted.push_back(std::move(store_[store]));
   store_ = std::move(sorted);
+  storeMoved();
   rebuildVisible();
   scheduleSearchTexts();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -232,6 +365,7 @@ void TFleetGridModel::reverseRows() {
   ascendingColumn_ = -1;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::reverse(store_.begin(), store_.end());
+  storeMoved();
   rebuildVisible();
   scheduleSearchTexts();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -246,11 +380,16 @@ void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {
 }
 
 void TFleetGridModel::setFilter(const TSearchQuery& query) {
-  setFilter([this, &query](int store) {
-    return query.matches(searchText(store), [this, store](int column, std::string& scratch) {
-      return storeCellUtf8(store, column, scratch);
-    });
+  // The rows are matched on two threads: each row's search texts are made by the thread that
+  // matches it, if they are missing, and nothing else is written meanwhile.
+  std::vector<char> kept(store_.size());
+  ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
+    for (int store = first; store < last; ++store)
+      kept[static_cast<std::size_t>(store)] = query.matches(searchText(store), [this, store](int column, std::string& scratch) {
+        return storeCellUtf8(store, column, scratch);
+      });
   });
+  setFilter([&kept](int store) { return kept[static_cast<std::size_t>(store)] != 0; });
 }
 
 const TRowSearchText& TFleetGridModel::searchText(int store) const {

@@ -21,11 +21,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Korvane/FleetList.h"
+#include "windows/fleet/grid/ColumnOrder.h"
 #include "windows/fleet/grid/GridSort.h"
 #include "windows/fleet/search/SearchQuery.h"
 #include "windows/fleet/grid/VehicleCells.h"
@@ -58,7 +60,13 @@ class TFleetGridModel : public QAbstractTableModel {
   // A new blank row above all others.
   void insertTopRow();
   // One new row at the end for each vehicle, filled from it.
-  void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid);
+  // `searchTexts`, when given, are the new rows' search texts, made from the same vehicles
+  // with the same membership (by the download, which owned them), one for each in order,
+  // taken over.
+  // Vehicles from `from` up to `last` (the end at most).
+  void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
+                  std::size_t last = SIZE_MAX,
+                  std::span<std::unique_ptr<TRowSearchText>> searchTexts = {});
   // Refills rows 0, 1, ... from the vehicles, as far as there are rows.
   void refillRows(const Korvane::CarList& cars, bool membershipValid);
   // One blank row, no filter.
@@ -78,8 +86,9 @@ class TFleetGridModel : public QAbstractTableModel {
   // The last row whose column 0 is exactly `plate`, or -1.
   int lastStoreRowWithPlate(const QString& plate) const;
   // Every store index, in ascending order of the column's texts (case-insensitive, in the
-  // locale's collation; equal texts in no particular order). The collation keys are kept
-  // for the next sort by the same column as long as no text changes.
+  // locale's collation; equal texts in no particular order). It starts from the column's
+  // prepared order, where one is, and places only the rows changed since; otherwise it sorts
+  // every row and keeps the order for the next time.
   std::vector<int> ascendingOrder(int column);
   // Puts the rows in the order given (store indexes, each once); hidden rows stay hidden.
   void reorder(const std::vector<int>& order);
@@ -103,8 +112,14 @@ class TFleetGridModel : public QAbstractTableModel {
   // While on, rows without search texts get them in slices whenever the event loop is idle,
   // so that a search finds them made. Off at start: rows cost no search texts until then.
   void setSearchTextsPrepared(bool on);
+  bool searchTextsPrepared() const { return searchTextsWanted_; }
   // Every row has its search texts.
   bool searchTextsReady() const;
+  // While held, no order is prepared: rows still arriving would make it stale at once.
+  void holdSortOrders(bool hold);
+  // Every column has an order prepared that no change of a text has touched since (fleets
+  // too small to be worth it have none: their sort is quick).
+  bool sortOrdersReady() const { return columnWantingOrder() < 0; }
   void removeFilter();
   bool isFiltered() const { return filtered_; }
 
@@ -115,25 +130,43 @@ class TFleetGridModel : public QAbstractTableModel {
     std::unique_ptr<WrittenCells> written;  // cells written after the fill
     mutable std::unique_ptr<TRowSearchText> search;  // its search texts, until a text changes
     std::uint32_t id = 0;                    // the row's own number, whatever its place
-    bool membershipValid = false;
-    bool hidden = false;
-  };
-  // The keys of the last sort: valid for its column while `generation` is the model's.
-  struct SortKeys {
-    int column = -1;
-    std::uint64_t generation = 0;
-    std::unique_ptr<TCollationKeys> keys;
-    std::vector<int> keyOfRow;  // by row id
+    std::uint32_t changed : 30 = 0;          // the change count when a text of it last changed
+    std::uint32_t membershipValid : 1 = 0;
+    std::uint32_t hidden : 1 = 0;
   };
 
-  Row newRow() { Row row; row.id = nextId_++; return row; }
+  Row newRow() {
+    Row row;
+    row.id = nextId_++;
+    row.changed = changeCount_;
+    return row;
+  }
   void rebuildVisible();
   void rowChanged(int row);
-  // Any change of a text: sort keys made before no longer hold, search texts may be missing.
+  // Any change of a text: the rows stand in no sorted order any more, search texts and
+  // prepared orders may be missing. Rows whose texts changed take the new change count.
   void textsChanged() {
     ++generation_;
+    if (++changeCount_ == kChangeCountLimit) restartChangeCount();
     scheduleSearchTexts();
+    scheduleOrders();
   }
+  // The change count fills the rows' 30 bits: every order is made anew from then on.
+  static constexpr std::uint32_t kChangeCountLimit = (1u << 30) - 1;
+  void restartChangeCount();
+  // The rows moved in the store.
+  void storeMoved() { storeOfIdValid_ = false; }
+  int storeOfId(std::uint32_t id) const;
+  // The texts of the row changed since the column's prepared order was made.
+  bool staleFor(const Row& row, int column) const { return row.changed > ordersMadeAt_[column]; }
+  std::vector<int> fullOrder(int column);
+  std::vector<int> mergedOrder(int column, const std::vector<int>& stale);
+  void keepOrder(int column, const std::vector<int>& order);
+  // Starts preparing the orders of columns that have none, in idle slices.
+  void scheduleOrders();
+  // One slice of the preparation of the next column without an order.
+  void prepareOrders();
+  int columnWantingOrder() const;
   // Looks for rows without search texts again from the first row, when they are prepared.
   void scheduleSearchTexts();
   // Makes the search texts of the next rows that lack them, a slice at a time.
@@ -142,7 +175,18 @@ class TFleetGridModel : public QAbstractTableModel {
   std::vector<Row> store_;
   std::uint32_t nextId_ = 0;
   std::uint64_t generation_ = 0;
-  std::unique_ptr<SortKeys> sortKeys_;
+  // Each column's ascending order (row ids) as prepared in idle time or left by its last sort,
+  // and the change count it was made at: rows changed since are put in their places anew.
+  std::array<std::vector<std::uint32_t>, kColumns> orders_;
+  std::array<std::uint32_t, kColumns> ordersMadeAt_{};
+  std::uint32_t changeCount_ = 0;
+  std::unique_ptr<TColumnOrderMaker> maker_;  // the column being prepared, if any
+  int makerColumn_ = -1;
+  std::uint32_t makerStartedAt_ = 0;
+  QTimer* ordersTimer_;
+  bool ordersHeld_ = false;
+  mutable std::vector<int> storeOfId_;
+  mutable bool storeOfIdValid_ = false;
   int ascendingColumn_ = -1;  // the column of the last sortAscending, until the order changes
   std::uint64_t ascendingGeneration_ = 0;
   std::vector<int> visible_;  // store indexes of the visible rows while filtered

@@ -87,6 +87,12 @@ std::string_view TRowSearchText::foldedCell(int column) const {
   return std::string_view(folded_).substr(start, ends_[column] - start);
 }
 
+std::unique_ptr<TRowSearchText> CarSearchText(const Korvane::TCar& car, bool membershipValid) {
+  return std::make_unique<TRowSearchText>([&car, membershipValid](int column, std::string& scratch) {
+    return CarCellUtf8(car, column, membershipValid, scratch);
+  });
+}
+
 // ---- Finding a word ------------------------------------------------------------------------------
 
 TWordFinder::TWordFinder(std::string_view word) : word_(word) {

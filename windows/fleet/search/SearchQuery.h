@@ -64,6 +64,9 @@ class TRowSearchText {
   std::uint16_t capitals_ = 0;                   // bit c: cell c had a Latin capital
 };
 
+// The search texts of a row filled from `car` with nothing written over it.
+std::unique_ptr<TRowSearchText> CarSearchText(const Korvane::TCar& car, bool membershipValid);
+
 // Finds a word in texts: memchr for the byte of the word that is least common in fleet texts,
 // then the whole word compared where that byte stands.
 class TWordFinder {
