@@ -6,6 +6,7 @@
 #include "app/TFormMsg.h"
 #include "platform/platform.h"
 #include "windows/editor/TFormInput.h"
+#include "windows/editor/TFormInputChecks.h"
 #include "app/TrimBlanks.h"
 
 namespace {
@@ -50,28 +51,61 @@ bool TFormInput::refuse(bool failed, const QString& message, QWidget* focus) {
   return true;
 }
 
+std::optional<TInputFault> CheckVehicleInput(const TVehicleInput& in, int inputMode, const TTakenTest& isTaken) {
+  using F = TInputField;
+  const std::string ownPlate = Utf8(in.ownPlate);
+  const bool editing = inputMode == TFormInput::kEdit;
+  std::optional<TInputFault> fault;
+  const auto refuse = [&fault](bool failed, F field, const QString& message) {
+    if (failed) fault = TInputFault{field, message};
+    return failed;
+  };
+  refuse(Blank(in.mobile), F::kMobile, QStringLiteral("请输入随车手机!")) ||
+      refuse(!Korvane::CheckPattern(Utf8(in.mobile), "Phone"), F::kMobile, QStringLiteral("手机号码无效!")) ||
+      refuse(isTaken(2, ownPlate, Utf8(in.mobile)), F::kMobile, QStringLiteral("随车手机已经添加!")) ||
+      refuse(Blank(in.plate), F::kPlate, QStringLiteral("请输入车牌号码!")) ||
+      refuse(!TFormInput::checkPlate(in.plate), F::kPlate, QStringLiteral("车牌号码格式不正确!")) ||
+      refuse(isTaken(1, ownPlate, Utf8(in.plate)), F::kPlate, QStringLiteral("车牌号码已经添加!")) ||
+      (editing && (refuse(Blank(in.driver), F::kDriver, QStringLiteral("请输入随车司机!")) ||
+                   refuse(Blank(in.flow), F::kFlow, QStringLiteral("请选择期望流向!")) ||
+                   refuse(Blank(in.model) || !TFormInput::checkModel(in.modelCodes), F::kModel,
+                          QStringLiteral("请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!")) ||
+                   refuse(Blank(in.length), F::kLength, QStringLiteral("请选择车长!")) ||
+                   refuse(Blank(in.tonnage), F::kTonnage, QStringLiteral("请选择吨位!")))) ||
+      refuse(Korvane::CheckPattern(Utf8(in.driver), "IllegalChar"), F::kDriver,
+             QStringLiteral("随车司机不能包含以下字符:") + kIllegalCharacters) ||
+      refuse(!ValidDimension(in.width), F::kWidth, QStringLiteral("车宽数据无效!")) ||
+      refuse(!ValidDimension(in.height), F::kHeight, QStringLiteral("车高数据无效!")) ||
+      refuse(!ValidDimension(in.volume), F::kVolume, QStringLiteral("容积数据无效!")) ||
+      refuse(Korvane::CheckPattern(Utf8(in.memo), "IllegalChar"), F::kMemo,
+             QStringLiteral("备注不能包含以下字符:") + kIllegalCharacters);
+  return fault;
+}
+
+// The control of the editor that shows a field.
+static QWidget* ControlOf(TFormInput& editor, TInputField field) {
+  switch (field) {
+    case TInputField::kMobile: return editor.txt_mobile;
+    case TInputField::kPlate: return editor.txt_code;
+    case TInputField::kDriver: return editor.txt_driver;
+    case TInputField::kFlow: return editor.txt_flow;
+    case TInputField::kModel: return editor.txt_model;
+    case TInputField::kLength: return editor.txt_length;
+    case TInputField::kTonnage: return editor.txt_tonnage;
+    case TInputField::kWidth: return editor.txt_width;
+    case TInputField::kHeight: return editor.txt_height;
+    case TInputField::kVolume: return editor.txt_volume;
+    case TInputField::kMemo: return editor.txt_memo;
+  }
+  return editor.txt_mobile;
+}
+
 bool TFormInput::checkInput() {
-  const std::string ownPlate = Utf8(txt_code->hiddenValue());
-  const bool editing = inputMode == kEdit;
-  const bool failed =
-      refuse(Blank(txt_mobile->text()), QStringLiteral("请输入随车手机!"), txt_mobile) ||
-      refuse(!Korvane::CheckPattern(Utf8(txt_mobile->text()), "Phone"), QStringLiteral("手机号码无效!"), txt_mobile) ||
-      refuse(Korvane::IsTaken(2, ownPlate, Utf8(txt_mobile->text())), QStringLiteral("随车手机已经添加!"), txt_mobile) ||
-      refuse(Blank(txt_code->text()), QStringLiteral("请输入车牌号码!"), txt_code) ||
-      refuse(!checkPlate(txt_code->text()), QStringLiteral("车牌号码格式不正确!"), txt_code) ||
-      refuse(Korvane::IsTaken(1, ownPlate, Utf8(txt_code->text())), QStringLiteral("车牌号码已经添加!"), txt_code) ||
-      (editing && (refuse(Blank(txt_driver->text()), QStringLiteral("请输入随车司机!"), txt_driver) ||
-                   refuse(Blank(txt_flow->text()), QStringLiteral("请选择期望流向!"), txt_flow) ||
-                   refuse(Blank(txt_model->text()) || !checkModel(txt_model->hiddenValue()),
-                          QStringLiteral("请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"), txt_model) ||
-                   refuse(Blank(txt_length->text()), QStringLiteral("请选择车长!"), txt_length) ||
-                   refuse(Blank(txt_tonnage->text()), QStringLiteral("请选择吨位!"), txt_tonnage))) ||
-      refuse(Korvane::CheckPattern(Utf8(txt_driver->text()), "IllegalChar"),
-             QStringLiteral("随车司机不能包含以下字符:") + kIllegalCharacters, txt_driver) ||
-      refuse(!ValidDimension(txt_width->text()), QStringLiteral("车宽数据无效!"), txt_width) ||
-      refuse(!ValidDimension(txt_height->text()), QStringLiteral("车高数据无效!"), txt_height) ||
-      refuse(!ValidDimension(txt_volume->text()), QStringLiteral("容积数据无效!"), txt_volume) ||
-      refuse(Korvane::CheckPattern(Utf8(txt_memo->toPlainText()), "IllegalChar"),
-             QStringLiteral("备注不能包含以下字符:") + kIllegalCharacters, txt_memo);
-  return !failed;
+  const TVehicleInput input{txt_mobile->text(),  txt_code->text(),    txt_code->hiddenValue(),
+                            txt_driver->text(),  txt_flow->text(),    txt_model->text(),
+                            txt_model->hiddenValue(), txt_length->text(), txt_tonnage->text(),
+                            txt_width->text(),   txt_height->text(),  txt_volume->text(),
+                            txt_memo->toPlainText()};
+  const std::optional<TInputFault> fault = CheckVehicleInput(input, inputMode, Korvane::IsTaken);
+  return !(fault && refuse(true, fault->message, ControlOf(*this, fault->field)));
 }

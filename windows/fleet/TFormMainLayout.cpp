@@ -7,12 +7,13 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "app/Accessibility.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TFormMain.h"
-#include "app/Accessibility.h"
+#include "windows/fleet/import/TVehicleImport.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ void TFormMain::buildMainMenu() {
   connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
   connect(N2, &QAction::triggered, this, &TFormMain::Img_closeClick);
   connect(N25, &QAction::triggered, this, &TFormMain::exportListClick);
+  // The vehicle import, beside the export.
+  connect(NewAction(this, N1, "N26", "导入车辆(&I)..."), &QAction::triggered, this, [this] { TVehicleImport(*this).run(); });
   connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
   connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
   connect(N21, &QAction::triggered, this, &TFormMain::N21Click);
@@ -191,6 +194,8 @@ void TFormMain::buildPopupMenu() {
   connect(N4, &QAction::triggered, this, &TFormMain::btn_editClick);
   connect(N3, &QAction::triggered, this, &TFormMain::N3Click);
   connect(N24, &QAction::triggered, this, &TFormMain::exportListClick);
+  connect(NewAction(this, PopupMenu1, "N27", "导入车辆(&I)..."), &QAction::triggered, this,
+          [this] { TVehicleImport(*this).run(); });
 }
 
 QWidget* TFormMain::buildFleetArea() {

@@ -147,12 +147,16 @@ class FleetExportTest : public QObject {
 void FleetExportTest::theMenusOfferTheExportAtTheirEnds() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
+  // The export is followed only by the import beside it ("导入车辆(&I)...").
   const QList<QAction*> popup = window.PopupMenu1->actions();
-  QCOMPARE(popup.last()->text(), QStringLiteral("导出列表(&X)..."));
-  QVERIFY(popup[popup.size() - 2]->isSeparator());
-  QCOMPARE(popup[popup.size() - 3], window.N3);  // every earlier item keeps its place
-  QCOMPARE(window.N1->actions().last()->text(), QStringLiteral("导出列表(&X)..."));
-  QCOMPARE(window.N1->actions()[window.N1->actions().size() - 2], window.N2);
+  QCOMPARE(popup[popup.size() - 2]->text(), QStringLiteral("导出列表(&X)..."));
+  QCOMPARE(popup.last()->text(), QStringLiteral("导入车辆(&I)..."));
+  QVERIFY(popup[popup.size() - 3]->isSeparator());
+  QCOMPARE(popup[popup.size() - 4], window.N3);  // every earlier item keeps its place
+  const QList<QAction*> settings = window.N1->actions();
+  QCOMPARE(settings[settings.size() - 2]->text(), QStringLiteral("导出列表(&X)..."));
+  QCOMPARE(settings.last()->text(), QStringLiteral("导入车辆(&I)..."));
+  QCOMPARE(settings[settings.size() - 3], window.N2);
 }
 
 void FleetExportTest::exportsWhatTheGridShows_data() {

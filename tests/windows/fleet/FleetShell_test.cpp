@@ -164,7 +164,7 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
                         "N14 优惠活动", "N15 联系客服"}));
   QCOMPARE(ActionNames(window.N1->actions()),
            (QStringList{"N19 自动登录", "N18 开机启动", "N16 显示设置", "N17 修改信息", "N9 修改密码",
-                        "N2 退出系统", "N25 导出列表(&X)..."}));
+                        "N2 退出系统", "N25 导出列表(&X)...", "N26 导入车辆(&I)..."}));
   QCOMPARE(ActionNames(window.N10->actions()),
            (QStringList{"N11 消费记录", "N12 账户充值", "N21 购买套餐", "N20 积分兑换"}));
   QVERIFY(!window.N1111->isVisible());
@@ -174,7 +174,8 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
   QVERIFY(window.N19->isCheckable() && window.N18->isCheckable());
   QCOMPARE(ActionNames(window.PopupMenu1->actions()),
            (QStringList{"N7 开通定位(&O)", "N22 刷新状态(&R)", "N5 立即定位(&L)", "N6 历史轨迹(&H)",
-                        "N13 证件核查(&C)", "N4 修改车辆(&E)", "N3 删除车辆(&D)", " ", "N24 导出列表(&X)..."}));
+                        "N13 证件核查(&C)", "N4 修改车辆(&E)", "N3 删除车辆(&D)", " ", "N24 导出列表(&X)...",
+                        "N27 导入车辆(&I)..."}));
 }
 
 void FleetShellTest::showFillsTheWorkAreaAndStartsTheTimers() {

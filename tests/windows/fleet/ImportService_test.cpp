@@ -1,0 +1,392 @@
+// The vehicle import against the development service: the menu entries, a workbook of the
+// client's own export and one of openpyxl with numbers in the mobile column imported and read
+// back from the service field by field, a GBK CSV file, the preview's marks and counts, a row
+// the service refuses with a network failure halfway (what was added stays, the failed rows'
+// workbook lists the rest), cancel after the row in flight, and open locating when chosen.
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+#include "FleetTestSupport.h"
+#include "QtTestMain.h"
+#include "platform/platform.h"
+#include "support/TempDir.h"
+#include "windows/fleet/export/FleetExport.h"
+#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/import/ImportPreviewModel.h"
+#include "windows/fleet/import/TFormImportPreview.h"
+#include "windows/fleet/import/TFormImportProgress.h"
+#include "windows/fleet/import/TVehicleImport.h"
+#include "windows/fleet/import/XlsxReader.h"
+
+using namespace fleettest;
+
+namespace {
+
+// The import with its dialogs answered by the test.
+class TTestImport : public TVehicleImport {
+ public:
+  using TVehicleImport::TVehicleImport;
+
+  std::function<int(TFormImportPreview&)> preview = [](TFormImportPreview&) { return TFormBase::mrOk; };
+  std::function<void(TFormImportProgress&)> progressShown;
+  std::function<void(const Korvane::CarPtr&)> added;
+  QString importPath;
+  QString failedRowsPath;  // "导出失败行" is pressed in the summary when set
+  QString summary;
+  bool previewShown = false;
+
+ protected:
+  QString chooseImportFile() override { return importPath; }
+  QString chooseFailedRowsFile() override { return failedRowsPath; }
+  int showPreview(TFormImportPreview& form) override {
+    previewShown = true;
+    return preview(form);
+  }
+  void showProgress(TFormImportProgress& progress) override {
+    if (progressShown) progressShown(progress);
+    TVehicleImport::showProgress(progress);
+  }
+  void showSummary(TFormImportSummary& form) override {
+    summary = form.lb_summary->text();
+    if (!failedRowsPath.isEmpty()) form.btn_failed->click();
+  }
+  void vehicleAdded(const Korvane::CarPtr& car) override {
+    if (added) added(car);
+  }
+};
+
+bool WriteWorkbook(const QString& kind, const std::string& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VANDREL_TESTS_DIR "/windows/fleet/write_import_workbooks.py"),
+                                                    kind, QString::fromStdString(path)});
+  return python.waitForFinished(60000) && python.exitCode() == 0;
+}
+
+bool HasOpenpyxl() {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+  return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+using CsvRow = std::vector<std::string>;
+
+// A CSV of the template's columns in UTF-8: mobile, plate, driver, flow, types, length, tonnage.
+std::string CsvOf(const std::vector<CsvRow>& rows) {
+  std::string text = "随车手机,车牌号码,随车司机,期望流向,车型,车长,吨位\r\n";
+  for (const CsvRow& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) text += (i ? ",\"" : "\"") + row[i] + "\"";
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Vehicle `n` (1 to 9) with only its mobile 1391111000n, its plate 川A1111n and a driver.
+CsvRow Plain(int n, const std::string& driver, const std::string& flow = "") {
+  return {"1391111000" + std::to_string(n), "川A1111" + std::to_string(n), driver, flow, "", "", ""};
+}
+
+Korvane::CarPtr ServiceCar(FleetFixture& fixture, const std::string& plate) {
+  for (const Korvane::CarPtr& car : fixture.serviceList())
+    if (car->plate_number == plate) return car;
+  return nullptr;
+}
+
+// A server in front of the fleet's proxy that passes the first `passed` adds on and drops the
+// connection of every later one, as a network that fails in the middle of an import.
+class FailingAfter {
+ public:
+  FailingAfter(const FleetFixture& fixture, int passed)
+      : target_(fixture.proxy.baseUrl()),
+        server_([this, passed](const testsupport::CapturedRequest& request) {
+          if (PathOf(request.target) == "/car/add" && ++adds_ > passed) return testsupport::Reply::Drop();
+          if (request.method == "POST")
+            return testsupport::Reply::Json(Korvane::Http::PostForm(target_ + request.target, request.body));
+          return testsupport::Reply::Json(Korvane::Http::Get(target_ + request.target));
+        }) {
+    Korvane::SetApiBaseUrl(server_.baseUrl());
+  }
+  ~FailingAfter() { Korvane::SetApiBaseUrl(target_); }
+
+ private:
+  std::string target_;
+  std::atomic<int> adds_{0};
+  testsupport::LoopbackServer server_;
+};
+
+// The fleet window shown with the demo fleet loaded, and a folder for the files.
+struct ImportScene {
+  FleetFixture fixture;
+  TRecordingFormMain& window = fixture.show();
+  TempDir folder;
+  bool idle = fixture.waitUntilIdle();
+
+  // A CSV file of the rows, in UTF-8 or in code page 936.
+  QString csv(const std::vector<CsvRow>& rows, bool gbk = false) {
+    const std::string path = folder.path() + "车辆.csv";
+    WriteFile(path, gbk ? platform::Utf8ToCp936(CsvOf(rows)) : CsvOf(rows));
+    return QString::fromStdString(path);
+  }
+};
+
+}  // namespace
+
+class ImportServiceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void theMenusOfferTheImportBesideTheExport();
+  void importsAWorkbookOfTheClientsExport();
+  void importsAWorkbookOfOpenpyxlWithNumbers();
+  void importsAGbkCsvFile();
+  void thePreviewMarksFaultyRowsAndCancelSendsNothing();
+  void aRefusedRowAndANetworkFailureHalfway();
+  void cancelStopsAfterTheRowInFlight();
+  void opensLocatingWhenChosen();
+  void anUnreadableFileIsReportedAndNothingSent();
+
+ private:
+  std::unique_ptr<ImportScene> scene_;
+};
+
+void ImportServiceTest::init() {
+  scene_ = std::make_unique<ImportScene>();
+  QVERIFY(scene_->idle);
+}
+
+void ImportServiceTest::cleanup() { scene_.reset(); }
+
+void ImportServiceTest::theMenusOfferTheImportBesideTheExport() {
+  const TFormMain& window = scene_->window;
+  const QList<QAction*> popup = window.PopupMenu1->actions();
+  QCOMPARE(popup.last()->text(), QStringLiteral("导入车辆(&I)..."));
+  QCOMPARE(popup[popup.size() - 2], window.N24);
+  const QList<QAction*> settings = window.N1->actions();
+  QCOMPARE(settings.last()->text(), QStringLiteral("导入车辆(&I)..."));
+  QCOMPARE(settings[settings.size() - 2], window.N25);
+}
+
+void ImportServiceTest::importsAWorkbookOfTheClientsExport() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  const Korvane::CarList before = fixture.serviceList();
+  const std::string path = folder.path() + "车辆列表.xlsx";
+  QCOMPARE(fleet::WriteXlsx(fleet::ExportTableOf(*window.grid), path), std::string());
+  // Five vehicles leave the service; the window loads the fleet without them.
+  fixture.keepVehicles(before.size() - 5);
+  window.btn_refreshClick();
+  QVERIFY(fixture.waitUntilIdle());
+  const int shownBefore = window.grid->dataRows();
+
+  TTestImport import(window);
+  int ready = 0, faulty = 0;
+  import.preview = [&](TFormImportPreview& preview) {
+    ready = preview.readyRows();
+    faulty = preview.faultyRows();
+    return TFormBase::mrOk;
+  };
+  import.importFile(QString::fromStdString(path));
+  QCOMPARE(ready, 5);
+  QCOMPARE(faulty, int(before.size()) - 5);  // still in the fleet: "随车手机已经添加!"
+  QCOMPARE(import.counts().added, 5);
+  for (const fleetimport::TRefusedRow& refused : import.failedRows())
+    QCOMPARE(refused.reason, std::string("随车手机已经添加!"));
+  // Each removed vehicle is back with what the export showed of it.
+  for (std::size_t i = before.size() - 5; i < before.size(); ++i) {
+    const Korvane::TCar& original = *before[i];
+    const Korvane::CarPtr back = ServiceCar(fixture, original.plate_number);
+    QVERIFY2(back != nullptr, original.plate_number.c_str());
+    QCOMPARE(back->locate_number.str(), original.locate_number.str());
+    QCOMPARE(back->driver_name.str(), original.driver_name.str());
+    QCOMPARE(fleet::VehicleInfoText(*back), fleet::VehicleInfoText(original));
+    QCOMPARE(back->description.str(), original.description.str());
+    QCOMPARE(back->expected_flow.str(), original.expected_flow.str());
+  }
+  QCOMPARE(window.grid->dataRows(), shownBefore + 5);
+  QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before.size()));
+  QCOMPARE(import.summary,
+           QStringLiteral("导入结束\r\n\r\n成功添加: 5 辆\r\n检查未通过: %1 辆\r\n服务拒绝: 0 辆\r\n未发送: 0 辆").arg(faulty));
+}
+
+void ImportServiceTest::importsAWorkbookOfOpenpyxlWithNumbers() {
+  if (!HasOpenpyxl()) QSKIP("python3-openpyxl is not installed (scripts/setup installs it)");
+  auto& [fixture, window, folder, idle] = *scene_;
+  const std::string path = folder.path() + "typed.xlsx";
+  QVERIFY(WriteWorkbook(QStringLiteral("typed"), path));
+  TTestImport import(window);
+  import.importFile(QString::fromStdString(path));
+  QCOMPARE(import.counts().added, 1);
+  QCOMPARE(import.counts().refusedByChecks, 1);
+  QCOMPARE(import.failedRows()[0].reason, std::string("吨位\"32.5\"不在可选的吨位中!"));
+  const Korvane::CarPtr added = ServiceCar(fixture, "浙A12345");
+  QVERIFY(added != nullptr);
+  QCOMPARE(added->locate_number.str(), std::string("13912345678"));
+  QCOMPARE(added->driver_name.str(), std::string("张三"));
+  QCOMPARE(added->driver_gender.str(), std::string("男"));
+  QCOMPARE(added->length.str(), std::string("4.2"));
+  QCOMPARE(added->tonnage.str(), std::string("30"));
+  QCOMPARE(Korvane::FindCar("浙A12345")->locate_number.str(), std::string("13912345678"));
+}
+
+void ImportServiceTest::importsAGbkCsvFile() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  const QString path = scene_->csv(
+      {{"13911110001", "川A11111", "王五", "杭州市,宁波市", "半挂一拖二,厢式,冷藏车", "17.5", "30"}, Plain(2, "赵六", "全国")},
+      true);
+  TTestImport import(window);
+  import.importFile(path);
+  QCOMPARE(import.counts().added, 2);
+  const Korvane::CarPtr first = ServiceCar(fixture, "川A11111");
+  QVERIFY(first != nullptr);
+  QCOMPARE(first->driver_name.str(), std::string("王五"));
+  QCOMPARE(first->model_1.str() + first->model_2.str() + first->model_3.str(), std::string("CM1_01CM2_04CM3_01"));
+  QCOMPARE(first->length.str(), std::string("17.5"));
+  QCOMPARE(first->expected_flow.str(), std::string("杭州市,宁波市"));
+  // The fleet list keeps the names, as the editor leaves it.
+  QCOMPARE(Korvane::FindCar("川A11111")->expected_flow.str(), std::string("杭州市,宁波市"));
+  QVERIFY(ServiceCar(fixture, "川A11112") != nullptr);
+}
+
+void ImportServiceTest::thePreviewMarksFaultyRowsAndCancelSendsNothing() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  CsvRow invalidMobile = Plain(2, "赵六");
+  invalidMobile[0] = "1391111000";
+  const QString path = scene_->csv({Plain(1, "王五"), invalidMobile, Plain(3, "孙七", "火星")});
+  TTestImport import(window);
+  QString counts;
+  bool openChecked = true, importEnabled = false;
+  QVariant faultyMobile, readyMobile;
+  QString state;
+  const std::string templatePath = folder.path() + "模板.xlsx";
+  import.preview = [&](TFormImportPreview& preview) {
+    counts = preview.lb_counts->text();
+    openChecked = preview.chb_open->isChecked();
+    importEnabled = preview.btn_import->isEnabled();
+    const QAbstractItemModel* model = preview.grid->model();
+    const int mobile = TImportPreviewModel::kFirstFieldColumn + fleetimport::kMobile;
+    faultyMobile = model->data(model->index(1, mobile), Qt::BackgroundRole);
+    readyMobile = model->data(model->index(0, mobile), Qt::BackgroundRole);
+    state = model->data(model->index(2, TImportPreviewModel::kStateColumn), Qt::DisplayRole).toString();
+    // "导出导入模板" writes the empty template.
+    preview.chooseTemplateFile = [&] { return QString::fromStdString(templatePath); };
+    QTest::mouseClick(preview.btn_template, Qt::LeftButton);
+    return TFormBase::mrCancel;
+  };
+  import.importFile(path);
+  QCOMPARE(counts, QStringLiteral("共 3 行: 可导入 1 行, 有误 2 行"));
+  QVERIFY(!openChecked);
+  QVERIFY(importEnabled);
+  QVERIFY(faultyMobile.isValid());
+  QVERIFY(!readyMobile.isValid());
+  QCOMPARE(state, QStringLiteral("期望流向中的地区\"火星\"不存在!"));
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导入模板已保存"));
+  const fleetimport::TSheetRows written = fleetimport::ReadXlsxFile(templatePath);
+  QCOMPARE(written.rows.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(written.rows[0].cells[0]), QStringLiteral("随车手机"));
+  QVERIFY(fixture.proxy.callsOf("/car/add").empty());
+  QVERIFY(import.summary.isEmpty());
+}
+
+void ImportServiceTest::aRefusedRowAndANetworkFailureHalfway() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  // The service has the second plate since the window loaded: the check cannot see it.
+  fixture.addVehicle("川A11112", "13911119999", [](Korvane::TCar&) {});
+  const QString path =
+      scene_->csv({Plain(1, "甲"), Plain(2, "乙"), Plain(3, "丙"), Plain(4, "丁"), Plain(5, "戊")});
+  TTestImport import(window);
+  import.failedRowsPath = QString::fromStdString(folder.path() + "失败.xlsx");
+  {
+    // The fourth add meets a dropped connection.
+    const FailingAfter network(fixture, 3);
+    import.importFile(path);
+  }
+  const TImportCounts counts = import.counts();
+  QCOMPARE(counts.added, 2);
+  QCOMPARE(counts.refusedByService, 1);
+  QCOMPARE(counts.notSent, 2);
+  // The usual failure box, then the box of the failed rows' workbook.
+  QVERIFY(fixture.watcher.shown().size() >= 2);
+  QCOMPARE(fixture.watcher.shown()[0].caption, QStringLiteral("提示"));
+  QVERIFY(fixture.watcher.shown()[0].text.contains(QStringLiteral("请检查本机网络连接是否正常!")));
+  QCOMPARE(fixture.watcher.shown()[1].text, QStringLiteral("失败行已导出\r\n\r\n共 3 行"));
+  // What was added stays, in the fleet list and at the service.
+  QVERIFY(Korvane::FindCar("川A11111") && Korvane::FindCar("川A11113"));
+  QVERIFY(!Korvane::FindCar("川A11114"));
+  QVERIFY(ServiceCar(fixture, "川A11113") != nullptr);
+  QVERIFY(ServiceCar(fixture, "川A11114") == nullptr);
+  // The failed rows' workbook lists the refused row with the service's message and the rest.
+  const fleetimport::TSheetRows failed = fleetimport::ReadXlsxFile(import.failedRowsPath.toStdString());
+  QCOMPARE(failed.error, std::string());
+  QCOMPARE(failed.rows.size(), std::size_t(4));
+  QCOMPARE(failed.rows[0].cells.back(), std::string("失败原因"));
+  QCOMPARE(failed.rows[1].cells[fleetimport::kPlate], std::string("川A11112"));
+  QVERIFY(failed.rows[1].cells.back().find("[代码:") != std::string::npos);
+  QCOMPARE(failed.rows[2].cells[fleetimport::kPlate], std::string("川A11114"));
+  QCOMPARE(failed.rows[2].cells.back(), std::string("未发送: 网络连接失败"));
+  QCOMPARE(failed.rows[3].cells[fleetimport::kPlate], std::string("川A11115"));
+}
+
+void ImportServiceTest::cancelStopsAfterTheRowInFlight() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙"), Plain(3, "丙")});
+  fixture.proxy.holdPath("/car/add");
+  TTestImport import(window);
+  QString inFlight, whileCancelling;
+  bool held = false;
+  import.progressShown = [&](TFormImportProgress& progress) {
+    // "取消" while the first row is held at the service, then the row is let through.
+    QTimer::singleShot(0, &progress, [&] {
+      held = QTest::qWaitFor(
+          [&] { return fixture.proxy.heldRequests() == 1 && progress.lb_rows->text().contains("川A"); }, 10000);
+      inFlight = progress.lb_rows->text();
+      QTest::mouseClick(progress.btn_cancel, Qt::LeftButton);
+      whileCancelling = progress.lb_rows->text();
+      fixture.proxy.releasePath("/car/add");
+    });
+  };
+  import.importFile(path);
+  QVERIFY(held);
+  QCOMPARE(inFlight, QStringLiteral("正在导入第 1 / 3 辆车: 川A11111"));
+  QCOMPARE(whileCancelling, QStringLiteral("正在取消..."));
+  QCOMPARE(import.counts().added, 1);
+  QCOMPARE(import.counts().notSent, 2);
+  QCOMPARE(fixture.proxy.callsOf("/car/add").size(), std::size_t(1));
+  QCOMPARE(import.failedRows()[0].reason, std::string("未发送: 导入已取消"));
+}
+
+void ImportServiceTest::opensLocatingWhenChosen() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙")});
+  TTestImport import(window);
+  import.preview = [](TFormImportPreview& preview) {
+    preview.chb_open->setChecked(true);
+    return TFormBase::mrOk;
+  };
+  SystemBoxWatcher outcomes;  // the window's boxes of the open-locate answers
+  import.importFile(path);
+  QCOMPARE(import.counts().added, 2);
+  QVERIFY(QTest::qWaitFor([&] { return outcomes.texts.size() == 2; }, 10000));
+  const std::vector<Parameters> calls = fixture.proxy.callsOf("/car/open_locate");
+  QCOMPARE(std::set<std::string>({calls[0].at("plate_number"), calls[1].at("plate_number")}),
+           std::set<std::string>({"川A11111", "川A11112"}));
+}
+
+void ImportServiceTest::anUnreadableFileIsReportedAndNothingSent() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  TTestImport import(window);
+  import.importPath = QString::fromStdString(folder.path() + "gone.xlsx");
+  import.run();
+  QVERIFY(!import.previewShown);
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+  QVERIFY(fixture.watcher.shown()[0].text.startsWith(QStringLiteral("导入失败\r\n\r\n无法读取文件")));
+  QVERIFY(fixture.proxy.callsOf("/car/add").empty());
+}
+
+VANDREL_QTEST_MAIN(ImportServiceTest)
+#include "ImportService_test.moc"

@@ -1,0 +1,109 @@
+#include "windows/fleet/import/CsvReader.h"
+
+#include <algorithm>
+
+#include "windows/fleet/import/TextEncoding.h"
+
+namespace fleetimport {
+namespace {
+
+// The characters after which the export put a single quote before a field.
+bool StartsAFormula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
+std::string WithoutFormulaGuard(std::string field) {
+  if (field.size() > 1 && field.front() == '\'' && StartsAFormula(std::string_view(field).substr(1)))
+    field.erase(0, 1);
+  return field;
+}
+
+class TCsvParser {
+ public:
+  explicit TCsvParser(std::string_view text) : text_(text) {}
+
+  TSheetRows parse() {
+    while (i_ < text_.size()) readRecord();
+    return std::move(rows_);
+  }
+
+ private:
+  void readRecord() {
+    TSheetRow row;
+    row.line = line_;
+    bool ended = false;
+    while (!ended) {
+      row.cells.push_back(WithoutFormulaGuard(readField()));
+      ended = i_ >= text_.size() || text_[i_] != ',';
+      if (!ended) ++i_;
+    }
+    skipLineEnd();
+    if (std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& cell) { return !cell.empty(); }))
+      rows_.rows.push_back(std::move(row));
+  }
+
+  std::string readField() {
+    std::string field;
+    if (i_ < text_.size() && text_[i_] == '"') {
+      ++i_;
+      readQuoted(field);
+    }
+    // Text after a closing quote (or an unquoted field) runs to the next comma or line end.
+    while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n') field += text_[i_++];
+    return field;
+  }
+
+  void readQuoted(std::string& field) {
+    while (i_ < text_.size()) {
+      const char c = text_[i_++];
+      if (c == '"') {
+        if (i_ < text_.size() && text_[i_] == '"') {
+          field += '"';
+          ++i_;
+          continue;
+        }
+        return;
+      }
+      if (c == '\n') ++line_;
+      field += c;
+    }
+  }
+
+  void skipLineEnd() {
+    if (i_ < text_.size() && text_[i_] == '\r') ++i_;
+    if (i_ < text_.size() && text_[i_] == '\n') ++i_;
+    ++line_;
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+  TSheetRows rows_;
+};
+
+}  // namespace
+
+TSheetRows ParseCsv(std::string_view text) { return TCsvParser(text).parse(); }
+
+TSheetRows ReadCsvBytes(std::string_view bytes) {
+  int failedLine = 0;
+  const std::string text = DecodeText(bytes, failedLine);
+  if (failedLine > 0) {
+    TSheetRows rows;
+    rows.error = "文件第 " + std::to_string(failedLine) + " 行既不是有效的 UTF-8 编码,也不是有效的 GBK 编码";
+    return rows;
+  }
+  return ParseCsv(text);
+}
+
+TSheetRows ReadCsvFile(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, error)) {
+    TSheetRows rows;
+    rows.error = error;
+    return rows;
+  }
+  return ReadCsvBytes(bytes);
+}
+
+}  // namespace fleetimport

@@ -1,0 +1,35 @@
+// The rows of the import's preview: line, state (ready or the check's text) and the fields,
+// read straight from the checked rows so that a file of 100 000 rows shows at once.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+#include "windows/fleet/import/ImportChecks.h"
+
+class TImportPreviewModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  static constexpr int kLineColumn = 0;
+  static constexpr int kStateColumn = 1;
+  static constexpr int kFirstFieldColumn = 2;
+
+  explicit TImportPreviewModel(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
+                               QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The state text of a row: "可导入" or the check's text.
+  static QString stateText(const fleetimport::TCheckedRow& row);
+
+ private:
+  QString text(const fleetimport::TCheckedRow& row, int column) const;
+
+  std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows_;
+};

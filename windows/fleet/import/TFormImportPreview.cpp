@@ -1,0 +1,101 @@
+#include "windows/fleet/import/TFormImportPreview.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QStandardPaths>
+
+#include "app/Fonts.h"
+#include "app/Forms.h"
+#include "app/Panels.h"
+#include "app/TFormMsg.h"
+#include "windows/fleet/import/ImportPreviewModel.h"
+#include "windows/fleet/import/ImportWorkbooks.h"
+
+namespace {
+
+const QColor kPanelColour(213, 219, 205);
+constexpr int kWidth = 900;
+constexpr int kHeight = 560;
+constexpr int kRowHeight = 20;
+
+QString DefaultTemplateFile() {
+  QString path = QFileDialog::getSaveFileName(
+      nullptr, QStringLiteral("导出导入模板"),
+      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("车辆导入模板.xlsx")),
+      QStringLiteral("Excel 工作簿 (*.xlsx)"));
+  if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+  return path;
+}
+
+}  // namespace
+
+TFormImportPreview::TFormImportPreview(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
+                                       QWidget* parent)
+    : TFormBase(parent), chooseTemplateFile(DefaultTemplateFile) {
+  setObjectName(QStringLiteral("FormImportPreview"));
+  setWindowTitle(QStringLiteral("导入车辆"));
+  resize(kWidth, kHeight);
+  setPosition(TPosition::poMainFormCenter);
+  countRows(*rows);
+  model_ = new TImportPreviewModel(std::move(rows), this);
+  buildContent();
+  FormCreate();
+}
+
+void TFormImportPreview::countRows(const std::vector<fleetimport::TCheckedRow>& rows) {
+  for (const fleetimport::TCheckedRow& row : rows) ++(row.ready() ? ready_ : faulty_);
+}
+
+void TFormImportPreview::buildContent() {
+  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  lb_counts = NewLabel(Panel1, QStringLiteral("共 %1 行: 可导入 %2 行, 有误 %3 行")
+                                   .arg(ready_ + faulty_).arg(ready_).arg(faulty_), 12, 10);
+  lb_counts->setObjectName(QStringLiteral("lb_counts"));
+  grid = new QTableView(Panel1);
+  grid->setObjectName(QStringLiteral("grid"));
+  grid->setFont(SimSunFont(12));
+  grid->setModel(model_);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  // Fixed widths: measuring the contents of 100 000 rows would hold the window.
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid->setColumnWidth(TImportPreviewModel::kLineColumn, 48);
+  grid->setColumnWidth(TImportPreviewModel::kStateColumn, 220);
+  grid->setGeometry(12, 34, kWidth - 30, kHeight - 140);
+  chb_open = new QCheckBox(QStringLiteral("导入后立即开通定位"), Panel1);
+  chb_open->setObjectName(QStringLiteral("chb_open"));
+  chb_open->setFont(SimSunFont(14));
+  chb_open->setChecked(false);  // each opening sends the driver an SMS
+  chb_open->setGeometry(12, kHeight - 96, 300, 22);
+  btn_template = NewButton(Panel1, "btn_template", QStringLiteral("导出导入模板"), QRect(kWidth - 360, kHeight - 98, 110, 25));
+  btn_import = NewButton(Panel1, "btn_import", QStringLiteral("导入"), QRect(kWidth - 236, kHeight - 98, 100, 25));
+  btn_import->setEnabled(ready_ > 0);
+  btn_cancel = NewButton(Panel1, "btn_cancel", QStringLiteral("取消"), QRect(kWidth - 124, kHeight - 98, 100, 25));
+  connect(btn_template, &QPushButton::clicked, this, &TFormImportPreview::btn_templateClick);
+  connect(btn_import, &QPushButton::clicked, this, &TFormImportPreview::btn_importClick);
+  connect(btn_cancel, &QPushButton::clicked, this, &TFormImportPreview::btn_cancelClick);
+}
+
+void TFormImportPreview::FormCreate() {
+  TFormBase::FormCreate();
+  compactTitleBar();
+  hideMinButton();
+  placeContent(Panel1);
+  Label_title->setText(windowTitle());
+}
+
+void TFormImportPreview::btn_importClick() { done(mrOk); }
+
+void TFormImportPreview::btn_cancelClick() { done(mrCancel); }
+
+void TFormImportPreview::btn_templateClick() {
+  const QString path = chooseTemplateFile();
+  if (path.isEmpty()) return;
+  const std::string error = fleetimport::WriteImportTemplate(path.toStdString());
+  FormMsg->showInfo(QStringLiteral("提示"),
+                    error.empty() ? QStringLiteral("导入模板已保存") : QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
+                    QStringLiteral("确认"));
+}

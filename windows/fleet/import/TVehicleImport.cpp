@@ -1,0 +1,203 @@
+#include "windows/fleet/import/TVehicleImport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include "Korvane/Session.h"
+#include "app/FailureTexts.h"
+#include "app/Forms.h"
+#include "app/TFormMsg.h"
+#include "app/WaitingCall.h"
+#include "windows/editor/TFormArea.h"
+#include "windows/editor/TFormCarType.h"
+#include "windows/fleet/TFormMain.h"
+#include "windows/fleet/import/CsvReader.h"
+#include "windows/fleet/import/ImportCars.h"
+#include "windows/fleet/import/ImportSender.h"
+#include "windows/fleet/import/ImportTables.h"
+#include "windows/fleet/import/TFormImportPreview.h"
+#include "windows/fleet/import/TFormImportProgress.h"
+#include "windows/fleet/import/XlsxReader.h"
+
+using fleetimport::TCheckedRow;
+
+namespace {
+
+const QString kNotice = QStringLiteral("提示");
+const QString kConfirm = QStringLiteral("确认");
+const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive); }
+
+QString OneLine(QString text) {
+  return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// The type and area tables of the fleet's pickers, or of pickers made for the occasion.
+fleetimport::TLookupTables CurrentTables() {
+  std::unique_ptr<TFormCarType> ownTypes;
+  std::unique_ptr<TFormArea> ownAreas;
+  if (FormCarType == nullptr) ownTypes = std::make_unique<TFormCarType>();
+  if (FormArea == nullptr) ownAreas = std::make_unique<TFormArea>();
+  return fleetimport::LookupTablesOf(ownTypes ? *ownTypes : *FormCarType, ownAreas ? *ownAreas : *FormArea);
+}
+
+}  // namespace
+
+struct TVehicleImport::TChecked {
+  std::shared_ptr<std::vector<TCheckedRow>> rows;
+  std::string error;
+};
+
+TVehicleImport::TVehicleImport(TFormMain& window) : window_(window) {}
+
+TVehicleImport::~TVehicleImport() = default;
+
+QString TVehicleImport::chooseImportFile() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileDialog::getOpenFileName(&window_, QStringLiteral("导入车辆"), folder,
+                                      QStringLiteral("车辆文件 (*.xlsx *.csv);;") + kWorkbookFilter +
+                                          QStringLiteral(";;CSV (逗号分隔) (*.csv)"));
+}
+
+QString TVehicleImport::chooseFailedRowsFile() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("导出失败行"),
+                                              QDir(folder).filePath(QStringLiteral("导入失败车辆.xlsx")), kWorkbookFilter);
+  if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+  return path;
+}
+
+int TVehicleImport::showPreview(TFormImportPreview& preview) { return preview.exec(); }
+
+void TVehicleImport::showProgress(TFormImportProgress& progress) { progress.exec(); }
+
+void TVehicleImport::showSummary(TFormImportSummary& summary) { summary.exec(); }
+
+void TVehicleImport::run() {
+  if (!window_.isFinished()) {
+    FormMsg->showInfo(kNotice, QStringLiteral("系统正在处理数据,请稍候!"), kConfirm);
+    return;
+  }
+  const QString path = chooseImportFile();
+  if (!path.isEmpty()) importFile(path);
+}
+
+std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path) {
+  fleetimport::TLookupTables tables = CurrentTables();
+  const fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
+  TChecked checked = CallWhileWaiting([&tables, &fleetKeys, file = path.toStdString(), csv = IsCsv(path)] {
+    TChecked result;
+    fleetimport::AddFleetKeys(tables, fleetKeys);
+    const fleetimport::TSheetRows sheet = csv ? fleetimport::ReadCsvFile(file) : fleetimport::ReadXlsxFile(file);
+    result.error = sheet.error;
+    std::vector<fleetimport::TImportRow> rows;
+    if (result.error.empty()) rows = fleetimport::ImportRowsOf(sheet, result.error);
+    result.rows = std::make_shared<std::vector<TCheckedRow>>(fleetimport::CheckImportRows(std::move(rows), tables));
+    return result;
+  });
+  if (!checked.error.empty()) {
+    FormMsg->showInfo(kNotice, QStringLiteral("导入失败\r\n\r\n") + QString::fromStdString(checked.error), kConfirm);
+    return std::nullopt;
+  }
+  return checked;
+}
+
+void TVehicleImport::importFile(const QString& path) {
+  counts_ = {};
+  failed_.clear();
+  transportFailure_.reset();
+  const std::optional<TChecked> checked = readAndCheck(path);
+  if (!checked) return;
+  TFormImportPreview preview(checked->rows, &window_);
+  if (showPreview(preview) != TFormBase::mrOk) return;
+  std::vector<TCheckedRow> ready;
+  for (const TCheckedRow& row : *checked->rows) {
+    if (row.ready())
+      ready.push_back(row);
+    else
+      failed_.push_back({row.row, row.fault});
+  }
+  counts_.refusedByChecks = static_cast<int>(failed_.size());
+  send(ready, preview.openLocating());
+  if (transportFailure_) failure::ShowCommonFailure(*transportFailure_);
+  TFormImportSummary summary(counts_, &window_);
+  summary.onExportFailed = [this] { exportFailedRows(); };
+  showSummary(summary);
+}
+
+void TVehicleImport::send(const std::vector<TCheckedRow>& ready, bool openLocating) {
+  if (ready.empty()) return;
+  const auto company = Korvane::Company();
+  const std::string registerContactNumber = company ? std::string(company->register_contact_number) : std::string();
+  std::vector<Korvane::CarPtr> cars;
+  for (const TCheckedRow& row : ready) cars.push_back(fleetimport::CarOfRow(row, registerContactNumber));
+  TFormImportProgress progress(static_cast<int>(ready.size()), &window_);
+  fleetimport::TImportSender::Handlers handlers;
+  handlers.rowStarted = [&](std::size_t i) {
+    progress.showRow(static_cast<int>(i) + 1, QString::fromStdString(ready[i].row[fleetimport::kPlate]));
+  };
+  handlers.rowAnswered = [&](std::size_t i, const Korvane::TMYResult& result) {
+    if (result.success) {
+      addVehicle(ready[i], cars[i], openLocating);
+    } else if (fleetimport::IsTransportFailure(result)) {
+      transportFailure_ = result;
+    } else {
+      failure::Box box = failure::CommonBox(result);
+      refuse(ready[i], OneLine(box.text + QString::fromStdString(result.detail)));
+      ++counts_.refusedByService;
+    }
+  };
+  std::size_t answered = 0;
+  handlers.finished = [&](std::size_t sent) {
+    answered = sent;
+    progress.finish();
+  };
+  fleetimport::TImportSender sender(cars, &progress, handlers);
+  progress.onCancel = [&sender] { sender.cancel(); };
+  sender.start();
+  showProgress(progress);
+  // The row that met a transport failure was not added either: it and the rest are not sent.
+  const std::size_t firstNotSent = transportFailure_ ? answered - 1 : answered;
+  const QString why = transportFailure_ ? QString::fromStdString(transportFailure_->message) : QStringLiteral("导入已取消");
+  for (std::size_t i = firstNotSent; i < ready.size(); ++i) {
+    refuse(ready[i], QStringLiteral("未发送: ") + why);
+    ++counts_.notSent;
+  }
+}
+
+void TVehicleImport::addVehicle(const TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating) {
+  if (openLocating) window_.startOpenLocate(car);
+  // The fleet list keeps the destinations' names; the service was sent their codes.
+  car->expected_flow = row.row[fleetimport::kFlow];
+  Korvane::InsertCar(car);
+  window_.refreshData(QString(), car);
+  const auto fleet = Korvane::CurrentCars();
+  window_.statusBar->setText(0, QStringLiteral("登记:") + QString::number(fleet ? fleet->total_results : 0));
+  ++counts_.added;
+  vehicleAdded(car);
+}
+
+void TVehicleImport::refuse(const TCheckedRow& row, const QString& reason) {
+  failed_.push_back({row.row, reason.toStdString()});
+}
+
+std::vector<fleetimport::TRefusedRow> TVehicleImport::failedRows() const {
+  std::vector<fleetimport::TRefusedRow> rows = failed_;
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.row.line < b.row.line; });
+  return rows;
+}
+
+void TVehicleImport::exportFailedRows() {
+  const QString path = chooseFailedRowsFile();
+  if (path.isEmpty()) return;
+  const std::string error = fleetimport::WriteRefusedRows(failedRows(), path.toStdString());
+  FormMsg->showInfo(kNotice,
+                    error.empty() ? QStringLiteral("失败行已导出\r\n\r\n共 %1 行").arg(failedRows().size())
+                                  : QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
+                    kConfirm);
+}
