@@ -399,14 +399,24 @@ QString TFormArea::getAreaCodes(const QString& names) const {
 }
 
 QString TFormArea::getAreaCode(const QString& name) const {
-  for (const QString& line : areaList) {
-    if (NameOf(line) != name) continue;
-    const QString code = CodeOf(line);
-    if (!IsProvinceCode(code)) return code;
-    const QString cities = getCityCodes(code.left(2));
-    return cities.isEmpty() ? code : cities;
-  }
+  for (const QString& line : areaList)
+    if (NameOf(line) == name) return codeOfLine(line);
   return QString();
+}
+
+QString TFormArea::codeOfLine(const QString& line) const {
+  const QString code = CodeOf(line);
+  if (!IsProvinceCode(code)) return code;
+  const QString cities = getCityCodes(code.left(2));
+  return cities.isEmpty() ? code : cities;
+}
+
+QHash<QString, QString> TFormArea::getAllAreaCodes() const {
+  QHash<QString, QString> codes;
+  // The first line of a name is its area, as getAreaCode finds it.
+  for (const QString& line : areaList)
+    if (!codes.contains(NameOf(line))) codes.insert(NameOf(line), codeOfLine(line));
+  return codes;
 }
 
 QString TFormArea::getCityCodes(const QString& provinceDigits) const {

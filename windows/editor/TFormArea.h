@@ -7,6 +7,7 @@
 // value, shows the picker modally and takes both back only when it closes with OK (1).
 #pragma once
 
+#include <QHash>
 #include <QLineEdit>
 #include <QRect>
 #include <QString>
@@ -57,6 +58,9 @@ class TFormArea : public TFormBase {
   QString getAreaCode(const QString& name) const;
   // The codes of all city lines of the province with these first two code digits.
   QString getCityCodes(const QString& provinceDigits) const;
+  // Every name of the table with its code as getAreaCode gives it, made in one pass over the
+  // table (getAreaCode searches the table for each name).
+  QHash<QString, QString> getAllAreaCodes() const;
   // The selection text of a subtree: every name followed by ","; a node whose children are
   // all checked is given by its own name alone.
   QString getCheckedNames(QTreeWidgetItem* node) const;
@@ -100,6 +104,8 @@ class TFormArea : public TFormBase {
 
  private:
   void buildContent();
+  // The code getAreaCode gives for the name of this line of the table.
+  QString codeOfLine(const QString& line) const;
   // One state change of one node through the changing and changed handlers; false when the
   // changing handler refused it. A node already in that state changes nothing.
   bool changeState(QTreeWidgetItem* node, int state);

@@ -25,9 +25,10 @@ TLookupTables LookupTablesOf(const TFormCarType& types, const TFormArea& areas) 
                                                                           box->objectName().toStdString());
   tables.areas.emplace("全国", TLookupTables::TArea{"全国", ""});
   const QString city = QStringLiteral("市");
+  const QHash<QString, QString> codes = areas.getAllAreaCodes();
   for (const QString& line : areas.areaList) {
     const QString name = line.section(QLatin1Char(' '), 1);
-    tables.areas.emplace(name.toStdString(), TLookupTables::TArea{name.toStdString(), areas.getAreaCodes(name).toStdString()});
+    tables.areas.emplace(name.toStdString(), TLookupTables::TArea{name.toStdString(), codes.value(name).toStdString()});
   }
   // The short names after all full names: a full name always means its own area.
   for (const QString& line : areas.areaList) {
