@@ -55,11 +55,14 @@ void TFormImportPreview::buildContent() {
   grid = new QTableView(Panel1);
   grid->setObjectName(QStringLiteral("grid"));
   grid->setFont(SimSunFont(12));
+  // Rows of one fixed height, set before the rows arrive: the header then lays out 100 000
+  // rows once instead of measuring and resizing each.
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid->setModel(model_);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->verticalHeader()->hide();
-  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
   // Fixed widths: measuring the contents of 100 000 rows would hold the window.
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   grid->setColumnWidth(TImportPreviewModel::kLineColumn, 48);
