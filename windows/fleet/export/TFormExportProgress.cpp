@@ -33,7 +33,6 @@ void TFormExportProgress::FormCreate() {
   compactTitleBar();
   hideMinButton();
   placeContent(Panel1);
-  Label_title->setText(windowTitle());
 }
 
 void TFormExportProgress::reportRows(int written) {

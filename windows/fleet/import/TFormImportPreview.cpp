@@ -87,7 +87,6 @@ void TFormImportPreview::FormCreate() {
   compactTitleBar();
   hideMinButton();
   placeContent(Panel1);
-  Label_title->setText(windowTitle());
 }
 
 void TFormImportPreview::btn_importClick() { done(mrOk); }

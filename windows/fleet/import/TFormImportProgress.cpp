@@ -34,7 +34,6 @@ void TFormImportProgress::FormCreate() {
   compactTitleBar();
   hideMinButton();
   placeContent(Panel1);
-  Label_title->setText(windowTitle());
 }
 
 void TFormImportProgress::showRow(int number, const QString& plate) {

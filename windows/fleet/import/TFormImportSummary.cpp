@@ -41,7 +41,6 @@ void TFormImportSummary::FormCreate() {
   compactTitleBar();
   hideMinButton();
   placeContent(Panel1);
-  Label_title->setText(windowTitle());
 }
 
 void TFormImportSummary::btn_failedClick() {

@@ -195,9 +195,10 @@ std::vector<fleetimport::TRefusedRow> TVehicleImport::failedRows() const {
 void TVehicleImport::exportFailedRows() {
   const QString path = chooseFailedRowsFile();
   if (path.isEmpty()) return;
-  const std::string error = fleetimport::WriteRefusedRows(failedRows(), path.toStdString());
+  const std::vector<fleetimport::TRefusedRow> rows = failedRows();
+  const std::string error = fleetimport::WriteRefusedRows(rows, path.toStdString());
   FormMsg->showInfo(kNotice,
-                    error.empty() ? QStringLiteral("失败行已导出\r\n\r\n共 %1 行").arg(failedRows().size())
+                    error.empty() ? QStringLiteral("失败行已导出\r\n\r\n共 %1 行").arg(rows.size())
                                   : QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
                     kConfirm);
 }
