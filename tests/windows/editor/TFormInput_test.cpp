@@ -654,8 +654,8 @@ void TFormInputTest::anEditedVehicleReplacesItsRecordAndRow() {
   editor->chb_open->setChecked(openLocating);
   editor->txt_driver->setText(QStringLiteral("李新司机"));
   editor->btn_save->click();
-  QTRY_VERIFY(editor.isNull());
-
+  // The save is synchronous; read the record before the event loop runs again, since the
+  // answer to open locating may then mark it opened.
   const Korvane::CarPtr after = Korvane::FindCar(plate.toStdString());
   QVERIFY(after != before);  // the list holds the new record
   QCOMPARE(after->driver_name, std::string("李新司机"));
@@ -663,6 +663,7 @@ void TFormInputTest::anEditedVehicleReplacesItsRecordAndRow() {
   const bool cleared = openLocating && position != QStringLiteral("高级会员已过期");
   QCOMPARE(QString::fromStdString(after->location), cleared ? QString() : position);
   QCOMPARE(after->locate_status, cleared ? std::string("0") : statusBefore);
+  QTRY_VERIFY(editor.isNull());
   QCOMPARE(window.grid->cell(fleet::kDriverColumn, row), QStringLiteral("李新司机"));
   QCOMPARE(window.grid->dataRows(), FleetFixture::kDemoVehicles);
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(FleetFixture::kDemoVehicles));
