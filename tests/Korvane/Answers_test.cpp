@@ -574,5 +574,64 @@ TEST_F(Answers, FleetListCountsStayWithinTheirInteger) {
   EXPECT_EQ(CurrentCars()->total_results, std::numeric_limits<int>::min());
 }
 
+// The look-up by plate keeps up with every way the list changes: the first vehicle of a plate
+// is found exactly as a scan of the list would find it, duplicates and absent plates included.
+TEST_F(Answers, FindCarAgreesWithAScanAfterEveryChange) {
+  const std::vector<std::string> plates = {"浙A1", "浙A2", "浙A3", "浙B1", "浙B2", "沪C9", "京D0", ""};
+  auto scan = [](const std::string& plate) -> CarPtr {
+    const CarList& cars = *CurrentCars()->cars;
+    const auto it = std::find_if(cars.begin(), cars.end(), [&](const CarPtr& car) { return car->plate_number == plate; });
+    return it == cars.end() ? nullptr : *it;
+  };
+  auto fleet = std::make_shared<TCars>();
+  fleet->cars.emplace();
+  SetCurrentCars(fleet);
+  std::uint32_t random = 12345;
+  auto next = [&random](std::uint32_t below) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 16) % below;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const std::string& plate = plates[next(static_cast<std::uint32_t>(plates.size()))];
+    CarList& cars = *CurrentCars()->cars;
+    std::string operation;
+    switch (next(7)) {
+      case 0:  // the download appends a page
+        operation = "append";
+        for (int i = 0; i < 20; ++i) cars.push_back(Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "1"));
+        break;
+      case 1:
+        operation = "insert";
+        InsertCar(Car(plate, "2"));
+        break;
+      case 2:
+        operation = "remove";
+        RemoveCar(plate);
+        break;
+      case 3:  // an edit that may change the plate
+        operation = "replace";
+        ReplaceCar(plate, Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "3"));
+        break;
+      case 4: {  // a reload: a new list of the same length
+        operation = "reload";
+        auto reloaded = std::make_shared<TCars>();
+        reloaded->cars.emplace();
+        for (std::size_t i = 0; i < cars.size(); ++i) reloaded->cars->push_back(Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "4"));
+        SetCurrentCars(reloaded);
+        break;
+      }
+      case 5:  // the list refilled in place, same length and storage
+        operation = "refill";
+        for (CarPtr& car : cars) car = Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "5");
+        break;
+      default:
+        operation = "look-up only";
+        break;
+    }
+    for (const std::string& wanted : plates)
+      ASSERT_EQ(FindCar(wanted), scan(wanted)) << "step " << step << " after " << operation << ", plate '" << wanted << "'";
+  }
+}
+
 }  // namespace
 }  // namespace Korvane

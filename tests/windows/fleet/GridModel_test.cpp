@@ -58,6 +58,8 @@ class GridModelTest : public QObject {
   void ascendingOrderIsKnownUntilTheRowsChange_data();
   void ascendingOrderIsKnownUntilTheRowsChange();
   void lastRowWithAPlate();
+  void theRowOfAPlateFollowsEveryChange();
+  void aRefillKeepsOnlySearchTextsThatStillHold();
   void signalsForTheViews();
 };
 
@@ -237,6 +239,105 @@ void GridModelTest::lastRowWithAPlate() {
   QCOMPARE(model.lastStoreRowWithPlate(QStringLiteral("浙A2")), 1);
   QCOMPARE(model.lastStoreRowWithPlate(QStringLiteral("浙a2")), -1);
   QCOMPARE(model.lastStoreRowWithPlate(QStringLiteral("浙A")), -1);
+}
+
+// Whatever happens to the rows, the row found for a plate is the one a scan of every row from
+// the last would find.
+void GridModelTest::theRowOfAPlateFollowsEveryChange() {
+  const std::vector<std::string> plates = {"浙A1", "浙A2", "浙A3", "浙B1", "沪C9", "京D0"};
+  auto scan = [](const TFleetGridModel& model, const QString& plate) {
+    for (int store = model.storeRows() - 1; store >= 0; --store)
+      if (model.storeCell(store, fleet::kPlateColumn) == plate) return store;
+    return -1;
+  };
+  TFleetGridModel model;
+  std::uint32_t random = 2024;
+  auto next = [&random](int below) {
+    random = random * 1103515245u + 12345u;
+    return static_cast<int>((random >> 16) % static_cast<std::uint32_t>(below));
+  };
+  auto anyPlate = [&] { return plates[static_cast<std::size_t>(next(static_cast<int>(plates.size())))]; };
+  for (int step = 0; step < 500; ++step) {
+    const int rows = model.rows();
+    QString operation;
+    switch (next(10)) {
+      case 0: {
+        operation = "append";
+        Korvane::CarList cars;
+        for (int i = 0; i < 12; ++i) cars.push_back(Car(anyPlate()));
+        model.appendCars(cars, 0, true);
+        break;
+      }
+      case 1:
+        operation = "fill";
+        model.fillRow(next(rows), Car(anyPlate()), true);
+        break;
+      case 2:
+        operation = "plate written";
+        model.setCell(next(rows), fleet::kPlateColumn, QString::fromStdString(anyPlate()));
+        break;
+      case 3:
+        operation = "other cell written";
+        model.setCell(next(rows), fleet::kPositionColumn, QStringLiteral("浙江省"));
+        break;
+      case 4:
+        operation = "blank";
+        model.blankRow(next(rows));
+        break;
+      case 5:
+        operation = "remove";
+        if (rows > 1) model.removeRowAt(next(rows));
+        break;
+      case 6:
+        operation = "top row";
+        model.insertTopRow();
+        break;
+      case 7:
+        operation = next(2) == 0 ? "sort" : "reverse";
+        if (operation == "sort") model.sortAscending(next(fleet::kColumns));
+        else model.reverseRows();
+        break;
+      case 8: {
+        operation = "refill";
+        Korvane::CarList cars;
+        for (int i = 0; i < rows; ++i) cars.push_back(Car(anyPlate()));
+        model.refillRows(cars, true);
+        break;
+      }
+      default:
+        operation = "reset";
+        if (next(4) == 0) model.resetToBlank();
+        break;
+    }
+    for (const std::string& plate : plates) {
+      const QString wanted = QString::fromStdString(plate);
+      QVERIFY2(model.lastStoreRowWithPlate(wanted) == scan(model, wanted),
+               qPrintable(QStringLiteral("step %1 after %2, plate %3").arg(step).arg(operation, wanted)));
+    }
+    QCOMPARE(model.lastStoreRowWithPlate(QString()), scan(model, QString()));
+  }
+}
+
+// Refilling rows with the records they or other rows held keeps the search texts made from a
+// record alone, each with its record; texts of rows with written cells, or made with another
+// membership, are made anew.
+void GridModelTest::aRefillKeepsOnlySearchTextsThatStillHold() {
+  TFleetGridModel model;
+  const Korvane::CarList cars = {Car("浙A1", "冷链"), Car("浙A2"), Car("浙A3")};
+  model.fillRow(0, cars[0], true);
+  model.appendCars(cars, 1, true);
+  model.setStoreCell(1, fleet::kRemarkColumn, QStringLiteral("写入的备注"));
+  for (int store = 0; store < model.storeRows(); ++store) model.searchText(store);
+  auto expectTextsOf = [&model](const Korvane::CarList& order, bool membershipValid) {
+    for (int store = 0; store < model.storeRows(); ++store) {
+      const auto made = fleet::CarSearchText(*order[static_cast<std::size_t>(store)], membershipValid);
+      QCOMPARE(model.searchText(store).folded(), made->folded());
+    }
+  };
+  model.refillRows({cars[2], cars[1], cars[0]}, true);
+  expectTextsOf({cars[2], cars[1], cars[0]}, true);
+  model.refillRows({cars[0], cars[2], cars[1]}, false);
+  expectTextsOf({cars[0], cars[2], cars[1]}, false);
 }
 
 void GridModelTest::signalsForTheViews() {

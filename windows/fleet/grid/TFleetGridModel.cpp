@@ -27,6 +27,7 @@ constexpr const char* kHeadings[kColumns] = {"车牌号码", "车辆信息", "�
 TFleetGridModel::TFleetGridModel(QObject* parent)
     : QAbstractTableModel(parent), ordersTimer_(new QTimer(this)), searchTextsTimer_(new QTimer(this)) {
   store_.push_back(newRow());
+  plates_.insert({}, store_.back().id);
   searchTextsTimer_->setInterval(0);
   connect(searchTextsTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareSearchTexts);
   ordersTimer_->setInterval(0);
@@ -87,8 +88,10 @@ void TFleetGridModel::setCell(int row, int column, const QString& text) {
 
 void TFleetGridModel::setStoreCell(int store, int column, const QString& text) {
   Row& target = store_[store];
+  const std::string plateBefore = column == kPlateColumn ? plateOf(store) : std::string();
   if (!target.written) target.written = std::make_unique<WrittenCells>();
   (*target.written)[column] = text;
+  if (column == kPlateColumn) plateChanged(target, plateBefore, store);
   target.search.reset();
   textsChanged();
   target.changed = changeCount_;
@@ -106,10 +109,12 @@ int TFleetGridModel::visibleRow(int store) const {
 
 void TFleetGridModel::fillStoreRow(int store, Korvane::CarPtr car, bool membershipValid) {
   Row& target = store_[store];
+  const std::string plateBefore = plateOf(store);
   target.car = std::move(car);
   target.written.reset();
   target.search.reset();
   target.membershipValid = membershipValid;
+  plateChanged(target, plateBefore, store);
   textsChanged();
   target.changed = changeCount_;
   if (const int row = visibleRow(store); row >= 0) rowChanged(row);
@@ -120,9 +125,12 @@ void TFleetGridModel::fillRow(int row, Korvane::CarPtr car, bool membershipValid
 }
 
 void TFleetGridModel::blankRow(int row) {
-  Row& target = store_[storeIndex(row)];
+  const int store = storeIndex(row);
+  Row& target = store_[store];
+  const std::string plateBefore = plateOf(store);
   target.car.reset();
   target.written.reset();
+  plateChanged(target, plateBefore, store);
   target.search.reset();
   textsChanged();
   target.changed = changeCount_;
@@ -132,6 +140,7 @@ void TFleetGridModel::blankRow(int row) {
 void TFleetGridModel::removeRowAt(int row) {
   const int store = storeIndex(row);
   beginRemoveRows(QModelIndex(), row, row);
+  plates_.erase(plateOf(store), store_[store].id);
   store_.erase(store_.begin() + store);
   textsChanged();
   storeMoved();
@@ -144,6 +153,7 @@ void TFleetGridModel::insertTopRow() {
   textsChanged();
   storeMoved();
   store_.insert(store_.begin(), newRow());
+  plates_.insert({}, store_.front().id);
   rebuildVisible();
   endInsertRows();
 }
@@ -163,6 +173,7 @@ void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
     row.car = cars[i];
     row.membershipValid = membershipValid;
     if (i - from < searchTexts.size()) row.search = std::move(searchTexts[i - from]);
+    plates_.insert(cars[i]->plate_number.view(), row.id);
     store_.push_back(std::move(row));
     if (filtered_) visible_.push_back(static_cast<int>(store_.size() - 1));
   }
@@ -170,17 +181,58 @@ void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
   endInsertRows();
 }
 
+// The search texts of the rows about to be refilled that were made from a record alone (no
+// cell written over it) with the same membership. A refill mostly puts the same records into
+// other rows (the service's order restored): their rows take these texts over instead of
+// making them anew.
+class TFleetGridModel::KeptSearchTexts {
+ public:
+  KeptSearchTexts(TFleetGridModel& model, int rows, bool membershipValid) {
+    for (int row = 0; row < rows; ++row) {
+      Row& from = model.store_[model.storeIndex(row)];
+      if (from.search && from.car && !from.written && from.membershipValid == membershipValid)
+        texts_.push_back({from.car.get(), std::move(from.search)});
+    }
+    for (std::size_t i = 0; i < texts_.size(); ++i) byRecord_.insert(KeyOf(texts_[i].car), static_cast<std::uint32_t>(i));
+  }
+
+  std::unique_ptr<TRowSearchText> take(const Korvane::TCar* car) {
+    std::unique_ptr<TRowSearchText> found;
+    byRecord_.forEachWith(
+        KeyOf(car), [this](std::uint32_t i, std::string&) { return KeyOf(texts_[i].car); },
+        [this, &found](std::uint32_t i) {
+          if (!found && texts_[i].search) found = std::move(texts_[i].search);
+        });
+    return found;
+  }
+
+ private:
+  struct Kept {
+    const Korvane::TCar* car;
+    std::unique_ptr<TRowSearchText> search;
+  };
+  // A record's key is the bytes of its address, viewed where the address is kept.
+  static std::string_view KeyOf(const Korvane::TCar* const& car) {
+    return {reinterpret_cast<const char*>(&car), sizeof car};
+  }
+
+  std::vector<Kept> texts_;
+  Korvane::TTextIndex byRecord_;
+};
+
 void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipValid) {
   const int count = std::min(rowCount(), static_cast<int>(cars.size()));
   textsChanged();
+  KeptSearchTexts kept(*this, count, membershipValid);
   for (int row = 0; row < count; ++row) {
     Row& target = store_[storeIndex(row)];
     target.car = cars[row];
     target.written.reset();
-    target.search.reset();
+    target.search = kept.take(target.car.get());
     target.membershipValid = membershipValid;
     target.changed = changeCount_;
   }
+  indexAllPlates();
   if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
@@ -195,6 +247,8 @@ void TFleetGridModel::resetToBlank() {
   textsChanged();
   storeMoved();
   store_.push_back(newRow());
+  plates_.clear();
+  plates_.insert({}, store_.back().id);
   visible_.clear();
   filtered_ = false;
   endResetModel();
@@ -335,11 +389,34 @@ void TFleetGridModel::prepareOrders() {
 }
 
 int TFleetGridModel::lastStoreRowWithPlate(const QString& plate) const {
-  const std::string wanted = plate.toStdString();
+  int last = -1;
+  plates_.forEachWith(
+      plate.toStdString(),
+      [this](std::uint32_t id, std::string& scratch) {
+        const int store = storeOfId(id);
+        return store < 0 ? std::string_view() : storeCellUtf8(store, kPlateColumn, scratch);
+      },
+      [this, &last](std::uint32_t id) { last = std::max(last, storeOfId(id)); });
+  return last;
+}
+
+std::string TFleetGridModel::plateOf(int store) const {
   std::string scratch;
-  for (int store = storeRows() - 1; store >= 0; --store)
-    if (storeCellUtf8(store, kPlateColumn, scratch) == wanted) return store;
-  return -1;
+  return std::string(storeCellUtf8(store, kPlateColumn, scratch));
+}
+
+void TFleetGridModel::plateChanged(const Row& row, std::string_view before, int store) {
+  const std::string after = plateOf(store);
+  if (after == before) return;
+  plates_.erase(before, row.id);
+  plates_.insert(after, row.id);
+}
+
+void TFleetGridModel::indexAllPlates() {
+  plates_.clear();
+  std::string scratch;
+  for (int store = 0; store < storeRows(); ++store)
+    plates_.insert(storeCellUtf8(store, kPlateColumn, scratch), store_[store].id);
 }
 
 void TFleetGridModel::sortAscending(int column) {

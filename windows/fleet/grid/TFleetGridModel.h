@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Korvane/FleetList.h"
+#include "Korvane/TextIndex.h"
 #include "windows/fleet/grid/ColumnOrder.h"
 #include "windows/fleet/grid/GridSort.h"
 #include "windows/fleet/search/SearchQuery.h"
@@ -125,6 +126,7 @@ class TFleetGridModel : public QAbstractTableModel {
 
  private:
   using WrittenCells = std::array<std::optional<QString>, kColumns>;
+  class KeptSearchTexts;
   struct Row {
     Korvane::CarPtr car;                     // the record the row was filled from, or none
     std::unique_ptr<WrittenCells> written;  // cells written after the fill
@@ -156,6 +158,10 @@ class TFleetGridModel : public QAbstractTableModel {
   void restartChangeCount();
   // The rows moved in the store.
   void storeMoved() { storeOfIdValid_ = false; }
+  // The plate index follows a row's plate: the row's plate is read before and after a change.
+  std::string plateOf(int store) const;
+  void plateChanged(const Row& row, std::string_view before, int store);
+  void indexAllPlates();
   int storeOfId(std::uint32_t id) const;
   // The texts of the row changed since the column's prepared order was made.
   bool staleFor(const Row& row, int column) const { return row.changed > ordersMadeAt_[column]; }
@@ -185,6 +191,8 @@ class TFleetGridModel : public QAbstractTableModel {
   std::uint32_t makerStartedAt_ = 0;
   QTimer* ordersTimer_;
   bool ordersHeld_ = false;
+  // Row ids by the text of column 0, for finding the row of a plate without a scan.
+  Korvane::TTextIndex plates_;
   mutable std::vector<int> storeOfId_;
   mutable bool storeOfIdValid_ = false;
   int ascendingColumn_ = -1;  // the column of the last sortAscending, until the order changes
