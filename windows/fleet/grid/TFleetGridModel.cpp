@@ -165,7 +165,9 @@ void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
   const int first = rowCount();
   const int count = static_cast<int>(last - from);
   beginInsertRows(QModelIndex(), first, first + count - 1);
-  store_.reserve(store_.size() + count);
+  // Grown by half at least: the download appends its rows in slices, and an exact reserve
+  // would move every row already there at each slice.
+  if (store_.capacity() < store_.size() + count) store_.reserve(std::max(store_.size() + count, store_.capacity() * 3 / 2));
   textsChanged();
   storeMoved();
   for (std::size_t i = from; i < last; ++i) {
