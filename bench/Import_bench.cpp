@@ -210,6 +210,11 @@ void BM_PreviewGuiSlice(benchmark::State& state) {
   Korvane::SetCurrentCars(Fleet(kFleetVehicles));
   TFormMain window;
   double longest[StallProbe::kPhases] = {};
+  // The preview's slice in the process's first import (its fonts' glyphs drawn for the first
+  // time) and in the imports after it.
+  double firstPreview = 0;
+  double laterPreviews = 0;
+  int imports = 0;
   int rows = 0;
   for (auto _ : state) {
     StallProbe probe;
@@ -220,6 +225,8 @@ void BM_PreviewGuiSlice(benchmark::State& state) {
     probe.stop();
     for (int phase = 0; phase < StallProbe::kPhases; ++phase)
       longest[phase] = std::max(longest[phase], probe.longest(static_cast<StallProbe::Phase>(phase)));
+    double& preview = imports++ == 0 ? firstPreview : laterPreviews;
+    preview = std::max(preview, probe.longest(StallProbe::kPreview));
     rows = import.previewRows;
   }
   if (rows != kPreviewRows) state.SkipWithError("the preview did not show every row");
@@ -229,6 +236,8 @@ void BM_PreviewGuiSlice(benchmark::State& state) {
   state.counters["reading_slice_ms"] = longest[StallProbe::kReading];
   state.counters["preview_slice_ms"] = longest[StallProbe::kPreview];
   state.counters["after_preview_slice_ms"] = longest[StallProbe::kAfterPreview];
+  state.counters["first_preview_slice_ms"] = firstPreview;
+  state.counters["later_preview_slice_ms"] = laterPreviews;
   state.counters["longest_slice_ms"] =
       std::max({longest[StallProbe::kReading], longest[StallProbe::kPreview], longest[StallProbe::kAfterPreview]});
 }

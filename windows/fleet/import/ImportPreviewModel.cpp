@@ -12,8 +12,13 @@ const QColor kFaultText(156, 0, 6);
 
 }  // namespace
 
-TImportPreviewModel::TImportPreviewModel(std::shared_ptr<const std::vector<TCheckedRow>> rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(std::move(rows)) {}
+TImportPreviewModel::TImportPreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TImportPreviewModel::setRows(std::shared_ptr<const std::vector<TCheckedRow>> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
 
 int TImportPreviewModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_->size());

@@ -17,8 +17,10 @@ class TImportPreviewModel : public QAbstractTableModel {
   static constexpr int kStateColumn = 1;
   static constexpr int kFirstFieldColumn = 2;
 
-  explicit TImportPreviewModel(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
-                               QObject* parent = nullptr);
+  explicit TImportPreviewModel(QObject* parent = nullptr);
+
+  // The rows shown from now on, in place of those before (none at first).
+  void setRows(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,5 +33,6 @@ class TImportPreviewModel : public QAbstractTableModel {
  private:
   QString text(const fleetimport::TCheckedRow& row, int column) const;
 
-  std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows_;
+  std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows_ =
+      std::make_shared<const std::vector<fleetimport::TCheckedRow>>();
 };

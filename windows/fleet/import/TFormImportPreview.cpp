@@ -30,27 +30,43 @@ QString DefaultTemplateFile() {
 
 }  // namespace
 
-TFormImportPreview::TFormImportPreview(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
-                                       QWidget* parent)
-    : TFormBase(parent), chooseTemplateFile(DefaultTemplateFile) {
+TFormImportPreview::TFormImportPreview(QWidget* parent) : TFormBase(parent), chooseTemplateFile(DefaultTemplateFile) {
   setObjectName(QStringLiteral("FormImportPreview"));
   setWindowTitle(QStringLiteral("导入车辆"));
   resize(kWidth, kHeight);
   setPosition(TPosition::poMainFormCenter);
-  countRows(*rows);
-  model_ = new TImportPreviewModel(std::move(rows), this);
+  model_ = new TImportPreviewModel(this);
   buildContent();
   FormCreate();
 }
 
+TFormImportPreview::TFormImportPreview(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
+                                       QWidget* parent)
+    : TFormImportPreview(parent) {
+  showRows(std::move(rows));
+}
+
+void TFormImportPreview::showRows(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows) {
+  countRows(*rows);
+  model_->setRows(std::move(rows));
+  lb_counts->setText(countsText());
+  lb_counts->adjustSize();
+  btn_import->setEnabled(ready_ > 0);
+}
+
 void TFormImportPreview::countRows(const std::vector<fleetimport::TCheckedRow>& rows) {
+  ready_ = 0;
+  faulty_ = 0;
   for (const fleetimport::TCheckedRow& row : rows) ++(row.ready() ? ready_ : faulty_);
+}
+
+QString TFormImportPreview::countsText() const {
+  return QStringLiteral("共 %1 行: 可导入 %2 行, 有误 %3 行").arg(ready_ + faulty_).arg(ready_).arg(faulty_);
 }
 
 void TFormImportPreview::buildContent() {
   Panel1 = NewPanel(this, "Panel1", kPanelColour);
-  lb_counts = NewLabel(Panel1, QStringLiteral("共 %1 行: 可导入 %2 行, 有误 %3 行")
-                                   .arg(ready_ + faulty_).arg(ready_).arg(faulty_), 12, 10);
+  lb_counts = NewLabel(Panel1, countsText(), 12, 10);
   lb_counts->setObjectName(QStringLiteral("lb_counts"));
   grid = new QTableView(Panel1);
   grid->setObjectName(QStringLiteral("grid"));
@@ -75,7 +91,7 @@ void TFormImportPreview::buildContent() {
   chb_open->setGeometry(12, kHeight - 96, 300, 22);
   btn_template = NewButton(Panel1, "btn_template", QStringLiteral("导出导入模板"), QRect(kWidth - 360, kHeight - 98, 110, 25));
   btn_import = NewButton(Panel1, "btn_import", QStringLiteral("导入"), QRect(kWidth - 236, kHeight - 98, 100, 25));
-  btn_import->setEnabled(ready_ > 0);
+  btn_import->setEnabled(false);
   btn_cancel = NewButton(Panel1, "btn_cancel", QStringLiteral("取消"), QRect(kWidth - 124, kHeight - 98, 100, 25));
   connect(btn_template, &QPushButton::clicked, this, &TFormImportPreview::btn_templateClick);
   connect(btn_import, &QPushButton::clicked, this, &TFormImportPreview::btn_importClick);

@@ -2,6 +2,9 @@
 // check it failed, its faulty cell marked), the counts, the choice to open locating for each
 // added vehicle, and "导入" for the ready rows or "取消". "导出导入模板" writes the empty
 // template. Modal: 1 after "导入", 2 otherwise.
+//
+// The window can be made before its rows are known (while the file is still being checked):
+// `showRows` then fills it.
 #pragma once
 
 #include <QCheckBox>
@@ -22,8 +25,11 @@ class TFormImportPreview : public TFormBase {
   Q_OBJECT
 
  public:
-  explicit TFormImportPreview(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows,
-                              QWidget* parent = nullptr);
+  explicit TFormImportPreview(QWidget* parent = nullptr);
+  TFormImportPreview(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows, QWidget* parent = nullptr);
+
+  // The rows to preview, counted, in place of any shown before.
+  void showRows(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows);
 
   int readyRows() const { return ready_; }
   int faultyRows() const { return faulty_; }
@@ -51,6 +57,7 @@ class TFormImportPreview : public TFormBase {
  private:
   void buildContent();
   void countRows(const std::vector<fleetimport::TCheckedRow>& rows);
+  QString countsText() const;
 
   TImportPreviewModel* model_;
   int ready_ = 0;

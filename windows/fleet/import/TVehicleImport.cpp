@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 #include "Korvane/Session.h"
 #include "app/FailureTexts.h"
@@ -30,8 +33,14 @@ namespace {
 const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+constexpr std::chrono::milliseconds kMakePreviewAfter{20};
 
 bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive); }
+
+// Frees the rows on a worker thread; `rows` must be the last reference to them.
+void FreeOnWorker(std::shared_ptr<std::vector<TCheckedRow>> rows) {
+  QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.reset(); });
+}
 
 QString OneLine(QString text) {
   return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -89,15 +98,18 @@ void TVehicleImport::run() {
 
 std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path) {
   fleetimport::TLookupTables tables = CurrentTables();
-  const fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
+  fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
   TChecked checked = CallWhileWaiting([&tables, &fleetKeys, file = path.toStdString(), csv = IsCsv(path)] {
     TChecked result;
     fleetimport::AddFleetKeys(tables, fleetKeys);
+    // The copies of a large fleet's keys and tables are freed here, off the GUI thread.
+    fleetKeys = {};
     const fleetimport::TSheetRows sheet = csv ? fleetimport::ReadCsvFile(file) : fleetimport::ReadXlsxFile(file);
     result.error = sheet.error;
     std::vector<fleetimport::TImportRow> rows;
     if (result.error.empty()) rows = fleetimport::ImportRowsOf(sheet, result.error);
     result.rows = std::make_shared<std::vector<TCheckedRow>>(fleetimport::CheckImportRows(std::move(rows), tables));
+    tables = {};
     return result;
   });
   if (!checked.error.empty()) {
@@ -111,14 +123,32 @@ void TVehicleImport::importFile(const QString& path) {
   counts_ = {};
   failed_.clear();
   transportFailure_.reset();
-  const std::optional<TChecked> checked = readAndCheck(path);
+  std::unique_ptr<TFormImportPreview> preview;
+  std::optional<TChecked> checked;
+  {
+    // The preview's window is made while the file is read and checked, a moment after the
+    // wait began: making it, copying the tables and showing the rows then each hold the
+    // window for a turn of its own instead of all at once.
+    QObject whileChecking;
+    QTimer::singleShot(kMakePreviewAfter, &whileChecking, [this, &preview] { preview = std::make_unique<TFormImportPreview>(&window_); });
+    checked = readAndCheck(path);
+  }
   if (!checked) return;
-  TFormImportPreview preview(checked->rows, &window_);
+  if (!preview) preview = std::make_unique<TFormImportPreview>(&window_);
+  preview->showRows(checked->rows);
+  previewAndSend(*preview, *checked->rows);
+  // The checked rows of a large file take tens of milliseconds to free: the preview lets go of
+  // them first, then a worker frees them.
+  preview.reset();
+  FreeOnWorker(std::move(checked->rows));
+}
+
+void TVehicleImport::previewAndSend(TFormImportPreview& preview, const std::vector<TCheckedRow>& rows) {
   if (showPreview(preview) != TFormBase::mrOk) return;
-  std::vector<TCheckedRow> ready;
-  for (const TCheckedRow& row : *checked->rows) {
+  std::vector<const TCheckedRow*> ready;
+  for (const TCheckedRow& row : rows) {
     if (row.ready())
-      ready.push_back(row);
+      ready.push_back(&row);
     else
       failed_.push_back({row.row, row.fault});
   }
@@ -130,25 +160,25 @@ void TVehicleImport::importFile(const QString& path) {
   showSummary(summary);
 }
 
-void TVehicleImport::send(const std::vector<TCheckedRow>& ready, bool openLocating) {
+void TVehicleImport::send(const std::vector<const TCheckedRow*>& ready, bool openLocating) {
   if (ready.empty()) return;
   const auto company = Korvane::Company();
   const std::string registerContactNumber = company ? std::string(company->register_contact_number) : std::string();
   std::vector<Korvane::CarPtr> cars;
-  for (const TCheckedRow& row : ready) cars.push_back(fleetimport::CarOfRow(row, registerContactNumber));
+  for (const TCheckedRow* row : ready) cars.push_back(fleetimport::CarOfRow(*row, registerContactNumber));
   TFormImportProgress progress(static_cast<int>(ready.size()), &window_);
   fleetimport::TImportSender::Handlers handlers;
   handlers.rowStarted = [&](std::size_t i) {
-    progress.showRow(static_cast<int>(i) + 1, QString::fromStdString(ready[i].row[fleetimport::kPlate]));
+    progress.showRow(static_cast<int>(i) + 1, QString::fromStdString(ready[i]->row[fleetimport::kPlate]));
   };
   handlers.rowAnswered = [&](std::size_t i, const Korvane::TMYResult& result) {
     if (result.success) {
-      addVehicle(ready[i], cars[i], openLocating);
+      addVehicle(*ready[i], cars[i], openLocating);
     } else if (fleetimport::IsTransportFailure(result)) {
       transportFailure_ = result;
     } else {
       failure::Box box = failure::CommonBox(result);
-      refuse(ready[i], OneLine(box.text + QString::fromStdString(result.detail)));
+      refuse(*ready[i], OneLine(box.text + QString::fromStdString(result.detail)));
       ++counts_.refusedByService;
     }
   };
@@ -165,7 +195,7 @@ void TVehicleImport::send(const std::vector<TCheckedRow>& ready, bool openLocati
   const std::size_t firstNotSent = transportFailure_ ? answered - 1 : answered;
   const QString why = transportFailure_ ? QString::fromStdString(transportFailure_->message) : QStringLiteral("导入已取消");
   for (std::size_t i = firstNotSent; i < ready.size(); ++i) {
-    refuse(ready[i], QStringLiteral("未发送: ") + why);
+    refuse(*ready[i], QStringLiteral("未发送: ") + why);
     ++counts_.notSent;
   }
 }

@@ -52,7 +52,8 @@ class TVehicleImport : public QObject {
  private:
   struct TChecked;
   std::optional<TChecked> readAndCheck(const QString& path);
-  void send(const std::vector<fleetimport::TCheckedRow>& ready, bool openLocating);
+  void previewAndSend(TFormImportPreview& preview, const std::vector<fleetimport::TCheckedRow>& rows);
+  void send(const std::vector<const fleetimport::TCheckedRow*>& ready, bool openLocating);
   void addVehicle(const fleetimport::TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating);
   void refuse(const fleetimport::TCheckedRow& row, const QString& reason);
 
