@@ -117,6 +117,7 @@ class FleetGridTest : public QObject {
   void rowsAreDrawnByTheirState();
   void repaintedCellsLeaveThePanelsBehindTheGridAlone();
   void scrollBarsFollowEveryChangeButAReorder();
+  void rowsAppendedBelowTheViewLeaveItsRowsAsPainted();
   void cityOfTheSortModeIsRed();
   void headerShowsTheSortArrow();
   void rightClickSelectsTheRowUnderThePointer();
@@ -436,6 +437,43 @@ void FleetGridTest::scrollBarsFollowEveryChangeButAReorder() {
   grid.cells()->removeRowAt(0);
   QCoreApplication::processEvents();
   expectRanges();
+}
+
+void FleetGridTest::rowsAppendedBelowTheViewLeaveItsRowsAsPainted() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  TFleetGrid& grid = *window.grid;
+  fleet::TFleetGridModel& cells = *grid.cells();
+  QCoreApplication::processEvents();
+  auto cars = [](int count) {
+    Korvane::CarList list;
+    for (int i = 0; i < count; ++i) {
+      list.push_back(std::make_shared<Korvane::TCar>());
+      list.back()->plate_number = "浙Z" + std::to_string(10000 + i);
+    }
+    return list;
+  };
+  auto paintsAfter = [&](const std::function<void()>& change) {
+    PaintWatch rows(grid.viewport());
+    change();
+    // The layout waits for a timer, its repaint for the next turn after it.
+    QTest::qWait(50);
+    return rows.paints;
+  };
+  QScrollBar& down = *grid.verticalScrollBar();
+  const int maximum = down.maximum();
+  QVERIFY(grid.verticalHeader()->logicalIndexAt(grid.viewport()->height() - 1) < cells.rowCount() - 1);
+  // Below the view: the scroll bar grows, the rows in view are not painted again.
+  QCOMPARE(paintsAfter([&] { cells.appendCars(cars(5), 0, true); }), 0);
+  QCOMPARE(down.maximum(), maximum + 5);
+  // Every change in view is painted: a row written, a row on top, a row removed.
+  QVERIFY(paintsAfter([&] { cells.setCell(0, fleet::kDriverColumn, QStringLiteral("新司机")); }) > 0);
+  QVERIFY(paintsAfter([&] { cells.appendCars(cars(2), 0, true); cells.insertTopRow(); }) > 0);
+  QVERIFY(paintsAfter([&] { cells.removeRowAt(1); }) > 0);
+  // A grid with room below its rows shows rows appended at once.
+  cells.resetToBlank();
+  QTest::qWait(50);
+  QVERIFY(paintsAfter([&] { cells.appendCars(cars(3), 0, true); }) > 0);
 }
 
 void FleetGridTest::cityOfTheSortModeIsRed() {

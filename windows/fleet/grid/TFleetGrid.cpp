@@ -82,6 +82,14 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
     header_->resizeSection(column, kDesignWidths[column]);
   setFontPoints(fontPoints_);
 
+  connect(cells_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int) { noteRowsInserted(first); });
+  const auto changed = [this] { changedInView_ = true; };
+  connect(cells_, &QAbstractItemModel::dataChanged, this, changed);
+  connect(cells_, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(cells_, &QAbstractItemModel::layoutChanged, this, changed);
+  connect(cells_, &QAbstractItemModel::modelReset, this, changed);
+
   connect(header_, &TFleetHeader::columnSizing, this, &TFleetGrid::columnSizing);
   connect(header_, &TFleetHeader::mousePressed, this, &TFleetGrid::mousePressed);
   connect(header_, &TFleetHeader::mouseReleased, this, &TFleetGrid::mouseReleased);
@@ -244,6 +252,32 @@ TFleetGrid::GeometryInputs TFleetGrid::geometryInputs() const {
   inputs.scrollModes = verticalScrollMode() * 2 + horizontalScrollMode();
   inputs.scrollBarPolicies = verticalScrollBarPolicy() * 4 + horizontalScrollBarPolicy();
   return inputs;
+}
+
+void TFleetGrid::noteRowsInserted(int first) {
+  // The last row the viewport shows, or -1 while it has room below its rows.
+  const int lastInView = verticalHeader()->logicalIndexAt(viewport()->height() - 1);
+  if (lastInView >= 0 && first > lastInView)
+    appendedBelowView_ = true;
+  else
+    changedInView_ = true;
+}
+
+void TFleetGrid::doItemsLayout() {
+  const bool nothingInViewChanged = appendedBelowView_ && !changedInView_;
+  appendedBelowView_ = false;
+  changedInView_ = false;
+  if (!nothingInViewChanged) {
+    QTableView::doItemsLayout();
+    return;
+  }
+  // The layout asks to repaint the whole viewport; its updates are held meanwhile (the
+  // attribute itself, as setUpdatesEnabled(true) would repaint everything on its own).
+  QWidget* view = viewport();
+  const bool held = view->testAttribute(Qt::WA_UpdatesDisabled);
+  view->setAttribute(Qt::WA_UpdatesDisabled, true);
+  QTableView::doItemsLayout();
+  view->setAttribute(Qt::WA_UpdatesDisabled, held);
 }
 
 void TFleetGrid::updateGeometries() {

@@ -72,6 +72,10 @@ class TFleetGrid : public QTableView {
   // window system's own context-menu request from the keyboard (it names the mouse's place).
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  // After rows were only appended below the last row in view (the download hands its rows
+  // over in slices while the first page is in view), the layout updates the scroll bar and
+  // leaves the rows in view as painted; after any other change it repaints them too.
+  void doItemsLayout() override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // The width that shows the heading and the texts of the rows in view, for a double-click on
@@ -101,6 +105,10 @@ class TFleetGrid : public QTableView {
   // Asks for the pop-up menu just below the current row's first cell.
   void requestMenuAtCurrentRow();
   std::optional<GeometryInputs> laidOutFor_;
+  // What changed in the rows since the last layout.
+  void noteRowsInserted(int first);
+  bool appendedBelowView_ = false;
+  bool changedInView_ = false;
 
   fleet::TFleetGridModel* cells_;
   TFleetHeader* header_;
