@@ -44,6 +44,12 @@ std::string FolderOf(const std::string& path);
 // text C:\\ (drive, colon, two backslashes; Windows reads the doubled separator as one).
 std::string DefaultLogDirectory();
 
+// A name by which the C runtime's narrow file functions (fopen) reach the existing file or
+// folder at this UTF-8 path, for libraries that open files by such names: the path itself on
+// POSIX, where names are bytes; on Windows the path in the ANSI code page, or its short (8.3)
+// form where that code page cannot spell it. Empty when neither can.
+std::string NarrowPathOf(const std::string& path);
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 

@@ -164,6 +164,8 @@ std::string DefaultLogDirectory() {
   return XdgBaseDirectory("XDG_STATE_HOME", ".local/state/") + "KorvaneVandrel/";
 }
 
+std::string NarrowPathOf(const std::string& path) { return path; }
+
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);

@@ -146,6 +146,34 @@ std::string FolderOf(const std::string& path) {
 // The root of drive C, written with a doubled separator; Windows reads it as "C:\".
 std::string DefaultLogDirectory() { return "C:\\\\"; }
 
+namespace {
+
+// The wide text in the ANSI code page, or empty when a character has no place in it.
+std::string InAnsiCodePage(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  BOOL lost = FALSE;
+  const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lost);
+  if (bytes <= 0 || lost) return {};
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, narrow.data(), bytes, nullptr, &lost);
+  return lost ? std::string() : narrow;
+}
+
+}  // namespace
+
+std::string NarrowPathOf(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  if (std::string narrow = InAnsiCodePage(wide); !narrow.empty()) return narrow;
+  const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring shortPath(needed, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), shortPath.data(), needed);
+  if (written == 0 || written >= needed) return {};
+  shortPath.resize(written);
+  return InAnsiCodePage(shortPath);
+}
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "settings/Utf8Path.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 
@@ -26,6 +27,12 @@ std::string PutInPlace(const std::string& part, const std::string& path) {
   if (!failure) return {};
   std::filesystem::remove(PathFromUtf8(part), failure);
   return "无法替换文件: " + path;
+}
+
+// The UTF-8 text of the folder a file is in.
+std::string FolderText(const std::string& file) {
+  const std::u8string folder = PathFromUtf8(file).parent_path().u8string();
+  return std::string(folder.begin(), folder.end());
 }
 
 void RemovePart(const std::string& part) {
@@ -142,10 +149,26 @@ std::string WriteCsv(const TExportTable& table, const std::string& path, const T
 
 std::string WriteXlsx(const TExportTable& table, const std::string& path, const TExportProgress& progress) {
   const std::string part = PartFileOf(path);
+  // The library opens its files by the C runtime's narrow names, which on Windows are in the
+  // ANSI code page: the part file is made first so that a name the code page cannot spell
+  // (C:\Users\张伟\... on a Western system) has a short form to reach it by. Its row files go
+  // beside it rather than to the C runtime's temporary folder, the drive's root on Windows.
+  { std::ofstream made(PathFromUtf8(part), std::ios::binary); }
+  const std::string narrowPart = platform::NarrowPathOf(part);
+  const std::string folder = FolderText(part);
+  std::string narrowFolder = platform::NarrowPathOf(folder.empty() ? std::string(".") : folder);
+  if (narrowPart.empty() || narrowFolder.empty()) {
+    RemovePart(part);
+    return "无法写入文件: " + path;
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;  // rows go out in order, a 100 000-row sheet in little memory
-  lxw_workbook* workbook = workbook_new_opt(part.c_str(), &options);
-  if (workbook == nullptr) return "无法写入文件: " + path;
+  options.tmpdir = narrowFolder.data();
+  lxw_workbook* workbook = workbook_new_opt(narrowPart.c_str(), &options);
+  if (workbook == nullptr) {
+    RemovePart(part);
+    return "无法写入文件: " + path;
+  }
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, "车辆列表");
   lxw_format* bold = workbook_add_format(workbook);
   format_set_bold(bold);
