@@ -130,7 +130,12 @@ void TVehicleImport::importFile(const QString& path) {
     // wait began: making it, copying the tables and showing the rows then each hold the
     // window for a turn of its own instead of all at once.
     QObject whileChecking;
-    QTimer::singleShot(kMakePreviewAfter, &whileChecking, [this, &preview] { preview = std::make_unique<TFormImportPreview>(&window_); });
+    QTimer::singleShot(kMakePreviewAfter, &whileChecking, [this, &preview, &whileChecking] {
+      preview = std::make_unique<TFormImportPreview>(&window_);
+      // Drawn once off screen in a turn of its own: the fonts it draws with are loaded and
+      // its styles applied before the rows arrive, not in the first paint of the rows.
+      QTimer::singleShot(kMakePreviewAfter, &whileChecking, [&preview] { preview->grab(); });
+    });
     checked = readAndCheck(path);
   }
   if (!checked) return;
