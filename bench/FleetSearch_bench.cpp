@@ -64,9 +64,17 @@ class LoadedFleet {
     window_->btn_refreshClick(window_->Timer3);
     while (window_->busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  // Every row filled again from its record: the search texts made before are gone.
+  // Every row filled again from the fleet list, as the service's order is restored: rows
+  // filled from a record keep the search texts made from it.
   void refill() {
     window_->grid->cells()->removeFilter();
+    window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, true);
+  }
+  // Every row filled again with the other membership and back: no search text holds any more,
+  // and none is left.
+  void refillWithoutTexts() {
+    window_->grid->cells()->removeFilter();
+    window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, false);
     window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, true);
   }
 
@@ -152,25 +160,32 @@ void SearchRightAfter(benchmark::State& state, void (LoadedFleet::*change)()) {
   SetCounters(state, fleet);
 }
 
-// After every row was filled again: the rows' search texts are all made on the way (the
-// slowest case; normally they are made before).
+// After every row was filled again from the fleet list (the service's order restored), whose
+// records' search texts are kept.
 void BM_SearchRightAfterFill(benchmark::State& state) { SearchRightAfter(state, &LoadedFleet::refill); }
 BENCHMARK(BM_SearchRightAfterFill)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// After every row lost its search texts (the membership changed): all are made on the way, the
+// slowest case.
+void BM_SearchRightAfterTextsDropped(benchmark::State& state) {
+  SearchRightAfter(state, &LoadedFleet::refillWithoutTexts);
+}
+BENCHMARK(BM_SearchRightAfterTextsDropped)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // After a reload, the moment the download handed its rows over, with the search panel open
 // (the download made their search texts; the first page's are made on the way).
 void BM_SearchRightAfterReload(benchmark::State& state) { SearchRightAfter(state, &LoadedFleet::reload); }
 BENCHMARK(BM_SearchRightAfterReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// Making every row's search texts in the event loop's idle time after a fill: the whole time
-// taken and the longest turn of the loop meanwhile.
+// Making every row's search texts in the event loop's idle time after they were all dropped:
+// the whole time taken and the longest turn of the loop meanwhile.
 void BM_PrepareSearchTexts(benchmark::State& state) {
   LoadedFleet& fleet = LoadedFleet::Get();
   fleet::TFleetGridModel* cells = fleet.window().grid->cells();
   double longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fleet.refill();
+    fleet.refillWithoutTexts();
     // The views' own work after the fill (layout, paint) is not the search's.
     QCoreApplication::sendPostedEvents();
     fleet.window().grid->viewport()->repaint();
@@ -188,13 +203,13 @@ void BM_PrepareSearchTexts(benchmark::State& state) {
 BENCHMARK(BM_PrepareSearchTexts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The heap the rows' search texts take, per vehicle: the difference between every row
-// without them (after a fill) and every row with them.
+// without them and every row with them.
 void BM_SearchTextMemory(benchmark::State& state) {
   LoadedFleet& fleet = LoadedFleet::Get();
   fleet::TFleetGridModel* cells = fleet.window().grid->cells();
   double perVehicle = 0;
   for (auto _ : state) {
-    fleet.refill();
+    fleet.refillWithoutTexts();
     malloc_trim(0);
     const std::size_t before = mallinfo2().uordblks;
     while (!cells->searchTextsReady()) QCoreApplication::processEvents();
