@@ -45,7 +45,7 @@ void TTextIndex::clear() {
 }
 
 void TTextIndex::reserve(std::size_t count) {
-  if ((count + erased_) * 2 > slots_.size()) rebuild(count);
+  if ((count + erased_) * 2 > slots_.size()) rebuild(std::max(count, used_));
 }
 
 void TTextIndex::shift(std::uint32_t from, bool up) {
