@@ -29,12 +29,6 @@ std::string PutInPlace(const std::string& part, const std::string& path) {
   return "无法替换文件: " + path;
 }
 
-// The UTF-8 text of the folder a file is in.
-std::string FolderText(const std::string& file) {
-  const std::u8string folder = PathFromUtf8(file).parent_path().u8string();
-  return std::string(folder.begin(), folder.end());
-}
-
 void RemovePart(const std::string& part) {
   std::error_code ignored;
   std::filesystem::remove(PathFromUtf8(part), ignored);
@@ -155,7 +149,7 @@ std::string WriteXlsx(const TExportTable& table, const std::string& path, const 
   // beside it rather than to the C runtime's temporary folder, the drive's root on Windows.
   { std::ofstream made(PathFromUtf8(part), std::ios::binary); }
   const std::string narrowPart = platform::NarrowPathOf(part);
-  const std::string folder = FolderText(part);
+  const std::string folder = platform::FolderOf(part);
   std::string narrowFolder = platform::NarrowPathOf(folder.empty() ? std::string(".") : folder);
   if (narrowPart.empty() || narrowFolder.empty()) {
     RemovePart(part);
