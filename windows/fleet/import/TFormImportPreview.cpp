@@ -78,6 +78,9 @@ void TFormImportPreview::buildContent() {
   grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid->setModel(model_);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Whole rows are selected, so Tab goes on to the controls below instead of from cell to
+  // cell, which would keep the keyboard in the grid.
+  grid->setTabKeyNavigation(false);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Fixed widths: measuring the contents of 100 000 rows would hold the window.
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
