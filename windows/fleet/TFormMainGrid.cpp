@@ -34,14 +34,13 @@ bool TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int 
   }
   // The selected row keeps the grid's own look.
   if (selected) return false;
-  static const QString registered = QString::fromUtf8(fleet::kRegistered);
-  const bool isRegistered = grid->cell(fleet::kStatusColumn, row) == registered;
+  const bool isRegistered = grid->cells()->cellIs(row - 1, fleet::kStatusColumn, fleet::kRegistered);
   // A plain cell is left to the normal drawing before its text is even read.
   if (!isRegistered && column != fleet::kPositionColumn) return false;
   const QString text = grid->cell(column, row);
   const bool inCity = column == fleet::kPositionColumn && showsSortCity(text);
   if (!isRegistered && !inCity) return false;
-  painter.fillRect(rect, isRegistered ? kRegisteredColour : QColor(Qt::white));
+  if (isRegistered) painter.fillRect(rect, kRegisteredColour);
   painter.setPen(inCity ? kCityColour : QColor(Qt::black));
   fleet::WriteCellText(painter, rect, text);
   return true;

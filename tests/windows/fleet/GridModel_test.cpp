@@ -357,8 +357,14 @@ void GridModelTest::signalsForTheViews() {
   QCOMPARE(changed[0][1].toModelIndex().column(), 8);
   model.removeRowAt(0);
   QCOMPARE(removed.size(), 1);
+  model.sortAscending(fleet::kPlateColumn);
+  QCOMPARE(layout.size(), 1);
+  // A reversal keeps every row where it is and changes what each shows: every cell changed.
   model.reverseRows();
   QCOMPARE(layout.size(), 1);
+  QCOMPARE(changed.size(), 2);
+  QCOMPARE(changed[1][0].toModelIndex(), model.index(0, 0));
+  QCOMPARE(changed[1][1].toModelIndex(), model.index(model.rows() - 1, fleet::kColumns - 1));
 }
 
 VANDREL_QTEST_MAIN(GridModelTest)

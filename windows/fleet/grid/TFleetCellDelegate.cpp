@@ -3,10 +3,19 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kSelectionTop(249, 227, 166);
 const QColor kSelectionBottom(206, 154, 49);
+
+// A character that only the line layout shows as the blank it stands for in one line.
+bool BreaksLines(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+  });
+}
 
 }  // namespace
 
@@ -16,8 +25,14 @@ void WriteCellText(QPainter& painter, const QRect& cell, const QString& text) {
   if (text.isEmpty()) return;
   painter.save();
   painter.setClipRect(cell, Qt::IntersectClip);
-  const QRect area = cell.adjusted(kTextIndent, kTextIndent, 0, 0);
-  painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  if (BreaksLines(text)) {
+    const QRect area = cell.adjusted(kTextIndent, kTextIndent, 0, 0);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  } else {
+    // Drawn from its baseline: the same pixels as the text laid out at the top left of the
+    // cell, without the line layout that would otherwise take most of a cell's time.
+    painter.drawText(QPoint(cell.left() + kTextIndent, cell.top() + kTextIndent + painter.fontMetrics().ascent()), text);
+  }
   painter.restore();
 }
 
@@ -37,9 +52,8 @@ void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
       gradient.setColorAt(0, kSelectionTop);
       gradient.setColorAt(1, kSelectionBottom);
       painter->fillRect(cell, gradient);
-    } else {
-      painter->fillRect(cell, Qt::white);
     }
+    // Other cells are white: the viewport's own background, painted beneath them.
     painter->setPen(Qt::black);
     fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
   }

@@ -78,6 +78,11 @@ std::string_view TFleetGridModel::storeCellUtf8(int store, int column, std::stri
   return CarCellUtf8(*row.car, column, row.membershipValid, scratch);
 }
 
+bool TFleetGridModel::cellIs(int row, int column, std::string_view utf8) const {
+  std::string scratch;
+  return storeCellUtf8(storeIndex(row), column, scratch) == utf8;
+}
+
 void TFleetGridModel::rowChanged(int row) {
   emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole});
 }
@@ -442,12 +447,14 @@ void TFleetGridModel::reorder(const std::vector<int>& order) {
 
 void TFleetGridModel::reverseRows() {
   ascendingColumn_ = -1;
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::reverse(store_.begin(), store_.end());
   storeMoved();
   rebuildVisible();
   scheduleSearchTexts();
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Every row shows another vehicle, and the row count stays: told as a change of every cell,
+  // which the views answer with a repaint, rather than as a change of the layout, which would
+  // have the row header walk all its sections twice for nothing.
+  if (const int count = rowCount(); count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
 void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {

@@ -52,6 +52,8 @@ class TFleetGridModel : public QAbstractTableModel {
   // ---- Visible rows -------------------------------------------------------------------
   int rows() const { return rowCount(); }
   QString cell(int row, int column) const { return storeCell(storeIndex(row), column); }
+  // The cell's text is `utf8`, compared without making a QString of it.
+  bool cellIs(int row, int column, std::string_view utf8) const;
   void setCell(int row, int column, const QString& text);
   // All nine cells from the vehicle; `membershipValid` as the position and time columns need.
   void fillRow(int row, Korvane::CarPtr car, bool membershipValid);
@@ -135,6 +137,21 @@ class TFleetGridModel : public QAbstractTableModel {
     std::uint32_t changed : 30 = 0;          // the change count when a text of it last changed
     std::uint32_t membershipValid : 1 = 0;
     std::uint32_t hidden : 1 = 0;
+
+    // Member by member: a reversal swaps every row, and moves would write each pointer twice.
+    friend void swap(Row& a, Row& b) noexcept {
+      a.car.swap(b.car);
+      a.written.swap(b.written);
+      a.search.swap(b.search);
+      std::swap(a.id, b.id);
+      const std::uint32_t changed = a.changed, membershipValid = a.membershipValid, hidden = a.hidden;
+      a.changed = b.changed;
+      a.membershipValid = b.membershipValid;
+      a.hidden = b.hidden;
+      b.changed = changed;
+      b.membershipValid = membershipValid;
+      b.hidden = hidden;
+    }
   };
 
   Row newRow() {
