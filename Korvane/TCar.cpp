@@ -6,17 +6,28 @@
 namespace Korvane {
 namespace {
 
-constexpr std::size_t kHeaderBytes = CarTexts::kCount * sizeof(std::uint32_t);
+// The bytes before the texts: their ends' width, then the ends.
+std::size_t HeaderBytes(std::size_t width) { return 1 + CarTexts::kCount * width; }
 
-// The block for these texts: the ends, then each text and its NUL.
+template <typename End>
+void WriteEnds(char* at, const std::uint32_t (&ends)[CarTexts::kCount]) {
+  for (int i = 0; i < CarTexts::kCount; ++i) {
+    const End end = static_cast<End>(ends[i]);
+    std::memcpy(at + i * sizeof end, &end, sizeof end);
+  }
+}
+
+// The block for these texts: the ends' width and the ends, then each text and its NUL.
 char* BuildBlock(const std::string_view (&texts)[CarTexts::kCount]) {
   std::size_t total = 0;
   for (const std::string_view text : texts) total += text.size() + 1;
   if (total == CarTexts::kCount) return nullptr;  // every text empty
   if (total > UINT32_MAX) throw std::length_error("vehicle record too long");
-  char* block = new char[kHeaderBytes + total];
+  const std::size_t width = total <= UINT16_MAX ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
+  const std::size_t header = HeaderBytes(width);
+  char* block = new char[header + total];
   std::uint32_t ends[CarTexts::kCount];
-  char* out = block + kHeaderBytes;
+  char* out = block + header;
   std::uint32_t offset = 0;
   for (int i = 0; i < CarTexts::kCount; ++i) {
     if (!texts[i].empty()) std::memcpy(out + offset, texts[i].data(), texts[i].size());
@@ -25,21 +36,23 @@ char* BuildBlock(const std::string_view (&texts)[CarTexts::kCount]) {
     ends[i] = offset;
     ++offset;
   }
-  std::memcpy(block, ends, sizeof ends);
+  block[0] = static_cast<char>(width);
+  if (width == sizeof(std::uint16_t))
+    WriteEnds<std::uint16_t>(block + 1, ends);
+  else
+    WriteEnds<std::uint32_t>(block + 1, ends);
   return block;
-}
-
-std::size_t BlockBytes(const char* block) {
-  std::uint32_t last = 0;
-  std::memcpy(&last, block + kHeaderBytes - sizeof last, sizeof last);
-  return kHeaderBytes + last + 1;
 }
 
 }  // namespace
 
+std::size_t CarTexts::blockBytes() const {
+  return HeaderBytes(static_cast<unsigned char>(block_[0])) + end(kCount - 1) + 1;
+}
+
 CarTexts::CarTexts(const CarTexts& other) {
   if (other.block_ == nullptr) return;
-  const std::size_t bytes = BlockBytes(other.block_);
+  const std::size_t bytes = other.blockBytes();
   block_ = new char[bytes];
   std::memcpy(block_, other.block_, bytes);
 }
@@ -73,6 +86,6 @@ void CarTexts::set(int index, std::string_view value) {
   assign(texts);
 }
 
-std::size_t CarTexts::heapBytes() const { return block_ != nullptr ? BlockBytes(block_) : 0; }
+std::size_t CarTexts::heapBytes() const { return block_ != nullptr ? blockBytes() : 0; }
 
 }  // namespace Korvane

@@ -22,7 +22,9 @@ namespace Korvane {
 
 class TCar;
 
-// The record's buffer: the end of each text (exclusive, before its NUL), then the texts.
+// The record's buffer: the width of the ends that follow (2 bytes while the texts take less
+// than 64 KiB, as nearly every record's do, 4 otherwise), the end of each text (exclusive,
+// before its NUL), then the texts.
 class CarTexts {
  public:
   static constexpr int kCount = 20;
@@ -49,11 +51,18 @@ class CarTexts {
  private:
   std::uint32_t start(int index) const { return index == 0 ? 0 : end(index - 1) + 1; }
   std::uint32_t end(int index) const {
+    if (narrow()) {
+      std::uint16_t value = 0;
+      std::memcpy(&value, block_ + 1 + index * sizeof value, sizeof value);
+      return value;
+    }
     std::uint32_t value = 0;
-    std::memcpy(&value, block_ + index * sizeof value, sizeof value);
+    std::memcpy(&value, block_ + 1 + index * sizeof value, sizeof value);
     return value;
   }
-  const char* text() const { return block_ + kCount * sizeof(std::uint32_t); }
+  std::size_t blockBytes() const;
+  bool narrow() const { return block_[0] == sizeof(std::uint16_t); }
+  const char* text() const { return block_ + 1 + kCount * static_cast<unsigned char>(block_[0]); }
 
   // Owned; a plain pointer rather than a smart one keeps the record a standard-layout class
   // with every standard library. None while every text is empty.

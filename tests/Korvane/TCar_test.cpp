@@ -32,6 +32,33 @@ TEST(TCar, EachFieldHoldsItsOwnTextThroughWritesOfTheOthers) {
   EXPECT_EQ(car.plate_number, "京B1");
 }
 
+// The buffer counts its texts' ends in two bytes while they fit and in four beyond: every
+// field reads back on both sides of that line, and a record crosses it in both directions.
+TEST(TCar, RecordsOnEitherSideOf64KiBKeepEveryField) {
+  // Twenty texts of these lengths, one NUL each: 65 535 bytes in all for the first.
+  for (const std::size_t remarks : {65535u - 20u - 19u, 65535u - 20u - 19u + 1u, 300000u}) {
+    SCOPED_TRACE(remarks);
+    TCar car;
+    for (int field = 0; field < Korvane::CarTexts::kCount; ++field)
+      car.setText(static_cast<TCar::Field>(field), std::string(1, static_cast<char>('a' + field)));
+    car.description = std::string(remarks, 'r');
+    EXPECT_EQ(car.description.size(), remarks);
+    for (int field = 0; field < Korvane::CarTexts::kCount; ++field) {
+      if (field != TCar::kDescription) {
+        EXPECT_EQ(car.text(static_cast<TCar::Field>(field)), std::string(1, static_cast<char>('a' + field)));
+      }
+    }
+    EXPECT_STREQ(car.locate_status.c_str(), "t");
+    const TCar copy = car;
+    EXPECT_EQ(copy.description.size(), remarks);
+    EXPECT_EQ(copy.locate_status, "t");
+    car.description = "short again";
+    EXPECT_EQ(car.description, "short again");
+    EXPECT_EQ(car.locate_status, "t");
+    EXPECT_EQ(copy.description.size(), remarks);
+  }
+}
+
 TEST(TCar, AFieldMayBeSetFromATextOfTheSameRecord) {
   TCar car;
   car.location = "浙江省杭州市";
