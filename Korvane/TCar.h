@@ -42,11 +42,25 @@ class CarTexts {
     return {text() + from, end(index) - from};
   }
   const char* c_str(int index) const;
+  // The texts from `first` to `last` as they lie in the buffer, each parted from the next by
+  // its NUL.
+  std::string_view run(int first, int last) const {
+    if (block_ == nullptr) return {};
+    const std::uint32_t from = start(first);
+    return {text() + from, end(last) - from};
+  }
   void set(int index, std::string_view text);
   // All twenty texts at once, in one allocation.
   void assign(const std::string_view (&texts)[kCount]);
   // Bytes held on the heap (for the memory figures of the benchmarks).
   std::size_t heapBytes() const;
+  // Asks the processor to start loading the buffer's head and first texts.
+  void prefetch() const {
+    if (block_ != nullptr) {
+      __builtin_prefetch(block_);
+      __builtin_prefetch(block_ + 64);
+    }
+  }
 
  private:
   std::uint32_t start(int index) const { return index == 0 ? 0 : end(index - 1) + 1; }
@@ -134,6 +148,8 @@ class TCar {
   }
 
   std::string_view text(Field field) const { return texts.get(field); }
+  // The texts of the fields from `first` to `last`, each parted from the next by a NUL.
+  std::string_view textsFrom(Field first, Field last) const { return texts.run(first, last); }
   void setText(Field field, std::string_view value) { texts.set(field, value); }
 
   CarText<kRegisterContactNumber> register_contact_number;

@@ -70,12 +70,20 @@ class LoadedFleet {
     window_->grid->cells()->removeFilter();
     window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, true);
   }
-  // Every row filled again with the other membership and back: no search text holds any more,
-  // and none is left.
-  void refillWithoutTexts() {
+  // Every row filled again with the other membership and back, as when the membership
+  // changes: the search texts made from the records are kept.
+  void changeMembership() {
     window_->grid->cells()->removeFilter();
     window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, false);
     window_->grid->cells()->refillRows(*Korvane::CurrentCars()->cars, true);
+  }
+  // Every record of the fleet list replaced by a copy and every row filled again from the
+  // copies: no search text holds any more, and none is left.
+  void refillWithoutTexts() {
+    window_->grid->cells()->removeFilter();
+    Korvane::CarList& cars = *Korvane::CurrentCars()->cars;
+    for (Korvane::CarPtr& car : cars) car = std::make_shared<Korvane::TCar>(*car);
+    window_->grid->cells()->refillRows(cars, true);
   }
 
  private:
@@ -165,8 +173,14 @@ void SearchRightAfter(benchmark::State& state, void (LoadedFleet::*change)()) {
 void BM_SearchRightAfterFill(benchmark::State& state) { SearchRightAfter(state, &LoadedFleet::refill); }
 BENCHMARK(BM_SearchRightAfterFill)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// After every row lost its search texts (the membership changed): all are made on the way, the
-// slowest case.
+// After the membership changed (every row filled again), whose records' search texts are kept.
+void BM_SearchRightAfterMembershipChanged(benchmark::State& state) {
+  SearchRightAfter(state, &LoadedFleet::changeMembership);
+}
+BENCHMARK(BM_SearchRightAfterMembershipChanged)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// After every row lost its search texts (every row filled from other records): all are made on
+// the way, the slowest case.
 void BM_SearchRightAfterTextsDropped(benchmark::State& state) {
   SearchRightAfter(state, &LoadedFleet::refillWithoutTexts);
 }

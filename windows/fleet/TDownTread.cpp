@@ -6,11 +6,11 @@
 #include "windows/fleet/grid/VehicleCells.h"
 
 TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
-                       RowTexts rowTexts, QObject* receiver, Completion onDownloaded)
+                       bool searchTexts, QObject* receiver, Completion onDownloaded)
     : registerContactNumber_(std::move(registerContactNumber)),
       moreCars_(std::make_shared<Korvane::TCars>()),
       searchTexts_(std::make_shared<SearchTexts>()),
-      rowTexts_(rowTexts),
+      makeSearchTexts_(searchTexts),
       sortIndex_(sortIndex),
       receiver_(receiver),
       onDownloaded_(std::move(onDownloaded)) {
@@ -34,10 +34,10 @@ void TDownTread::run() {
   if (moreCars_->cars) {
     for (const Korvane::CarPtr& car : *moreCars_->cars) fleet::CompleteFlow(*car);
     openedAmongMore_ = Korvane::CountOpened(moreCars_->cars->begin(), moreCars_->cars->end());
-    if (rowTexts_.searchTexts) {
+    if (makeSearchTexts_) {
       searchTexts_->reserve(moreCars_->cars->size());
       for (const Korvane::CarPtr& car : *moreCars_->cars)
-        searchTexts_->push_back(fleet::CarSearchText(*car, rowTexts_.membershipValid));
+        searchTexts_->push_back(fleet::CarSearchText(*car));
     }
   }
   // The receiver outlives the thread: its owner waits for the thread before releasing it.

@@ -17,19 +17,13 @@
 
 class TDownTread {
  public:
-  using SearchTexts = std::vector<std::unique_ptr<fleet::TRowSearchText>>;
+  using SearchTexts = std::vector<fleet::TRowSearchText>;
   // The vehicles, and their search texts (none when they were not asked for).
   using Completion = std::function<void(std::shared_ptr<Korvane::TCars>, std::shared_ptr<SearchTexts>)>;
 
-  // What the rows of the new vehicles will be: their search texts are made when asked for,
-  // with the membership that the position and time columns depend on.
-  struct RowTexts {
-    bool searchTexts = false;
-    bool membershipValid = false;
-  };
-
-  // `totalResults` as page 1 reported it; `onDownloaded` runs on `receiver`'s (the GUI) thread.
-  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, RowTexts rowTexts,
+  // `totalResults` as page 1 reported it; the new rows' search texts are made when
+  // `searchTexts`; `onDownloaded` runs on `receiver`'s (the GUI) thread.
+  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, bool searchTexts,
              QObject* receiver, Completion onDownloaded);
   // Asks the thread to stop and waits for it.
   ~TDownTread();
@@ -43,7 +37,6 @@ class TDownTread {
   void join();
 
   int sortIndex() const { return sortIndex_; }
-  const RowTexts& rowTexts() const { return rowTexts_; }
   // Of the vehicles handed on, those whose locating is opened; read once the thread ended.
   int openedAmongMore() const { return openedAmongMore_; }
 
@@ -53,7 +46,7 @@ class TDownTread {
   std::string registerContactNumber_;
   std::shared_ptr<Korvane::TCars> moreCars_;
   std::shared_ptr<SearchTexts> searchTexts_;
-  RowTexts rowTexts_;
+  bool makeSearchTexts_;
   int sortIndex_;
   QObject* receiver_;
   Completion onDownloaded_;

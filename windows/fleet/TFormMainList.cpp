@@ -85,9 +85,8 @@ void TFormMain::startDownload(const Korvane::TCars& page) {
   busy = true;
   const int generation = ++downloadGeneration;
   // The search in use: the download makes the new rows' search texts while it owns them.
-  const TDownTread::RowTexts rowTexts{grid->cells()->searchTextsPrepared(), membershipValid()};
   downloadThread = std::make_unique<TDownTread>(
-      registerContactNumber(), page.total_results, cb_sort->currentIndex(), rowTexts, this,
+      registerContactNumber(), page.total_results, cb_sort->currentIndex(), grid->cells()->searchTextsPrepared(), this,
       [this, generation](std::shared_ptr<Korvane::TCars> moreCars, std::shared_ptr<TDownTread::SearchTexts> texts) {
         // A download replaced or stopped meanwhile hands on nothing.
         if (generation == downloadGeneration && downloadThread) downloadFinished(std::move(moreCars), std::move(texts));
@@ -103,11 +102,9 @@ void TFormMain::stopDownload() {
 void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
                                  std::shared_ptr<TDownTread::SearchTexts> searchTexts) {
   int openedAmongMore = 0;
-  bool textsMembership = false;
   if (downloadThread) {
     downloadThread->join();
     openedAmongMore = downloadThread->openedAmongMore();
-    textsMembership = downloadThread->rowTexts().membershipValid;
     downloadThread.reset();
   }
   const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
@@ -126,10 +123,8 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   moreCars->cars.reset();
   const int opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
   statusBar->setText(1, QStringLiteral("注册:") + QString::number(opened));
-  // The texts were made with the membership of the download's start: they only hold if it
-  // has not changed since.
-  const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from &&
-                         textsMembership == membershipValid();
+  // One search text for each new record, or none.
+  const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from;
   grid->cells()->holdSortOrders(true);
   handOverRows(from, from, textsHold ? std::move(searchTexts) : nullptr, downloadGeneration);
 }
@@ -147,7 +142,7 @@ void TFormMain::handOverRows(std::size_t from, std::size_t next, std::shared_ptr
   const std::size_t size = fleetList && fleetList->cars ? fleetList->cars->size() : 0;
   const std::size_t last = std::min(size, next + kRowsPerTurn);
   if (next < last) {
-    std::span<std::unique_ptr<fleet::TRowSearchText>> slice;
+    std::span<fleet::TRowSearchText> slice;
     if (texts) slice = std::span(*texts).subspan(next - from, last - next);
     grid->cells()->appendCars(*fleetList->cars, next, membershipValid(), last, slice);
   }

@@ -319,25 +319,42 @@ void GridModelTest::theRowOfAPlateFollowsEveryChange() {
 }
 
 // Refilling rows with the records they or other rows held keeps the search texts made from a
-// record alone, each with its record; texts of rows with written cells, or made with another
-// membership, are made anew.
+// record alone, each with its record, whatever the membership: they do not depend on it. A row
+// whose cells were written gets texts made from its record alone. The search still reads what
+// each row shows.
 void GridModelTest::aRefillKeepsOnlySearchTextsThatStillHold() {
   TFleetGridModel model;
   const Korvane::CarList cars = {Car("浙A1", "冷链"), Car("浙A2"), Car("浙A3")};
+  cars[1]->location = "江苏省,南京市,鼓楼区";
+  cars[2]->expected_flow = "广州市";
   model.fillRow(0, cars[0], true);
   model.appendCars(cars, 1, true);
   model.setStoreCell(1, fleet::kRemarkColumn, QStringLiteral("写入的备注"));
   for (int store = 0; store < model.storeRows(); ++store) model.searchText(store);
-  auto expectTextsOf = [&model](const Korvane::CarList& order, bool membershipValid) {
+  QVERIFY(model.searchText(1).holds(fleet::kRemarkColumn));
+  auto expectTextsOf = [&model](const Korvane::CarList& order) {
     for (int store = 0; store < model.storeRows(); ++store) {
-      const auto made = fleet::CarSearchText(*order[static_cast<std::size_t>(store)], membershipValid);
-      QCOMPARE(model.searchText(store).folded(), made->folded());
+      const fleet::TRowSearchText made = fleet::CarSearchText(*order[static_cast<std::size_t>(store)]);
+      for (const int column : {fleet::kInfoColumn, fleet::kPositionColumn, fleet::kFlowColumn})
+        QCOMPARE(model.searchText(store).cell(column), made.cell(column));
+      QVERIFY(!model.searchText(store).holds(fleet::kRemarkColumn));
     }
   };
   model.refillRows({cars[2], cars[1], cars[0]}, true);
-  expectTextsOf({cars[2], cars[1], cars[0]}, true);
+  expectTextsOf({cars[2], cars[1], cars[0]});
+  auto shownBy = [&model](const char* words) {
+    model.setFilter(fleet::TSearchQuery(words, fleet::kPositionField, true));
+    QStringList plates;
+    for (int row = 0; row < model.rows(); ++row) plates << model.cell(row, fleet::kPlateColumn);
+    model.removeFilter();
+    return plates;
+  };
+  QCOMPARE(shownBy("南京"), QStringList{"浙A2"});
   model.refillRows({cars[0], cars[2], cars[1]}, false);
-  expectTextsOf({cars[0], cars[2], cars[1]}, false);
+  expectTextsOf({cars[0], cars[2], cars[1]});
+  // Without a membership every position shows the same text of its own.
+  QCOMPARE(shownBy("南京"), QStringList{});
+  QCOMPARE(shownBy("新版客户端"), (QStringList{"浙A1", "浙A3", "浙A2"}));
 }
 
 void GridModelTest::signalsForTheViews() {

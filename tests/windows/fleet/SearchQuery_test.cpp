@@ -38,13 +38,28 @@ TRowSearchText::CellOf CellsOf(const Cells& cells) {
   return [&cells](int column, std::string&) { return std::string_view(cells[column]); };
 }
 
+// Every cell, each followed by a NUL, as a record keeps its fields.
+std::string Joined(const Cells& cells) {
+  std::string joined;
+  for (const std::string& cell : cells) joined.append(cell).push_back('\0');
+  return joined;
+}
+
+// The row's cells one by one, and as one run (a view of `joined`).
+fleet::TSearchRow RowOf(const Cells& cells, const std::string& joined) {
+  fleet::TSearchRow row;
+  std::copy(cells.begin(), cells.end(), row.cells.begin());
+  row.addRun(joined);
+  return row;
+}
+
 // The plates (column 0) of the rows that the search keeps.
 QStringList Kept(const QString& text, int field, bool allWords) {
   const TSearchQuery query(text.toStdString(), field, allWords);
   QStringList plates;
   for (const Cells& cells : Rows()) {
-    const TRowSearchText row(CellsOf(cells));
-    if (query.matches(row, CellsOf(cells))) plates << QString::fromStdString(cells[0]);
+    const std::string joined = Joined(cells);
+    if (query.matches(RowOf(cells, joined))) plates << QString::fromStdString(cells[0]);
   }
   return plates;
 }
@@ -93,7 +108,7 @@ class SearchQueryTest : public QObject {
   void rowsKept();
   void blanksOnlyMakeAnEmptySearch();
   void fieldsSearchTheirColumns();
-  void rowTextsAreTheCellsFolded();
+  void keptTextsHoldTheirColumns();
   void modelRowsAreSearchedByTheirTextsAfterEveryChange_data();
   void modelRowsAreSearchedByTheirTextsAfterEveryChange();
   void modelPreparesSearchTextsOnlyWhenAsked();
@@ -130,26 +145,34 @@ void SearchQueryTest::wordFinderFindsTheWordAnywhere_data() {
   QTest::addColumn<QString>("word");
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("found");
-  QTest::newRow("the whole text") << "杭州" << "杭州" << true;
-  QTest::newRow("inside") << "杭州" << "浙江杭州市" << true;
-  QTest::newRow("at the end") << "州市" << "浙江杭州市" << true;
-  QTest::newRow("text shorter than the word") << "杭州" << "杭" << false;
-  QTest::newRow("characters in another order") << "州杭" << "杭州" << false;
-  QTest::newRow("after a partial match") << "aab" << "aaab" << true;
-  QTest::newRow("after an overlapping start") << "abc" << "ababc" << true;
-  QTest::newRow("the second place") << "浙A" << "浙B浙A" << true;
-  QTest::newRow("cut off at the end") << "AB" << "xA" << false;
-  QTest::newRow("a dot is no wildcard") << "9.6" << "906" << false;
-  QTest::newRow("an empty word is everywhere") << "" << "" << true;
-  QTest::newRow("an empty text holds no word") << "x" << "" << false;
+  QTest::addColumn<bool>("foundInAnyCase");
+  QTest::newRow("the whole text") << "杭州" << "杭州" << true << true;
+  QTest::newRow("inside") << "杭州" << "浙江杭州市" << true << true;
+  QTest::newRow("at the end") << "州市" << "浙江杭州市" << true << true;
+  QTest::newRow("text shorter than the word") << "杭州" << "杭" << false << false;
+  QTest::newRow("characters in another order") << "州杭" << "杭州" << false << false;
+  QTest::newRow("after a partial match") << "aab" << "aaab" << true << true;
+  QTest::newRow("after an overlapping start") << "abc" << "ababc" << true << true;
+  QTest::newRow("the second place") << "浙A" << "浙B浙A" << true << true;
+  QTest::newRow("cut off at the end") << "AB" << "xA" << false << false;
+  QTest::newRow("a dot is no wildcard") << "9.6" << "906" << false << false;
+  QTest::newRow("an empty word is everywhere") << "" << "" << true << true;
+  QTest::newRow("an empty text holds no word") << "x" << "" << false << false;
+  QTest::newRow("capitals for small letters") << "AB" << "xab" << false << true;
+  QTest::newRow("small letters for capitals") << "b9a" << "浙B9A999" << false << true;
+  QTest::newRow("letters only, after a near miss") << "xiao" << "XIAXIAO" << false << true;
+  QTest::newRow("letters only, cut off at the end") << "xiao" << "XIA" << false << false;
+  QTest::newRow("other bytes keep their case-free value") << "[" << "{" << false << false;
 }
 
 void SearchQueryTest::wordFinderFindsTheWordAnywhere() {
   QFETCH(QString, word);
   QFETCH(QString, text);
   QFETCH(bool, found);
+  QFETCH(bool, foundInAnyCase);
   const std::string wordUtf8 = word.toStdString();
   QCOMPARE(fleet::TWordFinder(wordUtf8).occursIn(text.toStdString()), found);
+  QCOMPARE(fleet::TWordFinder(wordUtf8, true).occursIn(text.toStdString()), foundInAnyCase);
 }
 
 void SearchQueryTest::rowsKept_data() {
@@ -199,6 +222,8 @@ void SearchQueryTest::rowsKept_data() {
   QTest::newRow("destinations, the word itself") << int(fleet::kFlowField) << all << "全国"
                                                  << QStringList{"苏E54321", "浙B9A999"};
   QTest::newRow("every column, 全国 is no answer there") << int(fleet::kAllFields) << all << "上海" << QStringList{"沪C906AB"};
+  QTest::newRow("a quoted NUL never joins two cells")
+      << int(fleet::kAllFields) << all << QString::fromUtf8("\"45\0前\"", 8) << QStringList{};
   QTest::newRow("a word never spans two cells") << int(fleet::kAllFields) << any << "45前 吨王 建国139 区24 州未"
                                                 << QStringList{};
   QTest::newRow("several blanks are one") << int(fleet::kInfoField) << all << "  9.6     30  " << QStringList{"浙A12345"};
@@ -233,16 +258,24 @@ void SearchQueryTest::fieldsSearchTheirColumns() {
   for (int field = 0; field < fleet::kSearchFields; ++field) QCOMPARE(fleet::SearchColumn(field), columns[field]);
 }
 
-void SearchQueryTest::rowTextsAreTheCellsFolded() {
-  const Cells& cells = Rows()[2];
-  const TRowSearchText row(CellsOf(cells));
-  QCOMPARE(row.foldedCell(0), std::string_view("粤b00001"));
-  QCOMPARE(row.foldedCell(2), std::string_view("tom李"));
-  QCOMPARE(row.foldedCell(8), std::string_view("(急) *加急* 价格<=5000"));
-  QVERIFY(row.hasCapitals(0));
-  QVERIFY(row.hasCapitals(2));
-  QVERIFY(!row.hasCapitals(1));
-  QVERIFY(!row.hasCapitals(8));
+// A row keeps the cells of the columns it is given, each as it was, whatever the others; the
+// columns it does not keep give nothing.
+void SearchQueryTest::keptTextsHoldTheirColumns() {
+  Cells cells = Rows()[2];
+  cells[fleet::kDriverColumn] = std::string("Tom\0李", 7);  // a NUL inside a cell stays
+  cells[fleet::kFlowColumn].clear();
+  cells[fleet::kRemarkColumn] = std::string(70000, 'r');  // longer than two bytes count
+  const std::uint16_t some = 1U << fleet::kDriverColumn | 1U << fleet::kFlowColumn | 1U << fleet::kRemarkColumn;
+  for (const std::uint16_t columns : {some, fleet::kEveryColumn}) {
+    const TRowSearchText kept(CellsOf(cells), columns);
+    for (int column = 0; column < fleet::kColumns; ++column) {
+      const bool held = (columns >> column & 1U) != 0;
+      QCOMPARE(kept.holds(column), held);
+      QCOMPARE(kept.cell(column), held ? std::string_view(cells[column]) : std::string_view());
+    }
+  }
+  QVERIFY(!TRowSearchText());
+  QVERIFY(!TRowSearchText().holds(0));
 }
 
 void SearchQueryTest::modelRowsAreSearchedByTheirTextsAfterEveryChange_data() {

@@ -164,7 +164,7 @@ void TFleetGridModel::insertTopRow() {
 }
 
 void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
-                                 std::size_t last, std::span<std::unique_ptr<TRowSearchText>> searchTexts) {
+                                 std::size_t last, std::span<TRowSearchText> searchTexts) {
   last = std::min(last, cars.size());
   if (from >= last) return;
   const int first = rowCount();
@@ -189,22 +189,22 @@ void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
 }
 
 // The search texts of the rows about to be refilled that were made from a record alone (no
-// cell written over it) with the same membership. A refill mostly puts the same records into
-// other rows (the service's order restored): their rows take these texts over instead of
-// making them anew.
+// cell written over it), whatever the membership: they do not depend on it. A refill mostly
+// puts the same records into other rows (the service's order restored, the membership
+// changed): their rows take these texts over instead of making them anew.
 class TFleetGridModel::KeptSearchTexts {
  public:
-  KeptSearchTexts(TFleetGridModel& model, int rows, bool membershipValid) {
+  KeptSearchTexts(TFleetGridModel& model, int rows) {
     for (int row = 0; row < rows; ++row) {
       Row& from = model.store_[model.storeIndex(row)];
-      if (from.search && from.car && !from.written && from.membershipValid == membershipValid)
+      if (from.search && from.car && !from.written)
         texts_.push_back({from.car.get(), std::move(from.search)});
     }
     for (std::size_t i = 0; i < texts_.size(); ++i) byRecord_.insert(KeyOf(texts_[i].car), static_cast<std::uint32_t>(i));
   }
 
-  std::unique_ptr<TRowSearchText> take(const Korvane::TCar* car) {
-    std::unique_ptr<TRowSearchText> found;
+  TRowSearchText take(const Korvane::TCar* car) {
+    TRowSearchText found;
     byRecord_.forEachWith(
         KeyOf(car), [this](std::uint32_t i, std::string&) { return KeyOf(texts_[i].car); },
         [this, &found](std::uint32_t i) {
@@ -216,7 +216,7 @@ class TFleetGridModel::KeptSearchTexts {
  private:
   struct Kept {
     const Korvane::TCar* car;
-    std::unique_ptr<TRowSearchText> search;
+    TRowSearchText search;
   };
   // A record's key is the bytes of its address, viewed where the address is kept.
   static std::string_view KeyOf(const Korvane::TCar* const& car) {
@@ -230,7 +230,7 @@ class TFleetGridModel::KeptSearchTexts {
 void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipValid) {
   const int count = std::min(rowCount(), static_cast<int>(cars.size()));
   textsChanged();
-  KeptSearchTexts kept(*this, count, membershipValid);
+  KeptSearchTexts kept(*this, count);
   for (int row = 0; row < count; ++row) {
     Row& target = store_[storeIndex(row)];
     target.car = cars[row];
@@ -470,21 +470,73 @@ void TFleetGridModel::setFilter(const TSearchQuery& query) {
   // matches it, if they are missing, and nothing else is written meanwhile.
   std::vector<char> kept(store_.size());
   ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
-    for (int store = first; store < last; ++store)
-      kept[static_cast<std::size_t>(store)] = query.matches(searchText(store), [this, store](int column, std::string& scratch) {
-        return storeCellUtf8(store, column, scratch);
-      });
+    for (int store = first; store < last; ++store) {
+      prefetchSearchRow(store, last);
+      kept[static_cast<std::size_t>(store)] = query.matches(searchRow(store, query));
+    }
   });
   setFilter([&kept](int store) { return kept[static_cast<std::size_t>(store)] != 0; });
 }
 
 const TRowSearchText& TFleetGridModel::searchText(int store) const {
   const Row& row = store_[store];
-  if (!row.search)
-    row.search = std::make_unique<TRowSearchText>([this, store](int column, std::string& scratch) {
-      return storeCellUtf8(store, column, scratch);
-    });
-  return *row.search;
+  if (row.search) return row.search;
+  if (row.car && !row.written) {
+    row.search = CarSearchText(*row.car);
+  } else {
+    row.search = TRowSearchText(
+        [this, store](int column, std::string& scratch) { return storeCellUtf8(store, column, scratch); },
+        kEveryColumn);
+  }
+  return row.search;
+}
+
+void TFleetGridModel::prefetchSearchRow(int store, int last) const {
+  // A row's texts lie in three blocks of their own (record, its texts, kept texts) far from
+  // the next row's: loads started some rows ahead overlap instead of waiting one by one. The
+  // record comes first, its texts once the record is there.
+  constexpr int kRecordsAhead = 16;
+  constexpr int kTextsAhead = 8;
+  if (store + kRecordsAhead < last) {
+    const Row& ahead = store_[store + kRecordsAhead];
+    __builtin_prefetch(ahead.car.get());
+    ahead.search.prefetch();
+  }
+  if (store + kTextsAhead < last) {
+    if (const Korvane::TCar* car = store_[store + kTextsAhead].car.get()) car->texts.prefetch();
+  }
+}
+
+TSearchRow TFleetGridModel::searchRow(int store, const TSearchQuery& query) const {
+  const Row& row = store_[store];
+  // A row filled from a record alone keeps the cells its record does not hold as shown (the
+  // position and time as shown with a valid membership) and reads the others from the record; any
+  // other row keeps every cell.
+  const bool fromRecord = row.car && !row.written;
+  TSearchRow cells;
+  if (!query.readsCells()) {
+    const TRowSearchText& kept = searchText(store);
+    if (fromRecord) {
+      AddCarRuns(*row.car, row.membershipValid, kept, cells);
+    } else {
+      for (int column = 0; column < kColumns; ++column) cells.addRun(kept.cell(column));
+    }
+    return cells;
+  }
+  const int first = query.column() < 0 ? 0 : query.column();
+  const int end = query.column() < 0 ? kColumns : query.column() + 1;
+  for (int column = first; column < end; ++column) {
+    std::string_view& cell = cells.cells[static_cast<std::size_t>(column)];
+    const bool kept = (kCarKeptColumns >> column & 1U) != 0 &&
+                      (row.membershipValid || (column != kPositionColumn && column != kTimeColumn));
+    if (fromRecord && !kept) {
+      std::string unused;  // the record's own fields and fixed texts need no room
+      cell = CarCellUtf8(*row.car, column, row.membershipValid, unused);
+    } else {
+      cell = searchText(store).cell(column);
+    }
+  }
+  return cells;
 }
 
 void TFleetGridModel::setSearchTextsPrepared(bool on) {
@@ -512,7 +564,7 @@ void TFleetGridModel::prepareSearchTexts() {
 }
 
 bool TFleetGridModel::searchTextsReady() const {
-  return std::all_of(store_.begin(), store_.end(), [](const Row& row) { return row.search != nullptr; });
+  return std::all_of(store_.begin(), store_.end(), [](const Row& row) { return static_cast<bool>(row.search); });
 }
 
 void TFleetGridModel::removeFilter() {

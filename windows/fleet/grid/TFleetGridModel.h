@@ -7,9 +7,11 @@
 //
 // The search filter hides rows without removing them: the grid's rows (`row`, from 0) are the
 // visible ones, while the store (`store`, from 0) holds every row, hidden or not, so a vehicle
-// can be refreshed while it is filtered out. The search reads a row's texts from a copy made on
-// its first search (or in idle time once the search is in use) and kept until a text of the
-// row changes: a couple of hundred bytes a row, paid only by a fleet that is searched.
+// can be refreshed while it is filtered out. The search reads a row's cells from its record
+// where the record holds them as shown, and the others (vehicle information, position, time,
+// destinations) from a copy made on its first search (or in idle time once the search is in
+// use) and kept until a text of the row changes, whatever the membership: about a hundred
+// bytes a row, paid only by a fleet that is searched.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -69,7 +71,7 @@ class TFleetGridModel : public QAbstractTableModel {
   // Vehicles from `from` up to `last` (the end at most).
   void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
                   std::size_t last = SIZE_MAX,
-                  std::span<std::unique_ptr<TRowSearchText>> searchTexts = {});
+                  std::span<TRowSearchText> searchTexts = {});
   // Refills rows 0, 1, ... from the vehicles, as far as there are rows.
   void refillRows(const Korvane::CarList& cars, bool membershipValid);
   // One blank row, no filter.
@@ -110,8 +112,10 @@ class TFleetGridModel : public QAbstractTableModel {
   void setFilter(const std::function<bool(int store)>& keep);
   // Hides every row that the search does not match.
   void setFilter(const TSearchQuery& query);
-  // The row's texts as the search reads them: made on first use, kept until a text changes.
+  // The row's texts that the search keeps: made on first use, kept until a text changes.
   const TRowSearchText& searchText(int store) const;
+  // The row's cells as the search reads them; views that last until the row changes.
+  TSearchRow searchRow(int store, const TSearchQuery& query) const;
   // While on, rows without search texts get them in slices whenever the event loop is idle,
   // so that a search finds them made. Off at start: rows cost no search texts until then.
   void setSearchTextsPrepared(bool on);
@@ -132,7 +136,7 @@ class TFleetGridModel : public QAbstractTableModel {
   struct Row {
     Korvane::CarPtr car;                     // the record the row was filled from, or none
     std::unique_ptr<WrittenCells> written;  // cells written after the fill
-    mutable std::unique_ptr<TRowSearchText> search;  // its search texts, until a text changes
+    mutable TRowSearchText search;           // its kept search texts, until a text changes
     std::uint32_t id = 0;                    // the row's own number, whatever its place
     std::uint32_t changed : 30 = 0;          // the change count when a text of it last changed
     std::uint32_t membershipValid : 1 = 0;
@@ -142,7 +146,7 @@ class TFleetGridModel : public QAbstractTableModel {
     friend void swap(Row& a, Row& b) noexcept {
       a.car.swap(b.car);
       a.written.swap(b.written);
-      a.search.swap(b.search);
+      std::swap(a.search, b.search);
       std::swap(a.id, b.id);
       const std::uint32_t changed = a.changed, membershipValid = a.membershipValid, hidden = a.hidden;
       a.changed = b.changed;
@@ -180,6 +184,8 @@ class TFleetGridModel : public QAbstractTableModel {
   void plateChanged(const Row& row, std::string_view before, int store);
   void indexAllPlates();
   int storeOfId(std::uint32_t id) const;
+  // Starts loading the texts of rows a little after `store` (up to `last`), for a search.
+  void prefetchSearchRow(int store, int last) const;
   // The texts of the row changed since the column's prepared order was made.
   bool staleFor(const Row& row, int column) const { return row.changed > ordersMadeAt_[column]; }
   std::vector<int> fullOrder(int column);

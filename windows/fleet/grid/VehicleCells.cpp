@@ -76,6 +76,10 @@ std::string VehicleInfoText(const Korvane::TCar& car) {
   return text;
 }
 
+std::string_view CarStatusText(const Korvane::TCar& car) {
+  return car.text(Korvane::TCar::kLocateStatus) == "1" ? kRegistered : kUnregistered;
+}
+
 std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,
                              std::string& scratch) {
   switch (column) {
@@ -98,7 +102,7 @@ std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membersh
       FlowText(car.expected_flow, scratch);
       return scratch;
     case kStatusColumn:
-      return car.locate_status == "1" ? kRegistered : kUnregistered;
+      return CarStatusText(car);
     case kRemarkColumn:
       return car.description;
     default:

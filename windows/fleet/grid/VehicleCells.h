@@ -36,12 +36,16 @@ std::string VehicleInfoText(const Korvane::TCar& car);
 // A vehicle without expected destinations wants to go anywhere: "全国", kept in the record.
 void CompleteFlow(Korvane::TCar& car);
 
+// The status cell of a vehicle: kRegistered while its locating is opened, else kUnregistered.
+std::string_view CarStatusText(const Korvane::TCar& car);
+
 // The text of one column for a vehicle; `membershipValid` chooses between the position and
 // time of the vehicle and the texts that stand for them without a membership.
 QString CarCellText(const Korvane::TCar& car, int column, bool membershipValid);
 
-// The same text as UTF-8: a view of the record's own field where the cell shows it unchanged,
-// otherwise of `scratch`, which the text is made in.
+// The same text as UTF-8: a view of the record's own field where the cell shows it unchanged
+// (or of a fixed text); the vehicle information, the destinations and, with a valid
+// membership, the position are made in `scratch`, and the view is of it.
 std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,
                              std::string& scratch);
 

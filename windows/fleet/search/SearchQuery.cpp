@@ -1,6 +1,7 @@
 #include "windows/fleet/search/SearchQuery.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Korvane/Blanks.h"
@@ -61,58 +62,147 @@ std::vector<std::string> SearchWords(std::string_view text) {
   }
 }
 
-void FoldLatin(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), SmallLatin); }
+// ---- A row's kept texts ----------------------------------------------------------------------------
+//
+// The block: the columns held (2 bytes), the end of each held cell after the texts' start (4
+// bytes each, before its NUL), then the texts.
 
-// ---- A row's texts -------------------------------------------------------------------------------
+namespace {
 
-TRowSearchText::TRowSearchText(const CellOf& cellOf) {
-  std::string scratch;
+constexpr std::size_t kColumnsBytes = sizeof(std::uint16_t);
+constexpr std::size_t kEndBytes = sizeof(std::uint32_t);
+
+int HeldCount(std::uint16_t columns) { return std::popcount(columns); }
+
+// The place of a held column among the held ones.
+int HeldPlace(std::uint16_t columns, int column) {
+  return std::popcount(static_cast<std::uint16_t>(columns & ((1U << column) - 1)));
+}
+
+}  // namespace
+
+TRowSearchText::TRowSearchText(const CellOf& cellOf, std::uint16_t columns) {
+  columns &= kEveryColumn;
+  // Made in buffers of the thread's own that keep their room from row to row.
+  thread_local std::string texts;
+  thread_local std::string scratch;
+  texts.clear();
+  std::array<std::uint32_t, kColumns> ends{};
+  int held = 0;
   for (int column = 0; column < kColumns; ++column) {
-    const std::string_view cell = cellOf(column, scratch);
-    const std::size_t start = folded_.size();
-    folded_.append(cell);
-    if (std::any_of(cell.begin(), cell.end(), IsCapital)) {
-      capitals_ = static_cast<std::uint16_t>(capitals_ | 1U << column);
-      std::transform(folded_.begin() + static_cast<std::ptrdiff_t>(start), folded_.end(),
-                     folded_.begin() + static_cast<std::ptrdiff_t>(start), SmallLatin);
-    }
-    ends_[column] = static_cast<std::uint32_t>(folded_.size());
-    folded_ += kCellEnd;
+    if ((columns >> column & 1U) == 0) continue;
+    texts.append(cellOf(column, scratch));
+    ends[static_cast<std::size_t>(held++)] = static_cast<std::uint32_t>(texts.size());
+    texts += kCellEnd;
   }
-  folded_.shrink_to_fit();
+  const std::size_t endsBytes = static_cast<std::size_t>(held) * kEndBytes;
+  block_ = new char[kColumnsBytes + endsBytes + texts.size()];
+  std::memcpy(block_, &columns, kColumnsBytes);
+  std::memcpy(block_ + kColumnsBytes, ends.data(), endsBytes);
+  std::memcpy(block_ + kColumnsBytes + endsBytes, texts.data(), texts.size());
 }
 
-std::string_view TRowSearchText::foldedCell(int column) const {
-  const std::uint32_t start = column == 0 ? 0 : ends_[column - 1] + 1;
-  return std::string_view(folded_).substr(start, ends_[column] - start);
+TRowSearchText& TRowSearchText::operator=(TRowSearchText&& other) noexcept {
+  if (this != &other) {
+    delete[] block_;
+    block_ = std::exchange(other.block_, nullptr);
+  }
+  return *this;
 }
 
-std::unique_ptr<TRowSearchText> CarSearchText(const Korvane::TCar& car, bool membershipValid) {
-  return std::make_unique<TRowSearchText>([&car, membershipValid](int column, std::string& scratch) {
-    return CarCellUtf8(car, column, membershipValid, scratch);
-  });
+std::uint16_t TRowSearchText::columns() const {
+  std::uint16_t columns = 0;
+  if (block_ != nullptr) std::memcpy(&columns, block_, kColumnsBytes);
+  return columns;
+}
+
+std::uint32_t TRowSearchText::end(int held) const {
+  std::uint32_t value = 0;
+  std::memcpy(&value, block_ + kColumnsBytes + static_cast<std::size_t>(held) * kEndBytes, kEndBytes);
+  return value;
+}
+
+bool TRowSearchText::holds(int column) const {
+  return column >= 0 && column < kColumns && (columns() >> column & 1U) != 0;
+}
+
+std::string_view TRowSearchText::cell(int column) const {
+  if (!holds(column)) return {};
+  const std::uint16_t held = columns();
+  const int place = HeldPlace(held, column);
+  const char* texts = block_ + kColumnsBytes + static_cast<std::size_t>(HeldCount(held)) * kEndBytes;
+  const std::uint32_t start = place == 0 ? 0 : end(place - 1) + 1;
+  return {texts + start, end(place) - start};
+}
+
+TRowSearchText CarSearchText(const Korvane::TCar& car) {
+  return TRowSearchText([&car](int column, std::string& scratch) { return CarCellUtf8(car, column, true, scratch); },
+                        kCarKeptColumns);
+}
+
+void AddCarRuns(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row) {
+  using Korvane::TCar;
+  // The mobile, plate and driver cells show the record's fields of those names, which it keeps
+  // side by side.
+  static_assert(TCar::kPlateNumber == TCar::kLocateNumber + 1 && TCar::kDriverName == TCar::kPlateNumber + 1);
+  row.addRun(car.textsFrom(TCar::kLocateNumber, TCar::kDriverName));
+  row.addRun(car.description.view());
+  row.addRun(CarStatusText(car));
+  if (membershipValid) {
+    // Information, position, time and destinations, kept side by side.
+    const std::string_view info = kept.cell(kInfoColumn);
+    const std::string_view flow = kept.cell(kFlowColumn);
+    row.addRun({info.data(), static_cast<std::size_t>(flow.data() + flow.size() - info.data())});
+  } else {
+    std::string unused;  // the texts shown without a membership are fixed ones
+    row.addRun(kept.cell(kInfoColumn));
+    row.addRun(kept.cell(kFlowColumn));
+    row.addRun(CarCellUtf8(car, kPositionColumn, false, unused));
+    row.addRun(CarCellUtf8(car, kTimeColumn, false, unused));
+  }
 }
 
 // ---- Finding a word ------------------------------------------------------------------------------
 
-TWordFinder::TWordFinder(std::string_view word) : word_(word) {
+TWordFinder::TWordFinder(std::string_view word, bool anyCase)
+    // A word without Latin letters reads the same in any case.
+    : word_(word), anyCase_(anyCase && std::any_of(word.begin(), word.end(), IsLatinLetter)) {
+  if (anyCase_) std::transform(word_.begin(), word_.end(), word_.begin(), SmallLatin);
+  // In any case a letter stands in the text as one of two bytes: another byte is looked for
+  // where the word has one.
+  const auto commonness = [this](char c) {
+    return anyCase_ && IsLatinLetter(c) ? 3 : Commonness(static_cast<unsigned char>(c));
+  };
   for (std::size_t at = 1; at < word_.size(); ++at)
-    if (Commonness(static_cast<unsigned char>(word_[at])) <
-        Commonness(static_cast<unsigned char>(word_[anchor_])))
-      anchor_ = at;
+    if (commonness(word_[at]) < commonness(word_[anchor_])) anchor_ = at;
+  anchorIsLetter_ = anyCase_ && !word_.empty() && IsLatinLetter(word_[anchor_]);
+}
+
+bool TWordFinder::standsAt(const char* at) const {
+  if (!anyCase_) return std::memcmp(at, word_.data(), word_.size()) == 0;
+  for (std::size_t i = 0; i < word_.size(); ++i)
+    if (SmallLatin(at[i]) != word_[i]) return false;
+  return true;
 }
 
 bool TWordFinder::occursIn(std::string_view text) const {
   if (word_.empty()) return true;
   if (text.size() < word_.size()) return false;
+  const char* const first = text.data();
+  const char* const last = text.data() + (text.size() - word_.size());  // the last place the word may start
+  if (anchorIsLetter_) {
+    for (const char* at = first; at <= last; ++at)
+      if (SmallLatin(at[anchor_]) == word_[anchor_] && standsAt(at)) return true;
+    return false;
+  }
   // The anchor byte is looked for with memchr, the word compared where it stands.
   const char anchor = word_[anchor_];
-  const char* at = text.data() + anchor_;
-  const char* const last = text.data() + (text.size() - word_.size()) + anchor_;
-  while (at <= last) {
-    at = static_cast<const char*>(std::memchr(at, anchor, static_cast<std::size_t>(last - at) + 1));
+  const char* at = first + anchor_;
+  const char* const lastAnchor = last + anchor_;
+  while (at <= lastAnchor) {
+    at = static_cast<const char*>(std::memchr(at, anchor, static_cast<std::size_t>(lastAnchor - at) + 1));
     if (at == nullptr) return false;
-    if (std::memcmp(at - anchor_, word_.data(), word_.size()) == 0) return true;
+    if (standsAt(at - anchor_)) return true;
     ++at;
   }
   return false;
@@ -120,78 +210,63 @@ bool TWordFinder::occursIn(std::string_view text) const {
 
 // ---- The search ------------------------------------------------------------------------------------
 
-// A word as typed and with its Latin capitals made small, each with its finder.
+// A word with its finders: as typed, and in any case.
 struct TSearchQuery::Word {
-  explicit Word(std::string typed)
-      : original(std::move(typed)),
-        folded(Folded(original)),
-        hasLetters(std::any_of(original.begin(), original.end(), IsLatinLetter)),
-        hasCellEnd(original.find(kCellEnd) != std::string::npos),
-        inOriginal(original),
-        inFolded(folded) {}
+  explicit Word(const std::string& typed) : asTyped(typed), inAnyCase(typed, true) {}
 
-  static std::string Folded(std::string text) {
-    FoldLatin(text);
-    return text;
-  }
-
-  const std::string original;
-  const std::string folded;
-  const bool hasLetters;
-  const bool hasCellEnd;
-  const TWordFinder inOriginal;
-  const TWordFinder inFolded;
+  const TWordFinder asTyped;
+  const TWordFinder inAnyCase;
 };
 
 TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
-    : column_(SearchColumn(field)), allWords_(allWords) {
-  for (std::string& word : SearchWords(Korvane::TrimBlanks(text))) words_.push_back(std::make_unique<Word>(std::move(word)));
+    : column_(SearchColumn(field)), allWords_(allWords), readsCells_(column_ >= 0) {
+  for (const std::string& word : SearchWords(Korvane::TrimBlanks(text))) {
+    // Runs part their cells with NULs: a word with one could be found across two cells.
+    if (word.find(kCellEnd) != std::string::npos) readsCells_ = true;
+    words_.push_back(std::make_unique<Word>(word));
+  }
 }
 
 TSearchQuery::~TSearchQuery() = default;
 
-bool TSearchQuery::matches(const TRowSearchText& row, const TRowSearchText::CellOf& original) const {
+namespace {
+
+// The runs one after the other, each closed by a NUL, in a buffer of the thread's own: each
+// word is then looked for in one text rather than in every run.
+std::string_view Joined(const TSearchRow& row) {
+  thread_local std::string joined;
+  joined.clear();
+  for (int i = 0; i < row.runCount; ++i) joined.append(row.runs[static_cast<std::size_t>(i)]).push_back(kCellEnd);
+  return joined;
+}
+
+}  // namespace
+
+bool TSearchQuery::matches(const TSearchRow& row) const {
+  const std::string_view runs = column_ < 0 && !readsCells_ ? Joined(row) : std::string_view();
   bool result = false;
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const bool last = i + 1 == words_.size();
     if (i == 0)
-      result = wordMatches(*words_[i], last, row, original);
+      result = wordMatches(*words_[i], last, row, runs);
     else if (allWords_)
-      result = result && wordMatches(*words_[i], last, row, original);
+      result = result && wordMatches(*words_[i], last, row, runs);
     else
-      result = result || wordMatches(*words_[i], last, row, original);
+      result = result || wordMatches(*words_[i], last, row, runs);
   }
   return result;
 }
 
-bool TSearchQuery::wordMatches(const Word& word, bool last, const TRowSearchText& row,
-                               const TRowSearchText::CellOf& original) const {
-  if (column_ < 0) return occursInAnyCell(word, row);
-  if (occursInColumn(word, row, original)) return true;
+bool TSearchQuery::wordMatches(const Word& word, bool last, const TSearchRow& row, std::string_view runs) const {
+  if (column_ < 0) {
+    if (!readsCells_) return word.inAnyCase.occursIn(runs);
+    return std::any_of(row.cells.begin(), row.cells.end(),
+                       [&word](std::string_view cell) { return word.inAnyCase.occursIn(cell); });
+  }
+  const std::string_view cell = row.cells[static_cast<std::size_t>(column_)];
+  if (word.asTyped.occursIn(cell)) return true;
   // A vehicle that wants to go anywhere is one more answer to the last destination asked for.
-  return last && column_ == kFlowColumn && row.foldedCell(kFlowColumn) == kNationwide;
-}
-
-bool TSearchQuery::occursInAnyCell(const Word& word, const TRowSearchText& row) const {
-  // Cells end with a character no word has (almost ever): a word found in the row's texts
-  // lies inside one cell.
-  if (!word.hasCellEnd) return word.inFolded.occursIn(row.folded());
-  for (int column = 0; column < kColumns; ++column)
-    if (word.inFolded.occursIn(row.foldedCell(column))) return true;
-  return false;
-}
-
-bool TSearchQuery::occursInColumn(const Word& word, const TRowSearchText& row,
-                                  const TRowSearchText::CellOf& original) const {
-  const std::string_view cell = row.foldedCell(column_);
-  // Without Latin letters in the word the folded cell answers as the cell itself would. With
-  // them, a cell that does not hold the word in any case cannot hold it as typed; one that
-  // had no capitals is its folded text.
-  if (!word.inFolded.occursIn(cell)) return false;
-  if (!word.hasLetters) return true;
-  if (!row.hasCapitals(column_)) return word.inOriginal.occursIn(cell);
-  std::string scratch;
-  return word.inOriginal.occursIn(original(column_, scratch));
+  return last && column_ == kFlowColumn && cell == kNationwide;
 }
 
 }  // namespace fleet

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "windows/fleet/grid/VehicleCells.h"
@@ -40,43 +41,87 @@ int SearchColumn(int field);
 // quote inside stands for one. What follows a closing quote starts the next word.
 std::vector<std::string> SearchWords(std::string_view text);
 
-// Latin capitals A to Z made small; every other byte as it was.
-void FoldLatin(std::string& text);
+// A row's cells as the search reads them (UTF-8, as shown): views that last while the row is
+// searched. A search in one column, or with a word that holds a NUL, reads that column's cell
+// or every cell (`cells`); any other search reads `runs`: texts that hold every cell between
+// them, several cells in one text parted by NULs, as a record keeps its fields.
+struct TSearchRow {
+  std::array<std::string_view, kColumns> cells;
+  std::array<std::string_view, kColumns> runs;
+  int runCount = 0;
 
-// The texts of one row as the search reads them: every cell with its Latin capitals made
-// small, one after the other, each closed by a NUL, and for each cell whether it had capitals
-// (where it did not, the folded cell is the cell as shown).
+  void addRun(std::string_view run) { runs[static_cast<std::size_t>(runCount++)] = run; }
+};
+
+// The texts of a row that a search cannot read from the row's record as they are shown, kept
+// until a text of the row changes: for a row filled from a record alone, the cells made from
+// several fields or cut from one (vehicle information, position, destinations); for a row
+// with cells written over its record, every cell. One block on the heap: the columns held,
+// the end of each held cell, then the cells, each closed by a NUL.
 class TRowSearchText {
  public:
   // The cell's text as UTF-8: a view of anything that lasts until the next call, or of
   // `scratch`.
   using CellOf = std::function<std::string_view(int column, std::string& scratch)>;
 
-  explicit TRowSearchText(const CellOf& cellOf);
+  TRowSearchText() = default;
+  // The cells of the columns in `columns` (bit c for column c).
+  TRowSearchText(const CellOf& cellOf, std::uint16_t columns);
+  TRowSearchText(TRowSearchText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  TRowSearchText& operator=(TRowSearchText&& other) noexcept;
+  TRowSearchText(const TRowSearchText&) = delete;
+  TRowSearchText& operator=(const TRowSearchText&) = delete;
+  ~TRowSearchText() { delete[] block_; }
 
-  std::string_view folded() const { return folded_; }
-  std::string_view foldedCell(int column) const;
-  bool hasCapitals(int column) const { return (capitals_ >> column & 1U) != 0; }
+  explicit operator bool() const { return block_ != nullptr; }
+  void reset() { *this = TRowSearchText(); }
+  bool holds(int column) const;
+  // A held column's cell.
+  std::string_view cell(int column) const;
+  // Asks the processor to start loading the texts.
+  void prefetch() const {
+    if (block_ != nullptr) {
+      __builtin_prefetch(block_);
+      __builtin_prefetch(block_ + 64);
+    }
+  }
 
  private:
-  std::string folded_;
-  std::array<std::uint32_t, kColumns> ends_{};  // where each cell's NUL stands in folded_
-  std::uint16_t capitals_ = 0;                   // bit c: cell c had a Latin capital
+  std::uint16_t columns() const;
+  std::uint32_t end(int held) const;
+
+  char* block_ = nullptr;
 };
 
-// The search texts of a row filled from `car` with nothing written over it.
-std::unique_ptr<TRowSearchText> CarSearchText(const Korvane::TCar& car, bool membershipValid);
+// Every column's bit.
+inline constexpr std::uint16_t kEveryColumn = (1U << kColumns) - 1;
+
+// The texts kept for a row filled from `car` with nothing written over it: the cells made from
+// the record rather than read from it (kCarKeptColumns), as shown with a valid membership
+// (without one, the position and the time show texts of their own).
+inline constexpr std::uint16_t kCarKeptColumns =
+    1U << kInfoColumn | 1U << kPositionColumn | 1U << kTimeColumn | 1U << kFlowColumn;
+TRowSearchText CarSearchText(const Korvane::TCar& car);
+
+// The runs of a row filled from `car` alone, whose kept texts are `kept` (CarSearchText):
+// the record's own fields where the cells show them, the kept texts, the fixed texts.
+void AddCarRuns(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row);
 
 // Finds a word in texts: memchr for the byte of the word that is least common in fleet texts,
-// then the whole word compared where that byte stands.
+// then the whole word compared where that byte stands. With `anyCase`, Latin letters match in
+// either case.
 class TWordFinder {
  public:
-  explicit TWordFinder(std::string_view word);
+  explicit TWordFinder(std::string_view word, bool anyCase = false);
   bool occursIn(std::string_view text) const;
 
  private:
-  std::string_view word_;
+  bool standsAt(const char* at) const;
+
+  std::string word_;        // with its Latin capitals made small when any case matches
   std::size_t anchor_ = 0;  // the byte looked for
+  bool anyCase_;
+  bool anchorIsLetter_ = false;  // a word of Latin letters only, looked for in any case
 };
 
 // A search, ready to be run over rows.
@@ -91,21 +136,23 @@ class TSearchQuery {
   // No words: the search shows every row.
   bool empty() const { return words_.empty(); }
 
-  // Whether the row matches. `original` gives a cell as shown; it is asked only for a word
-  // with Latin letters in a column whose cell has capitals.
-  bool matches(const TRowSearchText& row, const TRowSearchText::CellOf& original) const;
+  // The one column searched, or -1 for every column.
+  int column() const { return column_; }
+  // The search reads a row's cells one by one (TSearchRow::cells) rather than its runs.
+  bool readsCells() const { return readsCells_; }
+
+  // Whether the row matches.
+  bool matches(const TSearchRow& row) const;
 
  private:
   struct Word;
-  bool wordMatches(const Word& word, bool last, const TRowSearchText& row,
-                   const TRowSearchText::CellOf& original) const;
-  bool occursInAnyCell(const Word& word, const TRowSearchText& row) const;
-  bool occursInColumn(const Word& word, const TRowSearchText& row,
-                      const TRowSearchText::CellOf& original) const;
+  // `runs`: the row's runs joined, when the search reads them.
+  bool wordMatches(const Word& word, bool last, const TSearchRow& row, std::string_view runs) const;
 
   std::vector<std::unique_ptr<Word>> words_;
   int column_;
   bool allWords_;
+  bool readsCells_;
 };
 
 }  // namespace fleet
