@@ -54,11 +54,13 @@ class CarTexts {
   void assign(const std::string_view (&texts)[kCount]);
   // Bytes held on the heap (for the memory figures of the benchmarks).
   std::size_t heapBytes() const;
-  // Asks the processor to start loading the buffer's head and first texts.
+  // Asks the processor to start loading the buffer (its first 256 bytes: most records').
   void prefetch() const {
     if (block_ != nullptr) {
       __builtin_prefetch(block_);
       __builtin_prefetch(block_ + 64);
+      __builtin_prefetch(block_ + 128);
+      __builtin_prefetch(block_ + 192);
     }
   }
 

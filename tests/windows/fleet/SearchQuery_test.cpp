@@ -38,18 +38,11 @@ TRowSearchText::CellOf CellsOf(const Cells& cells) {
   return [&cells](int column, std::string&) { return std::string_view(cells[column]); };
 }
 
-// Every cell, each followed by a NUL, as a record keeps its fields.
-std::string Joined(const Cells& cells) {
-  std::string joined;
-  for (const std::string& cell : cells) joined.append(cell).push_back('\0');
-  return joined;
-}
-
-// The row's cells one by one, and as one run (a view of `joined`).
-fleet::TSearchRow RowOf(const Cells& cells, const std::string& joined) {
+// The row's cells one by one, and joined.
+fleet::TSearchRow RowOf(const Cells& cells) {
   fleet::TSearchRow row;
   std::copy(cells.begin(), cells.end(), row.cells.begin());
-  row.addRun(joined);
+  for (const std::string& cell : cells) row.join(cell);
   return row;
 }
 
@@ -58,8 +51,7 @@ QStringList Kept(const QString& text, int field, bool allWords) {
   const TSearchQuery query(text.toStdString(), field, allWords);
   QStringList plates;
   for (const Cells& cells : Rows()) {
-    const std::string joined = Joined(cells);
-    if (query.matches(RowOf(cells, joined))) plates << QString::fromStdString(cells[0]);
+    if (query.matches(RowOf(cells))) plates << QString::fromStdString(cells[0]);
   }
   return plates;
 }

@@ -470,9 +470,11 @@ void TFleetGridModel::setFilter(const TSearchQuery& query) {
   // matches it, if they are missing, and nothing else is written meanwhile.
   std::vector<char> kept(store_.size());
   ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
+    TSearchRow row;
     for (int store = first; store < last; ++store) {
       prefetchSearchRow(store, last);
-      kept[static_cast<std::size_t>(store)] = query.matches(searchRow(store, query));
+      fillSearchRow(store, query, row);
+      kept[static_cast<std::size_t>(store)] = query.matches(row);
     }
   });
   setFilter([&kept](int store) { return kept[static_cast<std::size_t>(store)] != 0; });
@@ -507,21 +509,21 @@ void TFleetGridModel::prefetchSearchRow(int store, int last) const {
   }
 }
 
-TSearchRow TFleetGridModel::searchRow(int store, const TSearchQuery& query) const {
+void TFleetGridModel::fillSearchRow(int store, const TSearchQuery& query, TSearchRow& cells) const {
   const Row& row = store_[store];
   // A row filled from a record alone keeps the cells its record does not hold as shown (the
-  // position and time as shown with a valid membership) and reads the others from the record; any
-  // other row keeps every cell.
+  // position and time as shown with a valid membership) and reads the others from the record;
+  // any other row keeps every cell.
   const bool fromRecord = row.car && !row.written;
-  TSearchRow cells;
   if (!query.readsCells()) {
     const TRowSearchText& kept = searchText(store);
     if (fromRecord) {
-      AddCarRuns(*row.car, row.membershipValid, kept, cells);
+      JoinCarCells(*row.car, row.membershipValid, kept, cells);
     } else {
-      for (int column = 0; column < kColumns; ++column) cells.addRun(kept.cell(column));
+      cells.joined.clear();
+      for (int column = 0; column < kColumns; ++column) cells.join(kept.cell(column));
     }
-    return cells;
+    return;
   }
   const int first = query.column() < 0 ? 0 : query.column();
   const int end = query.column() < 0 ? kColumns : query.column() + 1;
@@ -536,7 +538,6 @@ TSearchRow TFleetGridModel::searchRow(int store, const TSearchQuery& query) cons
       cell = searchText(store).cell(column);
     }
   }
-  return cells;
 }
 
 void TFleetGridModel::setSearchTextsPrepared(bool on) {

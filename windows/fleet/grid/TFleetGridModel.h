@@ -114,8 +114,9 @@ class TFleetGridModel : public QAbstractTableModel {
   void setFilter(const TSearchQuery& query);
   // The row's texts that the search keeps: made on first use, kept until a text changes.
   const TRowSearchText& searchText(int store) const;
-  // The row's cells as the search reads them; views that last until the row changes.
-  TSearchRow searchRow(int store, const TSearchQuery& query) const;
+  // Fills `row` with the row's cells as the search reads them; views that last until the row
+  // changes.
+  void fillSearchRow(int store, const TSearchQuery& query, TSearchRow& row) const;
   // While on, rows without search texts get them in slices whenever the event loop is idle,
   // so that a search finds them made. Off at start: rows cost no search texts until then.
   void setSearchTextsPrepared(bool on);

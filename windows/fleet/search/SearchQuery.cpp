@@ -140,25 +140,26 @@ TRowSearchText CarSearchText(const Korvane::TCar& car) {
                         kCarKeptColumns);
 }
 
-void AddCarRuns(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row) {
+void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row) {
   using Korvane::TCar;
   // The mobile, plate and driver cells show the record's fields of those names, which it keeps
   // side by side.
   static_assert(TCar::kPlateNumber == TCar::kLocateNumber + 1 && TCar::kDriverName == TCar::kPlateNumber + 1);
-  row.addRun(car.textsFrom(TCar::kLocateNumber, TCar::kDriverName));
-  row.addRun(car.description.view());
-  row.addRun(CarStatusText(car));
+  row.joined.clear();
+  row.join(car.textsFrom(TCar::kLocateNumber, TCar::kDriverName));
+  row.join(car.description.view());
+  row.join(CarStatusText(car));
   if (membershipValid) {
     // Information, position, time and destinations, kept side by side.
     const std::string_view info = kept.cell(kInfoColumn);
     const std::string_view flow = kept.cell(kFlowColumn);
-    row.addRun({info.data(), static_cast<std::size_t>(flow.data() + flow.size() - info.data())});
+    row.join({info.data(), static_cast<std::size_t>(flow.data() + flow.size() - info.data())});
   } else {
     std::string unused;  // the texts shown without a membership are fixed ones
-    row.addRun(kept.cell(kInfoColumn));
-    row.addRun(kept.cell(kFlowColumn));
-    row.addRun(CarCellUtf8(car, kPositionColumn, false, unused));
-    row.addRun(CarCellUtf8(car, kTimeColumn, false, unused));
+    row.join(kept.cell(kInfoColumn));
+    row.join(kept.cell(kFlowColumn));
+    row.join(CarCellUtf8(car, kPositionColumn, false, unused));
+    row.join(CarCellUtf8(car, kTimeColumn, false, unused));
   }
 }
 
@@ -229,37 +230,23 @@ TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
 
 TSearchQuery::~TSearchQuery() = default;
 
-namespace {
-
-// The runs one after the other, each closed by a NUL, in a buffer of the thread's own: each
-// word is then looked for in one text rather than in every run.
-std::string_view Joined(const TSearchRow& row) {
-  thread_local std::string joined;
-  joined.clear();
-  for (int i = 0; i < row.runCount; ++i) joined.append(row.runs[static_cast<std::size_t>(i)]).push_back(kCellEnd);
-  return joined;
-}
-
-}  // namespace
-
 bool TSearchQuery::matches(const TSearchRow& row) const {
-  const std::string_view runs = column_ < 0 && !readsCells_ ? Joined(row) : std::string_view();
   bool result = false;
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const bool last = i + 1 == words_.size();
     if (i == 0)
-      result = wordMatches(*words_[i], last, row, runs);
+      result = wordMatches(*words_[i], last, row);
     else if (allWords_)
-      result = result && wordMatches(*words_[i], last, row, runs);
+      result = result && wordMatches(*words_[i], last, row);
     else
-      result = result || wordMatches(*words_[i], last, row, runs);
+      result = result || wordMatches(*words_[i], last, row);
   }
   return result;
 }
 
-bool TSearchQuery::wordMatches(const Word& word, bool last, const TSearchRow& row, std::string_view runs) const {
+bool TSearchQuery::wordMatches(const Word& word, bool last, const TSearchRow& row) const {
   if (column_ < 0) {
-    if (!readsCells_) return word.inAnyCase.occursIn(runs);
+    if (!readsCells_) return word.inAnyCase.occursIn(row.joined);
     return std::any_of(row.cells.begin(), row.cells.end(),
                        [&word](std::string_view cell) { return word.inAnyCase.occursIn(cell); });
   }

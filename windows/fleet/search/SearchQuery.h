@@ -41,16 +41,16 @@ int SearchColumn(int field);
 // quote inside stands for one. What follows a closing quote starts the next word.
 std::vector<std::string> SearchWords(std::string_view text);
 
-// A row's cells as the search reads them (UTF-8, as shown): views that last while the row is
-// searched. A search in one column, or with a word that holds a NUL, reads that column's cell
-// or every cell (`cells`); any other search reads `runs`: texts that hold every cell between
-// them, several cells in one text parted by NULs, as a record keeps its fields.
+// A row's cells as the search reads them (UTF-8, as shown). A search in one column, or with a
+// word that holds a NUL, reads that column's cell or every cell (`cells`: views that last
+// while the row is searched); any other search reads `joined`: every cell, each closed by a
+// NUL, in any order. One is filled row after row, keeping its room.
 struct TSearchRow {
   std::array<std::string_view, kColumns> cells;
-  std::array<std::string_view, kColumns> runs;
-  int runCount = 0;
+  std::string joined;
 
-  void addRun(std::string_view run) { runs[static_cast<std::size_t>(runCount++)] = run; }
+  // Appends texts that hold one or more cells, each cell closed by a NUL but the last.
+  void join(std::string_view cells) { joined.append(cells).push_back('\0'); }
 };
 
 // The texts of a row that a search cannot read from the row's record as they are shown, kept
@@ -103,9 +103,10 @@ inline constexpr std::uint16_t kCarKeptColumns =
     1U << kInfoColumn | 1U << kPositionColumn | 1U << kTimeColumn | 1U << kFlowColumn;
 TRowSearchText CarSearchText(const Korvane::TCar& car);
 
-// The runs of a row filled from `car` alone, whose kept texts are `kept` (CarSearchText):
-// the record's own fields where the cells show them, the kept texts, the fixed texts.
-void AddCarRuns(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row);
+// Joins the cells of a row filled from `car` alone, whose kept texts are `kept`
+// (CarSearchText): the record's own fields where the cells show them, the kept texts, the
+// fixed texts.
+void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row);
 
 // Finds a word in texts: memchr for the byte of the word that is least common in fleet texts,
 // then the whole word compared where that byte stands. With `anyCase`, Latin letters match in
@@ -146,8 +147,7 @@ class TSearchQuery {
 
  private:
   struct Word;
-  // `runs`: the row's runs joined, when the search reads them.
-  bool wordMatches(const Word& word, bool last, const TSearchRow& row, std::string_view runs) const;
+  bool wordMatches(const Word& word, bool last, const TSearchRow& row) const;
 
   std::vector<std::unique_ptr<Word>> words_;
   int column_;
