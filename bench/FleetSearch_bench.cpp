@@ -223,11 +223,16 @@ void BM_SearchTextMemory(benchmark::State& state) {
   fleet::TFleetGridModel* cells = fleet.window().grid->cells();
   double perVehicle = 0;
   for (auto _ : state) {
+    // The sort orders, prepared in the same idle time after a refill, would take and free
+    // memory of their own meanwhile: they are made before and held while the texts are made.
+    while (!cells->sortOrdersReady()) QCoreApplication::processEvents();
     fleet.refillWithoutTexts();
+    cells->holdSortOrders(true);
     malloc_trim(0);
     const std::size_t before = mallinfo2().uordblks;
     while (!cells->searchTextsReady()) QCoreApplication::processEvents();
     perVehicle = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before)) / cells->storeRows();
+    cells->holdSortOrders(false);
   }
   state.counters["heap_bytes_per_vehicle"] = perVehicle;
   SetCounters(state, fleet);
