@@ -115,6 +115,7 @@ class FleetGridTest : public QObject {
   void doubleClickOnADividerFitsTheTextsInViewAndIsStored_data();
   void doubleClickOnADividerFitsTheTextsInViewAndIsStored();
   void rowsAreDrawnByTheirState();
+  void aLineBreakInACellShowsAsABlank();
   void repaintedCellsLeaveThePanelsBehindTheGridAlone();
   void scrollBarsFollowEveryChangeButAReorder();
   void rowsAppendedBelowTheViewLeaveItsRowsAsPainted();
@@ -358,6 +359,23 @@ void FleetGridTest::rowsAreDrawnByTheirState() {
            0);
   QVERIFY(CountPixels(image, QRect(text.left() + 2, text.top() + 2, 30, 16),
                       [](QColor c) { return c.lightness() < 128; }) > 10);
+}
+
+// A line break, carriage return or tab in a cell (the service's remarks may hold them) shows as
+// one line with a blank in its place.
+void FleetGridTest::aLineBreakInACellShowsAsABlank() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  window.resize(1600, 1200);
+  constexpr int kRow = 3;
+  const auto cellShowing = [&window](const QString& text) {
+    window.grid->cells()->setCell(kRow - 1, fleet::kDriverColumn, text);
+    return window.grid->grab().toImage().copy(CellRect(window, kRow, fleet::kDriverColumn));
+  };
+  const QImage blank = cellShowing(QStringLiteral("杭州 西湖"));
+  QVERIFY(blank != cellShowing(QStringLiteral("杭州西湖")));
+  for (const QString& broken : {QStringLiteral("杭州\n西湖"), QStringLiteral("杭州\r西湖"), QStringLiteral("杭州\t西湖")})
+    QCOMPARE(cellShowing(broken), blank);
 }
 
 // Counts the paint events a widget receives and where they paint.

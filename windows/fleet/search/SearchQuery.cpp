@@ -222,7 +222,7 @@ struct TSearchQuery::Word {
 TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
     : column_(SearchColumn(field)), allWords_(allWords), readsCells_(column_ >= 0) {
   for (const std::string& word : SearchWords(Korvane::TrimBlanks(text))) {
-    // Runs part their cells with NULs: a word with one could be found across two cells.
+    // Joined cells are parted by NULs: a word with one could be found across two cells.
     if (word.find(kCellEnd) != std::string::npos) readsCells_ = true;
     words_.push_back(std::make_unique<Word>(word));
   }

@@ -49,13 +49,13 @@ struct TSearchRow {
   std::array<std::string_view, kColumns> cells;
   std::string joined;
 
-  // Appends texts that hold one or more cells, each cell closed by a NUL but the last.
+  // Appends a text that holds one cell, or several parted by NULs, and closes it with a NUL.
   void join(std::string_view cells) { joined.append(cells).push_back('\0'); }
 };
 
 // The texts of a row that a search cannot read from the row's record as they are shown, kept
 // until a text of the row changes: for a row filled from a record alone, the cells made from
-// several fields or cut from one (vehicle information, position, destinations); for a row
+// several fields or cut from one (vehicle information, position, time, destinations); for a row
 // with cells written over its record, every cell. One block on the heap: the columns held,
 // the end of each held cell, then the cells, each closed by a NUL.
 class TRowSearchText {
@@ -139,7 +139,7 @@ class TSearchQuery {
 
   // The one column searched, or -1 for every column.
   int column() const { return column_; }
-  // The search reads a row's cells one by one (TSearchRow::cells) rather than its runs.
+  // The search reads a row's cells one by one (TSearchRow::cells) rather than joined.
   bool readsCells() const { return readsCells_; }
 
   // Whether the row matches.
