@@ -104,6 +104,7 @@ class SearchQueryTest : public QObject {
   void modelRowsAreSearchedByTheirTextsAfterEveryChange_data();
   void modelRowsAreSearchedByTheirTextsAfterEveryChange();
   void modelPreparesSearchTextsOnlyWhenAsked();
+  void aFleetSearchedOnTwoThreadsMakesEveryRowsTexts();
 };
 
 void SearchQueryTest::wordsOfASearchText_data() {
@@ -332,6 +333,38 @@ void SearchQueryTest::modelPreparesSearchTextsOnlyWhenAsked() {
   model.appendCars({Car("沪E1")}, 0, true);
   QTest::qWait(20);
   QVERIFY(!model.searchTextsReady());
+}
+
+// A fleet large enough to be searched on two threads, none of its rows' texts made yet: each
+// thread makes the texts of its own rows, and the rows kept are those of the words, on both
+// sides of where the rows are split, whatever the membership.
+void SearchQueryTest::aFleetSearchedOnTwoThreadsMakesEveryRowsTexts() {
+  constexpr int kRows = 40000;
+  Korvane::CarList cars;
+  QStringList expected;
+  for (int i = 0; i < kRows; ++i) {
+    Korvane::CarPtr car = Car("浙A" + std::to_string(100000 + i));
+    car->location = i % 997 == 0 ? "江苏省,南京市,鼓楼区" : "浙江省,杭州市,西湖区";
+    car->driver_name = i % 1009 == 0 ? "Tom李" : "王建国";
+    if (i % 997 == 0 || i % 1009 == 0) expected << QString::fromStdString(car->plate_number);
+    cars.push_back(std::move(car));
+  }
+  fleet::TFleetGridModel model;
+  model.fillRow(0, cars.front(), true);
+  model.appendCars(cars, 1, true);
+  const auto kept = [&model](const char* words, int field) {
+    model.setFilter(TSearchQuery(words, field, false));
+    QStringList plates;
+    for (int row = 0; row < model.rows(); ++row) plates << model.cell(row, fleet::kPlateColumn);
+    model.removeFilter();
+    return plates;
+  };
+  QVERIFY(!model.searchTextsReady());
+  QCOMPARE(kept("南京 tom", fleet::kAllFields), expected);
+  QVERIFY(model.searchTextsReady());
+  model.refillRows(cars, false);
+  QCOMPARE(kept("南京", fleet::kPositionField), QStringList{});
+  QCOMPARE(kept("新版客户端", fleet::kAllFields).size(), kRows);
 }
 
 VANDREL_QTEST_MAIN(SearchQueryTest)
