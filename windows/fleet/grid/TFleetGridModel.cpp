@@ -529,9 +529,7 @@ void TFleetGridModel::fillSearchRow(int store, const TSearchQuery& query, TSearc
   const int end = query.column() < 0 ? kColumns : query.column() + 1;
   for (int column = first; column < end; ++column) {
     std::string_view& cell = cells.cells[static_cast<std::size_t>(column)];
-    const bool kept = (kCarKeptColumns >> column & 1U) != 0 &&
-                      (row.membershipValid || (column != kPositionColumn && column != kTimeColumn));
-    if (fromRecord && !kept) {
+    if (fromRecord && !ShowsKeptCell(column, row.membershipValid)) {
       std::string unused;  // the record's own fields and fixed texts need no room
       cell = CarCellUtf8(*row.car, column, row.membershipValid, unused);
     } else {

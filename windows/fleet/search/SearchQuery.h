@@ -102,6 +102,12 @@ inline constexpr std::uint16_t kEveryColumn = (1U << kColumns) - 1;
 inline constexpr std::uint16_t kCarKeptColumns =
     1U << kInfoColumn | 1U << kPositionColumn | 1U << kTimeColumn | 1U << kFlowColumn;
 TRowSearchText CarSearchText(const Korvane::TCar& car);
+// A row filled from a record alone shows its kept text in the column: a kept column, the
+// position and time only with a valid membership.
+constexpr bool ShowsKeptCell(int column, bool membershipValid) {
+  return (kCarKeptColumns >> column & 1U) != 0 &&
+         (membershipValid || (column != kPositionColumn && column != kTimeColumn));
+}
 
 // Joins the cells of a row filled from `car` alone, whose kept texts are `kept`
 // (CarSearchText): the record's own fields where the cells show them, the kept texts, the
