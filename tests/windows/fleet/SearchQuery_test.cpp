@@ -46,14 +46,20 @@ fleet::TSearchRow RowOf(const Cells& cells) {
   return row;
 }
 
-// The plates (column 0) of the rows that the search keeps.
+// The plates (column 0) of the rows that the search keeps. The rows it keeps going by the
+// signature of their cells first must be the same.
 QStringList Kept(const QString& text, int field, bool allWords) {
   const TSearchQuery query(text.toStdString(), field, allWords);
   QStringList plates;
+  QStringList bySignature;
   for (const Cells& cells : Rows()) {
-    if (query.matches(RowOf(cells))) plates << QString::fromStdString(cells[0]);
+    const fleet::TSearchRow row = RowOf(cells);
+    if (query.matches(row)) plates << QString::fromStdString(cells[0]);
+    const fleet::TTextSignature signature = TRowSearchText(CellsOf(cells), fleet::kEveryColumn).signature();
+    if (query.mayMatch(signature) && query.matches(row, &signature)) bySignature << QString::fromStdString(cells[0]);
   }
-  return plates;
+  if (bySignature != plates) qWarning() << "kept going by the signatures:" << bySignature;
+  return bySignature == plates ? plates : QStringList{"(not the same by the signatures)"};
 }
 
 QStringList Words(const QString& text) {
@@ -76,14 +82,23 @@ void Fill(fleet::TFleetGridModel& model, const std::vector<std::string>& plates)
   model.appendCars(cars, 1, true);
 }
 
-// The plates of the rows a search of the plate column for any of the words keeps.
-QStringList Shown(fleet::TFleetGridModel& model, const QString& words) {
-  const TSearchQuery query(words.toStdString(), fleet::kPlateField, false);
+// The plates of the rows a search of `field` for any of the words keeps.
+QStringList ShownBy(fleet::TFleetGridModel& model, const QString& words, int field) {
+  const TSearchQuery query(words.toStdString(), field, false);
   model.setFilter(query);
   QStringList plates;
   for (int row = 0; row < model.rows(); ++row) plates << model.cell(row, fleet::kPlateColumn);
   model.removeFilter();
   return plates;
+}
+
+// The same for the plate column, which a search of every column must agree with where the
+// words stand in no other cell (it goes by the rows' signatures first).
+QStringList Shown(fleet::TFleetGridModel& model, const QString& words) {
+  const QStringList plates = ShownBy(model, words, fleet::kPlateField);
+  const QStringList everyColumn = ShownBy(model, words, fleet::kAllFields);
+  if (everyColumn != plates) qWarning() << "every column keeps" << everyColumn;
+  return everyColumn == plates ? plates : QStringList{"(not the same in every column)"};
 }
 
 }  // namespace
@@ -96,6 +111,8 @@ class SearchQueryTest : public QObject {
   void wordsOfASearchText();
   void wordFinderFindsTheWordAnywhere_data();
   void wordFinderFindsTheWordAnywhere();
+  void signatureHoldsEveryWordOfTheText_data();
+  void signatureHoldsEveryWordOfTheText();
   void rowsKept_data();
   void rowsKept();
   void blanksOnlyMakeAnEmptySearch();
@@ -105,6 +122,7 @@ class SearchQueryTest : public QObject {
   void modelRowsAreSearchedByTheirTextsAfterEveryChange();
   void modelPreparesSearchTextsOnlyWhenAsked();
   void aFleetSearchedOnTwoThreadsMakesEveryRowsTexts();
+  void aStatusChangedInItsRecordIsFoundInEveryColumn();
 };
 
 void SearchQueryTest::wordsOfASearchText_data() {
@@ -166,6 +184,36 @@ void SearchQueryTest::wordFinderFindsTheWordAnywhere() {
   const std::string wordUtf8 = word.toStdString();
   QCOMPARE(fleet::TWordFinder(wordUtf8).occursIn(text.toStdString()), found);
   QCOMPARE(fleet::TWordFinder(wordUtf8, true).occursIn(text.toStdString()), foundInAnyCase);
+}
+
+void SearchQueryTest::signatureHoldsEveryWordOfTheText_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("word");
+  QTest::addColumn<bool>("held");
+  QTest::newRow("a word of the text") << QByteArray("浙江省,杭州市") << QByteArray("杭州") << true;
+  QTest::newRow("the whole text") << QByteArray("浙A12345") << QByteArray("浙A12345") << true;
+  QTest::newRow("Latin letters in the other case") << QByteArray("Tom李") << QByteArray("TOM") << true;
+  QTest::newRow("a word after a broken character") << QByteArray("\xe4\xb8中") << QByteArray("中") << true;
+  QTest::newRow("a word before stray continuation bytes") << QByteArray("中\x80\x80" "A") << QByteArray("中") << true;
+  QTest::newRow("a text cut inside its last character") << QByteArray("ab\xe4\xb8") << QByteArray("b\xe4\xb8") << true;
+  QTest::newRow("a letter after a character cut short") << QByteArray("车\xe4" "A") << QByteArray("A") << true;
+  QTest::newRow("a word cut inside its last character") << QByteArray("杭州") << QByteArray("杭\xe5") << true;
+  QTest::newRow("four-byte characters") << QByteArray("车\xf0\x9f\x9a\x9a") << QByteArray("\xf0\x9f\x9a\x9a")
+                                         << true;
+  QTest::newRow("digits and signs are in every text") << QByteArray("王建国") << QByteArray("9.6, 13-") << true;
+  QTest::newRow("characters the text lacks") << QByteArray("浙A12345") << QByteArray("杭州") << false;
+  QTest::newRow("a letter the text lacks") << QByteArray("浙A12345") << QByteArray("浙B") << false;
+}
+
+// A word that occurs in a text, bytes as they are and Latin letters in any case, is held by the
+// text's signature, however broken its UTF-8; the signature is what lets a search pass rows by.
+void SearchQueryTest::signatureHoldsEveryWordOfTheText() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, word);
+  QFETCH(bool, held);
+  fleet::TTextSignature signature;
+  signature.add(text.toStdString());
+  QCOMPARE(signature.mayHold(fleet::TTextSignature::Of(word.toStdString())), held);
 }
 
 void SearchQueryTest::rowsKept_data() {
@@ -365,6 +413,18 @@ void SearchQueryTest::aFleetSearchedOnTwoThreadsMakesEveryRowsTexts() {
   model.refillRows(cars, false);
   QCOMPARE(kept("南京", fleet::kPositionField), QStringList{});
   QCOMPARE(kept("新版客户端", fleet::kAllFields).size(), kRows);
+}
+
+// The status cell shows the record's state as it is: a record opened in place is found by its
+// new status in every column, though its row's texts were made before.
+void SearchQueryTest::aStatusChangedInItsRecordIsFoundInEveryColumn() {
+  fleet::TFleetGridModel model;
+  Korvane::CarPtr car = Car("浙C1");
+  car->locate_status = "0";
+  model.fillRow(0, car, true);
+  QCOMPARE(ShownBy(model, QStringLiteral("已注册"), fleet::kAllFields), QStringList{});
+  car->locate_status = "1";
+  QCOMPARE(ShownBy(model, QStringLiteral("已注册"), fleet::kAllFields), QStringList{"浙C1"});
 }
 
 VANDREL_QTEST_MAIN(SearchQueryTest)

@@ -467,17 +467,38 @@ void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {
 
 void TFleetGridModel::setFilter(const TSearchQuery& query) {
   // The rows are matched on two threads: each row's search texts are made by the thread that
-  // matches it, if they are missing, and nothing else is written meanwhile.
+  // matches it, if they are missing, and nothing else is written meanwhile. A search of every
+  // column first passes by the rows whose signature shows they cannot match, reading no text.
   std::vector<char> kept(store_.size());
   ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
-    TSearchRow row;
-    for (int store = first; store < last; ++store) {
-      prefetchSearchRow(store, last);
-      fillSearchRow(store, query, row);
-      kept[static_cast<std::size_t>(store)] = query.matches(row);
-    }
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(last - first));
+    for (int store = first; store < last; ++store)
+      if (!query.usesSignatures() || query.mayMatch(searchSignature(store))) rows.push_back(store);
+    matchRows(query, rows, kept);
   });
   setFilter([&kept](int store) { return kept[static_cast<std::size_t>(store)] != 0; });
+}
+
+void TFleetGridModel::matchRows(const TSearchQuery& query, std::span<const int> rows, std::vector<char>& kept) const {
+  // A row's texts lie in three blocks of their own (record, its texts, kept texts) far from
+  // the next row's: loads started some rows ahead overlap instead of waiting one by one. The
+  // record comes first, its texts once the record is there.
+  constexpr std::size_t kRecordsAhead = 16;
+  constexpr std::size_t kTextsAhead = 8;
+  TSearchRow row;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + kRecordsAhead < rows.size()) prefetchSearchRow(rows[i + kRecordsAhead]);
+    if (i + kTextsAhead < rows.size()) prefetchRecordTexts(rows[i + kTextsAhead]);
+    const int store = rows[i];
+    fillSearchRow(store, query, row);
+    if (query.usesSignatures()) {
+      const TTextSignature signature = searchSignature(store);
+      kept[static_cast<std::size_t>(store)] = query.matches(row, &signature);
+    } else {
+      kept[static_cast<std::size_t>(store)] = query.matches(row);
+    }
+  }
 }
 
 const TRowSearchText& TFleetGridModel::searchText(int store) const {
@@ -493,20 +514,20 @@ const TRowSearchText& TFleetGridModel::searchText(int store) const {
   return row.search;
 }
 
-void TFleetGridModel::prefetchSearchRow(int store, int last) const {
-  // A row's texts lie in three blocks of their own (record, its texts, kept texts) far from
-  // the next row's: loads started some rows ahead overlap instead of waiting one by one. The
-  // record comes first, its texts once the record is there.
-  constexpr int kRecordsAhead = 16;
-  constexpr int kTextsAhead = 8;
-  if (store + kRecordsAhead < last) {
-    const Row& ahead = store_[store + kRecordsAhead];
-    __builtin_prefetch(ahead.car.get());
-    ahead.search.prefetch();
-  }
-  if (store + kTextsAhead < last) {
-    if (const Korvane::TCar* car = store_[store + kTextsAhead].car.get()) car->texts.prefetch();
-  }
+TTextSignature TFleetGridModel::searchSignature(int store) const {
+  const Row& row = store_[store];
+  const TRowSearchText& kept = searchText(store);
+  return row.car && !row.written ? CarCellsSignature(kept, row.membershipValid) : kept.signature();
+}
+
+void TFleetGridModel::prefetchSearchRow(int store) const {
+  const Row& row = store_[store];
+  __builtin_prefetch(row.car.get());
+  row.search.prefetch();
+}
+
+void TFleetGridModel::prefetchRecordTexts(int store) const {
+  if (const Korvane::TCar* car = store_[store].car.get()) car->texts.prefetch();
 }
 
 void TFleetGridModel::fillSearchRow(int store, const TSearchQuery& query, TSearchRow& cells) const {

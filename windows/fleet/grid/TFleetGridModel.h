@@ -11,7 +11,8 @@
 // where the record holds them as shown, and the others (vehicle information, position, time,
 // destinations) from a copy made on its first search (or in idle time once the search is in
 // use) and kept until a text of the row changes, whatever the membership: about a hundred
-// bytes a row, paid only by a fleet that is searched.
+// bytes a row, paid only by a fleet that is searched. With them comes the signature of the
+// row's characters, by which a search of every column passes by most rows without reading them.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -114,6 +115,8 @@ class TFleetGridModel : public QAbstractTableModel {
   void setFilter(const TSearchQuery& query);
   // The row's texts that the search keeps: made on first use, kept until a text changes.
   const TRowSearchText& searchText(int store) const;
+  // The signature of the row's cells as the search reads them.
+  TTextSignature searchSignature(int store) const;
   // Fills `row` with the row's cells as the search reads them; views that last until the row
   // changes.
   void fillSearchRow(int store, const TSearchQuery& query, TSearchRow& row) const;
@@ -185,8 +188,11 @@ class TFleetGridModel : public QAbstractTableModel {
   void plateChanged(const Row& row, std::string_view before, int store);
   void indexAllPlates();
   int storeOfId(std::uint32_t id) const;
-  // Starts loading the texts of rows a little after `store` (up to `last`), for a search.
-  void prefetchSearchRow(int store, int last) const;
+  // Matches the rows in `rows` (store indexes, ascending), writing 1 into `kept` for those kept.
+  void matchRows(const TSearchQuery& query, std::span<const int> rows, std::vector<char>& kept) const;
+  // Starts loading the texts of the row a search reads soon.
+  void prefetchSearchRow(int store) const;
+  void prefetchRecordTexts(int store) const;
   // The texts of the row changed since the column's prepared order was made.
   bool staleFor(const Row& row, int column) const { return row.changed > ordersMadeAt_[column]; }
   std::vector<int> fullOrder(int column);

@@ -81,8 +81,9 @@ int HeldPlace(std::uint16_t columns, int column) {
 
 }  // namespace
 
-TRowSearchText::TRowSearchText(const CellOf& cellOf, std::uint16_t columns) {
+TRowSearchText::TRowSearchText(const CellOf& cellOf, std::uint16_t columns, std::uint16_t signedColumns) {
   columns &= kEveryColumn;
+  signedColumns &= kEveryColumn;
   // Made in buffers of the thread's own that keep their room from row to row.
   thread_local std::string texts;
   thread_local std::string scratch;
@@ -90,8 +91,12 @@ TRowSearchText::TRowSearchText(const CellOf& cellOf, std::uint16_t columns) {
   std::array<std::uint32_t, kColumns> ends{};
   int held = 0;
   for (int column = 0; column < kColumns; ++column) {
-    if ((columns >> column & 1U) == 0) continue;
-    texts.append(cellOf(column, scratch));
+    const bool kept = (columns >> column & 1U) != 0;
+    if (!kept && (signedColumns >> column & 1U) == 0) continue;
+    const std::string_view cell = cellOf(column, scratch);
+    if ((signedColumns >> column & 1U) != 0) signature_.add(cell);
+    if (!kept) continue;
+    texts.append(cell);
     ends[static_cast<std::size_t>(held++)] = static_cast<std::uint32_t>(texts.size());
     texts += kCellEnd;
   }
@@ -106,6 +111,7 @@ TRowSearchText& TRowSearchText::operator=(TRowSearchText&& other) noexcept {
   if (this != &other) {
     delete[] block_;
     block_ = std::exchange(other.block_, nullptr);
+    signature_ = other.signature_;
   }
   return *this;
 }
@@ -137,7 +143,24 @@ std::string_view TRowSearchText::cell(int column) const {
 
 TRowSearchText CarSearchText(const Korvane::TCar& car) {
   return TRowSearchText([&car](int column, std::string& scratch) { return CarCellUtf8(car, column, true, scratch); },
-                        kCarKeptColumns);
+                        kCarKeptColumns, kEveryColumn & ~(1U << kStatusColumn));
+}
+
+TTextSignature CarCellsSignature(const TRowSearchText& kept, bool membershipValid) {
+  static const TTextSignature statuses = [] {
+    TTextSignature signature;
+    signature.add(kRegistered);
+    signature.add(kUnregistered);
+    return signature;
+  }();
+  static const TTextSignature withoutMembership = [] {
+    const Korvane::TCar none;
+    std::string scratch;
+    TTextSignature signature = statuses;
+    for (const int column : {kPositionColumn, kTimeColumn}) signature.add(CarCellUtf8(none, column, false, scratch));
+    return signature;
+  }();
+  return kept.signature() | (membershipValid ? statuses : withoutMembership);
 }
 
 void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row) {
@@ -211,12 +234,14 @@ bool TWordFinder::occursIn(std::string_view text) const {
 
 // ---- The search ------------------------------------------------------------------------------------
 
-// A word with its finders: as typed, and in any case.
+// A word with its finders, as typed and in any case, and the signature of its characters.
 struct TSearchQuery::Word {
-  explicit Word(const std::string& typed) : asTyped(typed), inAnyCase(typed, true) {}
+  explicit Word(const std::string& typed)
+      : asTyped(typed), inAnyCase(typed, true), signature(TTextSignature::Of(typed)) {}
 
   const TWordFinder asTyped;
   const TWordFinder inAnyCase;
+  const TTextSignature signature;
 };
 
 TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
@@ -230,18 +255,36 @@ TSearchQuery::TSearchQuery(std::string_view text, int field, bool allWords)
 
 TSearchQuery::~TSearchQuery() = default;
 
-bool TSearchQuery::matches(const TSearchRow& row) const {
+// The words' answers combined left to right, each asked only where it still counts.
+template <typename WordFound>
+bool TSearchQuery::combine(const WordFound& found) const {
   bool result = false;
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const bool last = i + 1 == words_.size();
     if (i == 0)
-      result = wordMatches(*words_[i], last, row);
+      result = found(*words_[i], last);
     else if (allWords_)
-      result = result && wordMatches(*words_[i], last, row);
+      result = result && found(*words_[i], last);
     else
-      result = result || wordMatches(*words_[i], last, row);
+      result = result || found(*words_[i], last);
   }
   return result;
+}
+
+bool TSearchQuery::matches(const TSearchRow& row, const TTextSignature* cells) const {
+  return combine([this, &row, cells](const Word& word, bool last) {
+    return (cells == nullptr || mayOccur(word, *cells)) && wordMatches(word, last, row);
+  });
+}
+
+bool TSearchQuery::mayMatch(const TTextSignature& cells) const {
+  return combine([this, &cells](const Word& word, bool) { return mayOccur(word, cells); });
+}
+
+bool TSearchQuery::mayOccur(const Word& word, const TTextSignature& cells) const {
+  // One column is searched by its own texts (a last destination also answers "全国"): only
+  // a search of every column goes by the signature of every cell.
+  return column_ >= 0 || cells.mayHold(word.signature);
 }
 
 bool TSearchQuery::wordMatches(const Word& word, bool last, const TSearchRow& row) const {

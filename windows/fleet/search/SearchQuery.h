@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/search/TextSignature.h"
 
 namespace fleet {
 
@@ -57,7 +58,9 @@ struct TSearchRow {
 // until a text of the row changes: for a row filled from a record alone, the cells made from
 // several fields or cut from one (vehicle information, position, time, destinations); for a row
 // with cells written over its record, every cell. One block on the heap: the columns held,
-// the end of each held cell, then the cells, each closed by a NUL.
+// the end of each held cell, then the cells, each closed by a NUL. Beside it, the signature of
+// the cells the search reads, kept or not, so that most rows a search cannot keep are passed
+// by without reading a text.
 class TRowSearchText {
  public:
   // The cell's text as UTF-8: a view of anything that lasts until the next call, or of
@@ -65,9 +68,12 @@ class TRowSearchText {
   using CellOf = std::function<std::string_view(int column, std::string& scratch)>;
 
   TRowSearchText() = default;
-  // The cells of the columns in `columns` (bit c for column c).
-  TRowSearchText(const CellOf& cellOf, std::uint16_t columns);
-  TRowSearchText(TRowSearchText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  // The cells of the columns in `columns` (bit c for column c), and the signature of those in
+  // `signedColumns` (every kept one among them).
+  TRowSearchText(const CellOf& cellOf, std::uint16_t columns, std::uint16_t signedColumns);
+  TRowSearchText(const CellOf& cellOf, std::uint16_t columns) : TRowSearchText(cellOf, columns, columns) {}
+  TRowSearchText(TRowSearchText&& other) noexcept
+      : block_(std::exchange(other.block_, nullptr)), signature_(other.signature_) {}
   TRowSearchText& operator=(TRowSearchText&& other) noexcept;
   TRowSearchText(const TRowSearchText&) = delete;
   TRowSearchText& operator=(const TRowSearchText&) = delete;
@@ -78,6 +84,8 @@ class TRowSearchText {
   bool holds(int column) const;
   // A held column's cell.
   std::string_view cell(int column) const;
+  // The characters of the signed cells.
+  const TTextSignature& signature() const { return signature_; }
   // Asks the processor to start loading the texts.
   void prefetch() const {
     if (block_ != nullptr) {
@@ -91,6 +99,7 @@ class TRowSearchText {
   std::uint32_t end(int held) const;
 
   char* block_ = nullptr;
+  TTextSignature signature_;
 };
 
 // Every column's bit.
@@ -101,7 +110,13 @@ inline constexpr std::uint16_t kEveryColumn = (1U << kColumns) - 1;
 // (without one, the position and the time show texts of their own).
 inline constexpr std::uint16_t kCarKeptColumns =
     1U << kInfoColumn | 1U << kPositionColumn | 1U << kTimeColumn | 1U << kFlowColumn;
+// Its signature holds every cell as shown with a valid membership but the status, whose texts
+// CarCellsSignature adds, with those shown without a membership.
 TRowSearchText CarSearchText(const Korvane::TCar& car);
+// The signature of a row filled from a record alone, given its kept texts: the status is read
+// from the record when it is searched, so both its texts count, and so do the position's and
+// time's without a membership.
+TTextSignature CarCellsSignature(const TRowSearchText& kept, bool membershipValid);
 // A row filled from a record alone shows its kept text in the column: a kept column, the
 // position and time only with a valid membership.
 constexpr bool ShowsKeptCell(int column, bool membershipValid) {
@@ -147,13 +162,21 @@ class TSearchQuery {
   int column() const { return column_; }
   // The search reads a row's cells one by one (TSearchRow::cells) rather than joined.
   bool readsCells() const { return readsCells_; }
+  // The search goes by the signature of the row's cells first (mayMatch).
+  bool usesSignatures() const { return column_ < 0; }
 
-  // Whether the row matches.
-  bool matches(const TSearchRow& row) const;
+  // Whether the row matches. With the signature of the row's cells, words whose characters
+  // are not all in it are taken as not found without reading the row.
+  bool matches(const TSearchRow& row, const TTextSignature* cells = nullptr) const;
+  // Whether a row whose cells have this signature may match: false only for rows that cannot.
+  bool mayMatch(const TTextSignature& cells) const;
 
  private:
   struct Word;
   bool wordMatches(const Word& word, bool last, const TSearchRow& row) const;
+  bool mayOccur(const Word& word, const TTextSignature& cells) const;
+  template <typename WordFound>
+  bool combine(const WordFound& found) const;
 
   std::vector<std::unique_ptr<Word>> words_;
   int column_;
