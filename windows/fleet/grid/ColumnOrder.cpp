@@ -74,6 +74,10 @@ std::vector<std::uint32_t> TColumnOrderMaker::takeOrder() {
 
 void TColumnOrderMaker::readSome(const TextOf& textOf) {
   const int last = std::min(static_cast<int>(ids_.size()), read_ + kRowsPerUnit);
+  // Room for every key's places at the rate of the first rows, and half as much again: the
+  // places of a whole column take megabytes, and each time their room doubled, one step would
+  // copy them all into fresh memory.
+  if (read_ == kRowsPerUnit) places_.reserve(places_.size() / kRowsPerUnit * ids_.size() * 3 / 2 + kRowsPerUnit);
   std::string scratch;
   for (; read_ < last; ++read_) {
     const auto start = static_cast<std::uint32_t>(places_.size());

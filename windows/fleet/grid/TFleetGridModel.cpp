@@ -7,12 +7,13 @@
 namespace fleet {
 namespace {
 
-// Rows whose search texts one slice makes (about a millisecond's work).
-constexpr int kSearchTextsPerSlice = 1000;
+using Clock = std::chrono::steady_clock;
 
-// A slice of the sort orders' preparation: well inside a frame, with room for the loop's own
-// work.
-constexpr auto kOrderSlice = std::chrono::microseconds(1500);
+// A slice of the idle preparation of search texts or sort orders: well inside a frame, with
+// room for the loop's own work.
+constexpr auto kIdleSlice = std::chrono::microseconds(1000);
+// Rows whose search texts are made between two looks at the clock.
+constexpr int kSearchTextsPerLook = 64;
 // Fleets with fewer rows sort at a click well inside a frame: no order is prepared for them.
 constexpr int kRowsWorthPreparing = 2000;
 // At most this many rows changed since a column's order was made are put into their places
@@ -25,13 +26,11 @@ constexpr const char* kHeadings[kColumns] = {"车牌号码", "车辆信息", "�
 }  // namespace
 
 TFleetGridModel::TFleetGridModel(QObject* parent)
-    : QAbstractTableModel(parent), ordersTimer_(new QTimer(this)), searchTextsTimer_(new QTimer(this)) {
+    : QAbstractTableModel(parent), idleTimer_(new QTimer(this)) {
   store_.push_back(newRow());
   plates_.insert({}, store_.back().id);
-  searchTextsTimer_->setInterval(0);
-  connect(searchTextsTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareSearchTexts);
-  ordersTimer_->setInterval(0);
-  connect(ordersTimer_, &QTimer::timeout, this, &TFleetGridModel::prepareOrders);
+  idleTimer_->setInterval(0);
+  connect(idleTimer_, &QTimer::timeout, this, &TFleetGridModel::idleSlice);
 }
 
 QString TFleetGridModel::heading(int column) {
@@ -349,33 +348,49 @@ int TFleetGridModel::storeOfId(std::uint32_t id) const {
 int TFleetGridModel::columnWantingOrder() const {
   const int rows = storeRows();
   if (rows < kRowsWorthPreparing) return -1;
-  for (int column = 0; column < kColumns; ++column) {
+  for (int column = 0; column < kColumns; ++column)
     if (orders_[column].empty()) return column;
-    std::size_t stale = 0;
-    for (const Row& row : store_)
-      if (staleFor(row, column) && ++stale > kMergeLimit) return column;
-  }
+  // The rows changed since each column's order was made, counted in one pass over the rows.
+  std::array<std::size_t, kColumns> stale{};
+  for (const Row& row : store_)
+    for (int column = 0; column < kColumns; ++column) stale[column] += staleFor(row, column) ? 1 : 0;
+  for (int column = 0; column < kColumns; ++column)
+    if (stale[column] > kMergeLimit) return column;
   return -1;
 }
 
 void TFleetGridModel::scheduleOrders() {
-  if (!ordersHeld_ && storeRows() >= kRowsWorthPreparing && !ordersTimer_->isActive()) ordersTimer_->start();
+  if (ordersHeld_ || storeRows() < kRowsWorthPreparing) return;
+  ordersWanted_ = true;
+  idleTimer_->start();
 }
 
 void TFleetGridModel::holdSortOrders(bool hold) {
   ordersHeld_ = hold;
   if (hold)
-    ordersTimer_->stop();
+    ordersWanted_ = false;
   else
     scheduleOrders();
 }
 
+void TFleetGridModel::idleSlice() {
+  // One slice a turn of the event loop, taking turns while both have work: two in one turn
+  // would hold the loop for twice a slice.
+  const bool orders = ordersWanted_ && (!searchTextsPending_ || ordersTurn_);
+  ordersTurn_ = !orders;
+  if (orders)
+    prepareOrders();
+  else if (searchTextsPending_)
+    prepareSearchTexts();
+  if (!ordersWanted_ && !searchTextsPending_) idleTimer_->stop();
+}
+
 void TFleetGridModel::prepareOrders() {
-  const auto deadline = TColumnOrderMaker::Clock::now() + kOrderSlice;
+  const auto deadline = TColumnOrderMaker::Clock::now() + kIdleSlice;
   if (!maker_) {
     makerColumn_ = columnWantingOrder();
     if (makerColumn_ < 0) {
-      ordersTimer_->stop();
+      ordersWanted_ = false;
       return;
     }
     std::vector<std::uint32_t> ids(store_.size());
@@ -564,23 +579,25 @@ void TFleetGridModel::setSearchTextsPrepared(bool on) {
   if (on)
     scheduleSearchTexts();
   else
-    searchTextsTimer_->stop();
+    searchTextsPending_ = false;
 }
 
 void TFleetGridModel::scheduleSearchTexts() {
   if (!searchTextsWanted_) return;
   searchTextsFrom_ = 0;
-  searchTextsTimer_->start();
+  searchTextsPending_ = true;
+  idleTimer_->start();
 }
 
 void TFleetGridModel::prepareSearchTexts() {
+  const auto deadline = Clock::now() + kIdleSlice;
   int made = 0;
-  for (; searchTextsFrom_ < storeRows() && made < kSearchTextsPerSlice; ++searchTextsFrom_) {
+  for (; searchTextsFrom_ < storeRows(); ++searchTextsFrom_) {
     if (store_[searchTextsFrom_].search) continue;
+    if (++made % kSearchTextsPerLook == 0 && Clock::now() >= deadline) break;
     searchText(searchTextsFrom_);
-    ++made;
   }
-  if (searchTextsFrom_ >= storeRows()) searchTextsTimer_->stop();
+  if (searchTextsFrom_ >= storeRows()) searchTextsPending_ = false;
 }
 
 bool TFleetGridModel::searchTextsReady() const {

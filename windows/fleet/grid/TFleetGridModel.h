@@ -200,6 +200,8 @@ class TFleetGridModel : public QAbstractTableModel {
   void keepOrder(int column, const std::vector<int>& order);
   // Starts preparing the orders of columns that have none, in idle slices.
   void scheduleOrders();
+  // One slice of the idle preparation of orders or search texts.
+  void idleSlice();
   // One slice of the preparation of the next column without an order.
   void prepareOrders();
   int columnWantingOrder() const;
@@ -219,7 +221,6 @@ class TFleetGridModel : public QAbstractTableModel {
   std::unique_ptr<TColumnOrderMaker> maker_;  // the column being prepared, if any
   int makerColumn_ = -1;
   std::uint32_t makerStartedAt_ = 0;
-  QTimer* ordersTimer_;
   bool ordersHeld_ = false;
   // Row ids by the text of column 0, for finding the row of a plate without a scan.
   Korvane::TTextIndex plates_;
@@ -229,8 +230,11 @@ class TFleetGridModel : public QAbstractTableModel {
   std::uint64_t ascendingGeneration_ = 0;
   std::vector<int> visible_;  // store indexes of the visible rows while filtered
   bool filtered_ = false;
-  QTimer* searchTextsTimer_;  // the slices of search texts, while some are to be made
+  QTimer* idleTimer_;  // the idle slices, while orders or search texts are to be made
+  bool ordersWanted_ = false;
+  bool ordersTurn_ = false;  // the orders have the next slice if search texts want it too
   bool searchTextsWanted_ = false;
+  bool searchTextsPending_ = false;  // some rows may lack their search texts
   int searchTextsFrom_ = 0;   // rows before it have their search texts
 };
 
