@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
@@ -225,6 +227,20 @@ TEST_F(ServiceCalls, OpensLocatingUntilTheDriverAnswers) {
   const CarPtr opened = FirstWithStatus(*page, true);
   const CarPtr closed = FirstWithStatus(*page, false);
   ASSERT_TRUE(opened && closed);
+  // The service's clock stands at noon of the next day, so that the minutes it is moved on
+  // below never cross midnight, where the daily count of requests starts again.
+  std::tm noon{};
+  const std::time_t today = std::time(nullptr);
+  localtime_r(&today, &noon);
+  noon.tm_mday += 1;
+  noon.tm_hour = 12;
+  noon.tm_min = 0;
+  noon.tm_sec = 0;
+  noon.tm_isdst = -1;
+  const std::time_t at = std::mktime(&noon);
+  service.dev("clock", "freeze=" + std::to_string(at));
+  auto clientNow = std::chrono::system_clock::from_time_t(at);
+  SetClock([clientNow] { return clientNow; });
 
   int times = 0;
   EXPECT_EQ(OpenLocate(number(), opened->plate_number, times).code, "206");
@@ -237,7 +253,6 @@ TEST_F(ServiceCalls, OpensLocatingUntilTheDriverAnswers) {
 
   // Past the minute between requests, until the daily limit; the client's clock follows the
   // service's so that its time stamps stay valid.
-  auto clientNow = std::chrono::system_clock::now();
   std::string code;
   for (int i = 0; i < 5 && code != "207"; ++i) {
     service.dev("clock", "advance=61");
