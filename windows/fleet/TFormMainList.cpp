@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "Korvane/Session.h"
@@ -23,6 +24,19 @@ const QString kBusyText = QStringLiteral("系统正在处理数据,请稍候!");
 const QString kOk = QStringLiteral("确认");
 
 int PageCount(int totalResults) { return totalResults / Korvane::kPageSize + 1; }
+
+// Runs `work` in a later turn of the event loop, as a zero timer: it takes its turn among the
+// other timers. A queued call (QTimer::singleShot(0)) would come before them each turn, and a
+// chain of such calls would hold every timer back until it ended.
+void InNextTurn(QObject* context, std::function<void()> work) {
+  auto* timer = new QTimer(context);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, work = std::move(work)] {
+    timer->deleteLater();
+    work();
+  });
+  timer->start(0);
+}
 
 }  // namespace
 
@@ -126,6 +140,7 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   // One search text for each new record, or none.
   const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from;
   grid->cells()->holdSortOrders(true);
+  grid->cells()->reserveRows(grid->cells()->storeRows() + static_cast<int>(cars.size() - from));
   handOverRows(from, from, textsHold ? std::move(searchTexts) : nullptr, downloadGeneration);
 }
 
@@ -147,7 +162,7 @@ void TFormMain::handOverRows(std::size_t from, std::size_t next, std::shared_ptr
     grid->cells()->appendCars(*fleetList->cars, next, membershipValid(), last, slice);
   }
   if (last < size) {
-    QTimer::singleShot(0, this, [this, from, last, texts = std::move(texts), generation]() mutable {
+    InNextTurn(this, [this, from, last, texts = std::move(texts), generation]() mutable {
       handOverRows(from, last, std::move(texts), generation);
     });
     return;

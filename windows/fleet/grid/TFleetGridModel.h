@@ -73,6 +73,9 @@ class TFleetGridModel : public QAbstractTableModel {
   void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
                   std::size_t last = SIZE_MAX,
                   std::span<TRowSearchText> searchTexts = {});
+  // Room for this many rows in all, for rows about to be appended in slices: the rows are
+  // moved once, while few, instead of each time their room grows.
+  void reserveRows(int rows) { store_.reserve(static_cast<std::size_t>(rows)); }
   // Refills rows 0, 1, ... from the vehicles, as far as there are rows.
   void refillRows(const Korvane::CarList& cars, bool membershipValid);
   // One blank row, no filter.
