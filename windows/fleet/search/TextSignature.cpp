@@ -22,23 +22,44 @@ bool Unsigned(unsigned char c) { return c < 0x80 && !((c >= 'a' && c <= 'z') || 
 }  // namespace
 
 void TTextSignature::add(std::string_view text) {
-  const std::size_t size = text.size();
-  for (std::size_t at = 0; at < size; ++at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (Continues(lead)) continue;
+  // Kept in locals: the text's bytes may alias the members, which would otherwise be written
+  // back at every character.
+  std::uint64_t bits[2] = {bits_[0], bits_[1]};
+  const auto mark = [&bits](std::uint32_t character) {
+    const std::uint32_t bit = (character * 0x9E3779B1U) >> 25;
+    bits[bit >> 6] |= std::uint64_t{1} << (bit & 63U);
+  };
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  while (at < end) {
+    const unsigned char lead = *at;
     if (lead < 0x80) {
-      if (Unsigned(lead)) continue;
-      // A Latin letter, in either case.
-      set(((lead | 0x20U) * 0x9E3779B1U) >> 25);
+      // A Latin letter counts in either case; other ASCII characters do not count.
+      if (!Unsigned(lead)) mark(lead | 0x20U);
+      ++at;
       continue;
     }
-    const std::size_t bytes = CharacterBytes(lead);
-    if (at + bytes > size) continue;
+    if ((lead & 0xF0U) == 0xE0U && end - at >= 3 && Continues(at[1]) && Continues(at[2])) {
+      // A three-byte character, as Chinese ones are: the common case, taken at once.
+      mark(static_cast<std::uint32_t>(lead) << 16 | static_cast<std::uint32_t>(at[1]) << 8 | at[2]);
+      at += 3;
+      continue;
+    }
+    const auto bytes = static_cast<std::ptrdiff_t>(CharacterBytes(lead));
+    if (Continues(lead) || end - at < bytes) {
+      ++at;
+      continue;
+    }
     std::uint32_t character = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-      character = character << 8 | static_cast<unsigned char>(text[at + i]);
-    set((character * 0x9E3779B1U) >> 25);
+    for (std::ptrdiff_t i = 0; i < bytes; ++i) character = character << 8 | at[i];
+    mark(character);
+    // The bytes that follow the lead begin no character of their own where they continue it,
+    // as in valid UTF-8.
+    ++at;
+    while (at < end && Continues(*at)) ++at;
   }
+  bits_[0] = bits[0];
+  bits_[1] = bits[1];
 }
 
 }  // namespace fleet
