@@ -121,7 +121,7 @@ class SearchQueryTest : public QObject {
   void modelRowsAreSearchedByTheirTextsAfterEveryChange_data();
   void modelRowsAreSearchedByTheirTextsAfterEveryChange();
   void modelPreparesSearchTextsOnlyWhenAsked();
-  void aFleetSearchedOnTwoThreadsMakesEveryRowsTexts();
+  void aFleetSearchedBeforeItsTextsAreMadeKeepsTheSameRows();
   void aStatusChangedInItsRecordIsFoundInEveryColumn();
 };
 
@@ -383,33 +383,46 @@ void SearchQueryTest::modelPreparesSearchTextsOnlyWhenAsked() {
   QVERIFY(!model.searchTextsReady());
 }
 
-// A fleet large enough to be searched on two threads, none of its rows' texts made yet: each
-// thread makes the texts of its own rows, and the rows kept are those of the words, on both
-// sides of where the rows are split, whatever the membership.
-void SearchQueryTest::aFleetSearchedOnTwoThreadsMakesEveryRowsTexts() {
+// A fleet large enough to be searched on two threads, none of its rows' texts made yet: the
+// search reads the cells made from the records and keeps the rows of the words, on both sides
+// of where the rows are split, whatever the membership; it leaves the texts to the idle time,
+// and keeps the same rows once they are made.
+void SearchQueryTest::aFleetSearchedBeforeItsTextsAreMadeKeepsTheSameRows() {
   constexpr int kRows = 40000;
   Korvane::CarList cars;
-  QStringList expected;
+  QStringList cityOrDriver;
+  QStringList typeOrFlow;
   for (int i = 0; i < kRows; ++i) {
     Korvane::CarPtr car = Car("浙A" + std::to_string(100000 + i));
     car->location = i % 997 == 0 ? "江苏省,南京市,鼓楼区" : "浙江省,杭州市,西湖区";
     car->driver_name = i % 1009 == 0 ? "Tom李" : "王建国";
-    if (i % 997 == 0 || i % 1009 == 0) expected << QString::fromStdString(car->plate_number);
+    car->model_2 = i % 1013 == 0 ? "CM2_02" : "CM2_01";  // shown as 平板 and 普通
+    car->expected_flow = i % 1019 == 0 ? "乌鲁木齐市,上海市" : "上海市";
+    if (i % 997 == 0 || i % 1009 == 0) cityOrDriver << QString::fromStdString(car->plate_number);
+    if (i % 1013 == 0 || i % 1019 == 0) typeOrFlow << QString::fromStdString(car->plate_number);
     cars.push_back(std::move(car));
   }
   fleet::TFleetGridModel model;
   model.fillRow(0, cars.front(), true);
   model.appendCars(cars, 1, true);
-  const auto kept = [&model](const char* words, int field) {
+  const auto kept = [&model](std::string_view words, int field) {
     model.setFilter(TSearchQuery(words, field, false));
     QStringList plates;
     for (int row = 0; row < model.rows(); ++row) plates << model.cell(row, fleet::kPlateColumn);
     model.removeFilter();
     return plates;
   };
+  const auto searchEveryWay = [&] {
+    QCOMPARE(kept("南京 tom", fleet::kAllFields), cityOrDriver);
+    QCOMPARE(kept("平板 乌鲁木齐", fleet::kAllFields), typeOrFlow);
+    QCOMPARE(kept(std::string_view("\"上海\0\"", 9), fleet::kAllFields), QStringList{});  // read cell by cell
+    QCOMPARE(kept("南京", fleet::kPositionField).size(), 41);
+  };
+  searchEveryWay();
   QVERIFY(!model.searchTextsReady());
-  QCOMPARE(kept("南京 tom", fleet::kAllFields), expected);
-  QVERIFY(model.searchTextsReady());
+  model.setSearchTextsPrepared(true);
+  QTRY_VERIFY(model.searchTextsReady());
+  searchEveryWay();
   model.refillRows(cars, false);
   QCOMPARE(kept("南京", fleet::kPositionField), QStringList{});
   QCOMPARE(kept("新版客户端", fleet::kAllFields).size(), kRows);

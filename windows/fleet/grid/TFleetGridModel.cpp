@@ -531,8 +531,12 @@ const TRowSearchText& TFleetGridModel::searchText(int store) const {
 
 TTextSignature TFleetGridModel::searchSignature(int store) const {
   const Row& row = store_[store];
-  const TRowSearchText& kept = searchText(store);
-  return row.car && !row.written ? CarCellsSignature(kept, row.membershipValid) : kept.signature();
+  if (row.car && !row.written) {
+    // Rows filled from a record are searched without their texts until the idle time makes
+    // them: a search right after every row was filled would otherwise stop to make them all.
+    return CarCellsSignature(row.search ? row.search.signature() : RecordSignature(*row.car), row.membershipValid);
+  }
+  return searchText(store).signature();
 }
 
 void TFleetGridModel::prefetchSearchRow(int store) const {
@@ -549,13 +553,14 @@ void TFleetGridModel::fillSearchRow(int store, const TSearchQuery& query, TSearc
   const Row& row = store_[store];
   // A row filled from a record alone keeps the cells its record does not hold as shown (the
   // position and time as shown with a valid membership) and reads the others from the record;
-  // any other row keeps every cell.
+  // any other row keeps every cell. A record's row whose texts are not made yet has those
+  // cells made in `cells.made`: the idle time makes its texts, not the search.
   const bool fromRecord = row.car && !row.written;
   if (!query.readsCells()) {
-    const TRowSearchText& kept = searchText(store);
     if (fromRecord) {
-      JoinCarCells(*row.car, row.membershipValid, kept, cells);
+      JoinCarCells(*row.car, row.membershipValid, row.search, cells);
     } else {
+      const TRowSearchText& kept = searchText(store);
       cells.joined.clear();
       for (int column = 0; column < kColumns; ++column) cells.join(kept.cell(column));
     }
@@ -564,13 +569,11 @@ void TFleetGridModel::fillSearchRow(int store, const TSearchQuery& query, TSearc
   const int first = query.column() < 0 ? 0 : query.column();
   const int end = query.column() < 0 ? kColumns : query.column() + 1;
   for (int column = first; column < end; ++column) {
-    std::string_view& cell = cells.cells[static_cast<std::size_t>(column)];
-    if (fromRecord && !ShowsKeptCell(column, row.membershipValid)) {
-      std::string unused;  // the record's own fields and fixed texts need no room
-      cell = CarCellUtf8(*row.car, column, row.membershipValid, unused);
-    } else {
-      cell = searchText(store).cell(column);
-    }
+    const auto at = static_cast<std::size_t>(column);
+    if (fromRecord && (!row.search || !ShowsKeptCell(column, row.membershipValid)))
+      cells.cells[at] = CarCellUtf8(*row.car, column, row.membershipValid, cells.made[at]);
+    else
+      cells.cells[at] = searchText(store).cell(column);
   }
 }
 

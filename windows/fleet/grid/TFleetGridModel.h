@@ -121,7 +121,7 @@ class TFleetGridModel : public QAbstractTableModel {
   // The signature of the row's cells as the search reads them.
   TTextSignature searchSignature(int store) const;
   // Fills `row` with the row's cells as the search reads them; views that last until the row
-  // changes.
+  // changes or `row` is filled again.
   void fillSearchRow(int store, const TSearchQuery& query, TSearchRow& row) const;
   // While on, rows without search texts get them in slices whenever the event loop is idle,
   // so that a search finds them made. Off at start: rows cost no search texts until then.

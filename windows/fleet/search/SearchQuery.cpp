@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Korvane/Blanks.h"
+#include "windows/editor/TFormCarType.h"
 
 namespace fleet {
 namespace {
@@ -146,7 +147,53 @@ TRowSearchText CarSearchText(const Korvane::TCar& car) {
                         kCarKeptColumns, kEveryColumn & ~(1U << kStatusColumn));
 }
 
-TTextSignature CarCellsSignature(const TRowSearchText& kept, bool membershipValid) {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The signature of a type's caption: looked up once for every code of the usual form, "CM",
+// the group, "_" and two digits.
+TTextSignature CaptionSignature(std::string_view code) {
+  constexpr int kGroups = 4;
+  constexpr int kNumbers = 100;
+  using Table = std::array<std::array<TTextSignature, kNumbers>, kGroups>;
+  static const Table table = [] {
+    Table signatures{};
+    std::string usual = "CM0_00";
+    for (int group = 0; group < kGroups; ++group) {
+      for (int number = 0; number < kNumbers; ++number) {
+        usual[2] = static_cast<char>('1' + group);
+        usual[4] = static_cast<char>('0' + number / 10);
+        usual[5] = static_cast<char>('0' + number % 10);
+        signatures[group][number] = TTextSignature::Of(TFormCarType::CatalogueCaption(usual));
+      }
+    }
+    return signatures;
+  }();
+  if (code.size() == 6 && code.substr(0, 2) == "CM" && code[2] >= '1' && code[2] < '1' + kGroups && code[3] == '_' &&
+      IsDigit(code[4]) && IsDigit(code[5]))
+    return table[code[2] - '1'][(code[4] - '0') * 10 + (code[5] - '0')];
+  return TTextSignature::Of(TFormCarType::CatalogueCaption(code));
+}
+
+}  // namespace
+
+TTextSignature RecordSignature(const Korvane::TCar& car) {
+  using Korvane::TCar;
+  // Every cell but the vehicle information shows texts of the record or a part of them: the
+  // mobile, plate, driver and destinations, which it keeps side by side, and the remarks,
+  // position and time, likewise. The information shows the captions of the types, the length
+  // and tonnage (digits, which no signature holds) with their units.
+  static_assert(TCar::kExpectedFlow == TCar::kDriverName + 1 && TCar::kLocatedTime == TCar::kDescription + 2);
+  TTextSignature signature = TTextSignature::Of(car.textsFrom(TCar::kLocateNumber, TCar::kExpectedFlow));
+  signature.add(car.textsFrom(TCar::kDescription, TCar::kLocatedTime));
+  for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()})
+    if (!model.empty()) signature |= CaptionSignature(model);
+  static const TTextSignature units = TTextSignature::Of("米吨");
+  return signature | units;
+}
+
+TTextSignature CarCellsSignature(const TTextSignature& cells, bool membershipValid) {
   static const TTextSignature statuses = [] {
     TTextSignature signature;
     signature.add(kRegistered);
@@ -160,7 +207,7 @@ TTextSignature CarCellsSignature(const TRowSearchText& kept, bool membershipVali
     for (const int column : {kPositionColumn, kTimeColumn}) signature.add(CarCellUtf8(none, column, false, scratch));
     return signature;
   }();
-  return kept.signature() | (membershipValid ? statuses : withoutMembership);
+  return cells | (membershipValid ? statuses : withoutMembership);
 }
 
 void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row) {
@@ -172,6 +219,11 @@ void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSear
   row.join(car.textsFrom(TCar::kLocateNumber, TCar::kDriverName));
   row.join(car.description.view());
   row.join(CarStatusText(car));
+  if (!kept) {
+    for (const int column : {kInfoColumn, kPositionColumn, kTimeColumn, kFlowColumn})
+      row.join(CarCellUtf8(car, column, membershipValid, row.made[static_cast<std::size_t>(column)]));
+    return;
+  }
   if (membershipValid) {
     // Information, position, time and destinations, kept side by side.
     const std::string_view info = kept.cell(kInfoColumn);

@@ -49,6 +49,8 @@ std::vector<std::string> SearchWords(std::string_view text);
 struct TSearchRow {
   std::array<std::string_view, kColumns> cells;
   std::string joined;
+  // Room for the cells made from a record while the row is searched.
+  std::array<std::string, kColumns> made;
 
   // Appends a text that holds one cell, or several parted by NULs, and closes it with a NUL.
   void join(std::string_view cells) { joined.append(cells).push_back('\0'); }
@@ -113,10 +115,14 @@ inline constexpr std::uint16_t kCarKeptColumns =
 // Its signature holds every cell as shown with a valid membership but the status, whose texts
 // CarCellsSignature adds, with those shown without a membership.
 TRowSearchText CarSearchText(const Korvane::TCar& car);
-// The signature of a row filled from a record alone, given its kept texts: the status is read
-// from the record when it is searched, so both its texts count, and so do the position's and
-// time's without a membership.
-TTextSignature CarCellsSignature(const TRowSearchText& kept, bool membershipValid);
+// A signature that holds the same cells, and more, made from the record's own texts and the
+// captions of its types rather than from the cells (which take longer to make): for a search
+// of rows whose texts are not made yet.
+TTextSignature RecordSignature(const Korvane::TCar& car);
+// The signature of a row filled from a record alone, given that of its cells but the status
+// (the kept texts' or the record's): the status is read from the record when it is searched,
+// so both its texts count, and so do the position's and time's without a membership.
+TTextSignature CarCellsSignature(const TTextSignature& cells, bool membershipValid);
 // A row filled from a record alone shows its kept text in the column: a kept column, the
 // position and time only with a valid membership.
 constexpr bool ShowsKeptCell(int column, bool membershipValid) {
@@ -125,8 +131,8 @@ constexpr bool ShowsKeptCell(int column, bool membershipValid) {
 }
 
 // Joins the cells of a row filled from `car` alone, whose kept texts are `kept`
-// (CarSearchText): the record's own fields where the cells show them, the kept texts, the
-// fixed texts.
+// (CarSearchText), or made in `row.made` while none are: the record's own fields where the
+// cells show them, the kept or made texts, the fixed texts.
 void JoinCarCells(const Korvane::TCar& car, bool membershipValid, const TRowSearchText& kept, TSearchRow& row);
 
 // Finds a word in texts: memchr for the byte of the word that is least common in fleet texts,
