@@ -481,9 +481,10 @@ void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {
 }
 
 void TFleetGridModel::setFilter(const TSearchQuery& query) {
-  // The rows are matched on two threads: each row's search texts are made by the thread that
-  // matches it, if they are missing, and nothing else is written meanwhile. A search of every
-  // column first passes by the rows whose signature shows they cannot match, reading no text.
+  // The rows are matched on two threads: the texts missing from a row with cells written over
+  // its record are made by the thread that matches it, and nothing else is written meanwhile.
+  // A search of every column first passes by the rows whose signature shows they cannot
+  // match, reading no text.
   std::vector<char> kept(store_.size());
   ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
     std::vector<int> rows;

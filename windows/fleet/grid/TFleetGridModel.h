@@ -9,10 +9,11 @@
 // visible ones, while the store (`store`, from 0) holds every row, hidden or not, so a vehicle
 // can be refreshed while it is filtered out. The search reads a row's cells from its record
 // where the record holds them as shown, and the others (vehicle information, position, time,
-// destinations) from a copy made on its first search (or in idle time once the search is in
-// use) and kept until a text of the row changes, whatever the membership: about a hundred
-// bytes a row, paid only by a fleet that is searched. With them comes the signature of the
-// row's characters, by which a search of every column passes by most rows without reading them.
+// destinations) from a copy made in idle time once the search is in use and kept until a text
+// of the row changes, whatever the membership: about a hundred bytes a row, paid only by a
+// fleet that is searched. With them comes the signature of the row's characters, by which a
+// search of every column passes by most rows without reading them. A search that comes before
+// a row's copy is made makes its cells as it reads them, and a signature from the record.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -41,8 +41,6 @@ class TTextSignature {
   bool operator==(const TTextSignature&) const = default;
 
  private:
-  void set(unsigned bit) { bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63U); }
-
   std::uint64_t bits_[2] = {0, 0};
 };
 
