@@ -557,6 +557,9 @@ void TFormInputTest::ofTwoFaultsTheEarlierCheckSpeaks() {
 void TFormInputTest::theServiceReceivesEveryFieldAsEntered() {
   FleetFixture fixture;
   fixture.show();
+  // The new vehicle's open-locate answer comes as a box of the fleet window, at a moment of its
+  // own: answered whenever it comes, and waited for at the end.
+  SystemBoxWatcher outcomes;
   QPointer<TScriptedInput> editor = Open(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
   FillValid(*editor, QStringLiteral("13600000077"), QStringLiteral("浙A7E077"));
   editor->txt_driver->setText(QStringLiteral("李四"));
@@ -600,6 +603,7 @@ void TFormInputTest::theServiceReceivesEveryFieldAsEntered() {
     QCOMPARE(QString::fromStdString(received.at(name)), QString::fromStdString(value));
   }
   QCOMPARE(received.size(), expected.size());
+  QTRY_COMPARE(outcomes.texts.size(), std::size_t(1));
 }
 
 void TFormInputTest::aNewVehicleWithOnlyMobileAndPlateIsSaved() {
