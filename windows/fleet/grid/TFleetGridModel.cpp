@@ -362,7 +362,7 @@ int TFleetGridModel::columnWantingOrder() const {
 void TFleetGridModel::scheduleOrders() {
   if (ordersHeld_ || storeRows() < kRowsWorthPreparing) return;
   ordersWanted_ = true;
-  idleTimer_->start();
+  if (!idleTimer_->isActive()) idleTimer_->start();
 }
 
 void TFleetGridModel::holdSortOrders(bool hold) {
@@ -386,7 +386,7 @@ void TFleetGridModel::idleSlice() {
 }
 
 void TFleetGridModel::prepareOrders() {
-  const auto deadline = TColumnOrderMaker::Clock::now() + kIdleSlice;
+  const auto deadline = Clock::now() + kIdleSlice;
   if (!maker_) {
     makerColumn_ = columnWantingOrder();
     if (makerColumn_ < 0) {
@@ -488,15 +488,23 @@ void TFleetGridModel::setFilter(const TSearchQuery& query) {
   std::vector<char> kept(store_.size());
   ForRowsOnThreads(storeRows(), [this, &query, &kept](int first, int last) {
     std::vector<int> rows;
+    std::vector<TTextSignature> signatures;  // of the rows kept for matching, when used
     rows.reserve(static_cast<std::size_t>(last - first));
-    for (int store = first; store < last; ++store)
-      if (!query.usesSignatures() || query.mayMatch(searchSignature(store))) rows.push_back(store);
-    matchRows(query, rows, kept);
+    for (int store = first; store < last; ++store) {
+      if (!query.usesSignatures()) {
+        rows.push_back(store);
+      } else if (const TTextSignature signature = searchSignature(store); query.mayMatch(signature)) {
+        rows.push_back(store);
+        signatures.push_back(signature);
+      }
+    }
+    matchRows(query, rows, signatures, kept);
   });
   setFilter([&kept](int store) { return kept[static_cast<std::size_t>(store)] != 0; });
 }
 
-void TFleetGridModel::matchRows(const TSearchQuery& query, std::span<const int> rows, std::vector<char>& kept) const {
+void TFleetGridModel::matchRows(const TSearchQuery& query, std::span<const int> rows,
+                                std::span<const TTextSignature> signatures, std::vector<char>& kept) const {
   // A row's texts lie in three blocks of their own (record, its texts, kept texts) far from
   // the next row's: loads started some rows ahead overlap instead of waiting one by one. The
   // record comes first, its texts once the record is there.
@@ -508,12 +516,7 @@ void TFleetGridModel::matchRows(const TSearchQuery& query, std::span<const int> 
     if (i + kTextsAhead < rows.size()) prefetchRecordTexts(rows[i + kTextsAhead]);
     const int store = rows[i];
     fillSearchRow(store, query, row);
-    if (query.usesSignatures()) {
-      const TTextSignature signature = searchSignature(store);
-      kept[static_cast<std::size_t>(store)] = query.matches(row, &signature);
-    } else {
-      kept[static_cast<std::size_t>(store)] = query.matches(row);
-    }
+    kept[static_cast<std::size_t>(store)] = query.matches(row, signatures.empty() ? nullptr : &signatures[i]);
   }
 }
 
@@ -590,7 +593,7 @@ void TFleetGridModel::scheduleSearchTexts() {
   if (!searchTextsWanted_) return;
   searchTextsFrom_ = 0;
   searchTextsPending_ = true;
-  idleTimer_->start();
+  if (!idleTimer_->isActive()) idleTimer_->start();
 }
 
 void TFleetGridModel::prepareSearchTexts() {

@@ -192,8 +192,10 @@ class TFleetGridModel : public QAbstractTableModel {
   void plateChanged(const Row& row, std::string_view before, int store);
   void indexAllPlates();
   int storeOfId(std::uint32_t id) const;
-  // Matches the rows in `rows` (store indexes, ascending), writing 1 into `kept` for those kept.
-  void matchRows(const TSearchQuery& query, std::span<const int> rows, std::vector<char>& kept) const;
+  // Matches the rows in `rows` (store indexes, ascending), writing 1 into `kept` for those kept;
+  // `signatures`, when the search uses them, are the rows' own, in the same order.
+  void matchRows(const TSearchQuery& query, std::span<const int> rows, std::span<const TTextSignature> signatures,
+                 std::vector<char>& kept) const;
   // Starts loading the texts of the row a search reads soon.
   void prefetchSearchRow(int store) const;
   void prefetchRecordTexts(int store) const;
