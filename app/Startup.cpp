@@ -15,6 +15,9 @@
 #include "app/ToolkitTranslation.h"
 #include "app/WindowSet.h"
 #include "platform/platform.h"
+#include "settings/OlderSettings.h"
+#include "settings/SettingsError.h"
+#include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateWayBack.h"
 
 namespace {
@@ -51,6 +54,16 @@ int RunStartCheck() {
   return 1;
 }
 
+// Before the login window reads its settings: the first start without a settings file of its
+// own copies an older client's. A copy that cannot be written leaves the defaults.
+void TakeOverSettingsOfAnOlderClient() {
+  try {
+    TakeOverOlderSettings();
+  } catch (const ESettingsWrite& failure) {
+    LogError(std::string("设置文件 - ") + failure.what());
+  }
+}
+
 }  // namespace
 
 int RunClient(int& argc, char** argv) {
@@ -63,6 +76,7 @@ int RunClient(int& argc, char** argv) {
   if (AskedForStartCheck(arguments)) return RunStartCheck();
   // A new client that failed its starts since its update may give way to the previous one.
   if (OfferWayBackAtStart(platform::ExecutablePath(), application.arguments().mid(1))) return 0;
+  TakeOverSettingsOfAnOlderClient();
   try {
     CreateWindowSet(application);
   } catch (const std::exception& failure) {

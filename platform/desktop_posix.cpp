@@ -89,6 +89,9 @@ std::string UserConfigDirectory() {
 
 std::string SettingsDirectory() { return UserConfigDirectory() + "KorvaneVandrel/"; }
 
+// Older clients kept their settings in the Windows directory only.
+std::vector<std::string> OlderSettingsFiles() { return {}; }
+
 std::string DesktopDirectory() {
   std::string folder = AbsoluteFolderFromEnvironment("XDG_DESKTOP_DIR");
   if (folder.empty()) folder = DesktopFromUserDirs();

@@ -1,5 +1,5 @@
-// The desktop session on Windows: the Windows directory, the shell's folders, the shell verb
-// "open" and the user's locale.
+// The desktop session on Windows: the user's folders, the Windows directory of older clients,
+// the shell verb "open" and the user's locale.
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -40,21 +40,42 @@ std::string WithTrailingSeparator(std::string path) {
   return path;
 }
 
-std::string ShellFolder(int folder) {
+// A folder of the shell; `create` makes it when a new profile lacks it.
+std::string ShellFolder(int folder, bool create = false) {
   wchar_t path[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, path, folder, FALSE)) return {};
+  if (!SHGetSpecialFolderPathW(nullptr, path, folder, create ? TRUE : FALSE)) return {};
   return WithTrailingSeparator(Narrow(path));
 }
 
-}  // namespace
-
-std::string UserConfigDirectory() { return ShellFolder(CSIDL_APPDATA); }
-
-std::string SettingsDirectory() {
+std::string WindowsDirectory() {
   wchar_t path[MAX_PATH] = {};
   const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return "C:\\Windows\\";
   return WithTrailingSeparator(Narrow(path));
+}
+
+// The user's local (not roaming) application-data folder.
+std::string LocalApplicationDataDirectory() { return ShellFolder(CSIDL_LOCAL_APPDATA, true); }
+
+}  // namespace
+
+std::string UserConfigDirectory() { return ShellFolder(CSIDL_APPDATA, true); }
+
+std::string SettingsDirectory() { return UserConfigDirectory() + "KorvaneVandrel\\"; }
+
+std::string DefaultLogDirectory() { return LocalApplicationDataDirectory() + "KorvaneVandrel\\"; }
+
+// Windows kept the writes of a 32-bit program without a manifest to a protected folder under
+// VirtualStore, at the folder's path without its drive.
+std::vector<std::string> OlderSettingsFiles() {
+  const std::string windows = WindowsDirectory();
+  std::vector<std::string> files;
+  const std::size_t drive = windows.find(":\\");
+  const std::string local = LocalApplicationDataDirectory();
+  if (drive != std::string::npos && local.size() > 1)
+    files.push_back(local + "VirtualStore\\" + windows.substr(drive + 2) + "config.ini");
+  files.push_back(windows + "config.ini");
+  return files;
 }
 
 // Special folder number 0: the desktop.

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -39,9 +41,9 @@ std::string ExecutableDirectory();
 // Folder part of a path including its trailing separator ("" when the path has none).
 std::string FolderOf(const std::string& path);
 
-// Default folder of the daily log files, ending in a separator:
-// Linux $XDG_STATE_HOME/KorvaneVandrel/ (default ~/.local/state/KorvaneVandrel/); Windows the
-// text C:\\ (drive, colon, two backslashes; Windows reads the doubled separator as one).
+// Default folder of the daily log files, ending in a separator, the user's own:
+// Linux $XDG_STATE_HOME/KorvaneVandrel/ (default ~/.local/state/KorvaneVandrel/); Windows
+// %LOCALAPPDATA%\KorvaneVandrel\ (the local application-data folder).
 std::string DefaultLogDirectory();
 
 // A name by which the C runtime's narrow file functions (fopen) reach the existing file or
@@ -103,9 +105,30 @@ namespace platform {
 // ~/.config/); Windows the roaming application-data folder.
 std::string UserConfigDirectory();
 
-// Folder of the settings file config.ini, ending in a separator: Linux
-// UserConfigDirectory() + "KorvaneVandrel/"; Windows the Windows directory.
+// Folder of the settings file config.ini, ending in a separator, the user's own:
+// UserConfigDirectory() + "KorvaneVandrel/" (on Windows %APPDATA%\KorvaneVandrel\).
 std::string SettingsDirectory();
+
+// Settings files that older clients left where they kept config.ini, in the order in which
+// one is taken over: on Windows the copy that file virtualization kept for an older 32-bit
+// client (%LOCALAPPDATA%\VirtualStore\<Windows directory>\config.ini), then the Windows
+// directory's config.ini. None on Linux.
+std::vector<std::string> OlderSettingsFiles();
+
+// ---- Secrets ----
+// A secret kept in the user's files, readable by its user only. On Windows it is protected
+// with the user's data-protection key (CryptProtectData); Linux has no such key here, and the
+// settings file is private to its owner instead.
+
+// True where ProtectSecret can protect.
+bool ProtectsSecrets();
+
+// The secret protected for this user as hex digits; nullopt where it cannot be protected.
+std::optional<std::string> ProtectSecret(std::string_view secret);
+
+// The secret of ProtectSecret's hex digits; nullopt when they are no secret this user
+// protected (another user's, another machine's, damaged, or no hex digits at all).
+std::optional<std::string> UnprotectSecret(std::string_view protectedHex);
 
 // The user's desktop folder, ending in a separator. Linux: $XDG_DESKTOP_DIR, else the
 // XDG_DESKTOP_DIR line of UserConfigDirectory() + "user-dirs.dirs", else ~/Desktop/.

@@ -143,9 +143,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, separator + 1);
 }
 
-// The root of drive C, written with a doubled separator; Windows reads it as "C:\".
-std::string DefaultLogDirectory() { return "C:\\\\"; }
-
 namespace {
 
 // The wide text in the ANSI code page, or empty when a character has no place in it.

@@ -1,5 +1,5 @@
-// Starting the client with the user's session: the value VandrelClient under the local
-// machine's Run key on Windows, the XDG autostart entry VandrelClient.desktop on Linux.
+// Starting the client with the user's session: the value VandrelClient under the user's own
+// Run key (HKEY_CURRENT_USER) on Windows, the XDG autostart entry VandrelClient.desktop on Linux.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// The Run value of the local machine: value VandrelClient = the executable's full path, under
-// the key Software\Microsoft\Windows\CurrentVersion\Run of HKEY_LOCAL_MACHINE.
+// The user's own Run value: value VandrelClient = the executable's full path, under the key
+// Software\Microsoft\Windows\CurrentVersion\Run of HKEY_CURRENT_USER. Every user may write
+// it: starting with Windows needs no administrator.
 #include "settings/AutoRun.h"
 
 #include <system_error>
@@ -12,7 +13,7 @@ namespace {
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::string RegistryValueName() {
-  return std::string("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\") +
+  return std::string("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\") +
          kAutoRunName;
 }
 
@@ -34,17 +35,20 @@ void WriteRunValue(HKEY key, const std::string& executablePath) {
 
 void SetAutoRun(const std::string& executablePath, bool remove) {
   HKEY key = nullptr;
-  // The key is opened for full access and never created.
-  const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key);
-  if (opened != ERROR_SUCCESS) {
-    if (!remove) throw ESettingsWrite("注册表值", RegistryValueName(), SystemMessage(opened));
+  if (remove) {
+    // Nothing to delete when the key is missing.
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, WideFromUtf8(kAutoRunName).c_str());
+    RegCloseKey(key);
     return;
   }
+  // A new profile may lack the key: it is made.
+  const LONG opened = RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE,
+                                      nullptr, &key, nullptr);
+  if (opened != ERROR_SUCCESS)
+    throw ESettingsWrite("注册表值", RegistryValueName(), SystemMessage(opened));
   try {
-    if (remove)
-      RegDeleteValueW(key, WideFromUtf8(kAutoRunName).c_str());
-    else
-      WriteRunValue(key, executablePath);
+    WriteRunValue(key, executablePath);
   } catch (...) {
     RegCloseKey(key);
     throw;

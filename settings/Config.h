@@ -13,8 +13,18 @@ struct TConfig {
 // The sign-in settings of this run; the login window fills it at its creation.
 extern TConfig Config;
 
+// The password as config.ini keeps it: protected for this user where the system can
+// (platform::ProtectSecret, marked "dpapi:"), else as it is; empty stays empty.
+std::string StoredPassword(const std::string& password);
+// The password of a stored value: a protected one unprotected (empty when this user cannot
+// read it), a plain one, written by an older client or on Linux, as it is.
+std::string PasswordFromStored(const std::string& stored);
+// True for a plain password where passwords are kept protected.
+bool NeedsProtection(const std::string& stored);
+
 // Reads user, password, remember and autologin of section KORVANE (defaults: empty, empty,
-// false, false).
+// false, false). A plain password where passwords are kept protected is written back
+// protected, once; a file that cannot be written keeps it as it was.
 TConfig loadConfig();
 
 // Writes user, password, remember and autologin of section KORVANE, in this order, each

@@ -6,6 +6,6 @@
 inline constexpr const char* kSectionKorvane = "KORVANE";
 inline constexpr const char* kSectionGrid = "GRID";
 
-// The settings folder of the platform layer followed by "config.ini": the Windows directory
-// on Windows, $XDG_CONFIG_HOME/KorvaneVandrel/ on Linux.
+// The settings folder of the platform layer followed by "config.ini": on Windows in
+// %APPDATA%\KorvaneVandrel, on Linux in $XDG_CONFIG_HOME/KorvaneVandrel.
 std::string SettingsFilePath();

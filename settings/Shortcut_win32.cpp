@@ -1,4 +1,6 @@
-// The desktop shortcut on Windows: a shell link saved through COM.
+// The desktop shortcut on Windows: a shell link saved through COM. It runs the client as the
+// user who starts it, never as administrator: nothing the client does needs it, and an
+// elevated client would open the browser elevated too.
 #include "settings/Shortcut.h"
 
 #include "platform/platform.h"
@@ -9,9 +11,6 @@
 #include <shobjidl.h>
 
 namespace {
-
-// The shell-link data flag that runs the target as administrator.
-constexpr DWORD kRunAsUser = 0x2000;
 
 // Releases a COM interface at the end of the scope.
 template <typename T>
@@ -45,24 +44,6 @@ class ComApartment {
   bool initialised_;
 };
 
-DWORD OsMajorVersion() {
-  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-  OSVERSIONINFOW info = {};
-  info.dwOSVersionInfoSize = sizeof info;
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  const auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-  if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0) return 0;
-  return info.dwMajorVersion;
-}
-
-void AddRunAsFlag(IShellLinkW* link) {
-  ComRef<IShellLinkDataList> data;
-  if (FAILED(link->QueryInterface(IID_IShellLinkDataList, data.putVoid()))) return;
-  DWORD flags = 0;
-  if (SUCCEEDED(data->GetFlags(&flags))) data->SetFlags(flags | kRunAsUser);
-}
-
 std::string DesktopFolder() {
   wchar_t path[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, FALSE)) return {};
@@ -81,7 +62,6 @@ bool CreateShortcut(const std::string& targetPath, const std::string& linkName) 
   const std::string workingDirectory = platform::FolderOf(targetPath);
   link->SetPath(WideFromUtf8(targetPath).c_str());
   link->SetWorkingDirectory(WideFromUtf8(workingDirectory).c_str());
-  if (OsMajorVersion() > 5) AddRunAsFlag(link.get());
 
   const std::string linkPath = DesktopFolder() + "\\" + linkName + ".lnk";
   // An executable lying on the desktop gets no second icon beside itself.

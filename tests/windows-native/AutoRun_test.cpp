@@ -1,5 +1,5 @@
-// The start-up registration on Windows: the value VandrelClient under the local machine's Run
-// key, read back through the registry.
+// The start-up registration on Windows: the value VandrelClient under the user's own Run key,
+// read back through the registry.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -18,14 +18,14 @@ std::optional<std::string> RunValue(const wchar_t* name) {
   wchar_t data[1024] = {};
   DWORD size = sizeof data;
   DWORD type = 0;
-  const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, name, RRF_RT_ANY, &type, data, &size);
+  const LONG rc = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name, RRF_RT_ANY, &type, data, &size);
   if (rc != ERROR_SUCCESS) return std::nullopt;
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   return Utf8FromWide(data);
 }
 
 void SetNeighbour(const std::wstring& data) {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kNeighbour, REG_SZ, data.c_str(),
+  RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kNeighbour, REG_SZ, data.c_str(),
                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
 }
 
@@ -34,7 +34,7 @@ class AutoRunOnWindows : public testing::Test {
   void SetUp() override { SetNeighbour(L"C:\\other.exe"); }
   void TearDown() override {
     SetAutoRun("", true);
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kNeighbour);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kNeighbour);
   }
   const std::wstring valueName = WideFromUtf8(kAutoRunName);
 };
@@ -56,6 +56,19 @@ TEST_F(AutoRunOnWindows, RemovingDeletesOnlyItsValue) {
   SetAutoRun("C:\\a\\vandrel.exe", true);
   EXPECT_EQ(RunValue(L"VandrelClient"), std::nullopt);
   EXPECT_EQ(RunValue(kNeighbour), "C:\\other.exe");
+}
+
+// A new profile has no Run key: it is made, and the machine's Run key is left alone.
+TEST_F(AutoRunOnWindows, AMissingRunKeyIsMadeAndTheMachinesKeyLeftAlone) {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kNeighbour);
+  RegDeleteKeyW(HKEY_CURRENT_USER, kRunKey);
+  SetAutoRun("C:\\a\\vandrel.exe", false);
+  EXPECT_EQ(RunValue(L"VandrelClient"), "C:\\a\\vandrel.exe");
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data;
+  EXPECT_NE(RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, L"VandrelClient", RRF_RT_ANY, nullptr, data,
+                         &size),
+            ERROR_SUCCESS);
 }
 
 TEST_F(AutoRunOnWindows, RemovingAMissingValueChangesNothing) {

@@ -1,5 +1,5 @@
 // The desktop shortcut on Windows: a shell link in the shell's desktop folder, read back
-// through IShellLink: target, working folder and the run-as-administrator flag.
+// through IShellLink: target, working folder, and no run-as-administrator flag.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -92,12 +92,14 @@ TEST_F(ShortcutOnWindows, TheLinkStartsTheTargetInItsFolder) {
   EXPECT_EQ(link.workingDirectory, platform::FolderOf(target));
 }
 
-TEST_F(ShortcutOnWindows, TheLinkRunsAsAdministrator) {
+// An older client's link asked to run as administrator; the link made now replaces it
+// without the flag.
+TEST_F(ShortcutOnWindows, TheLinkNoLongerRunsAsAdministrator) {
   if (!ShellLinkKeepsFlags()) GTEST_SKIP() << "this system's shell link keeps no data flags";
   ASSERT_TRUE(CreateShortcut(target, kTitle));
   LinkContents link;
   ASSERT_TRUE(ReadLink(linkPath, link)) << linkPath;
-  EXPECT_EQ(link.flags & kRunAsAdministrator, kRunAsAdministrator);
+  EXPECT_EQ(link.flags & kRunAsAdministrator, 0u);
 }
 
 TEST_F(ShortcutOnWindows, ALaterLinkReplacesTheEarlierOne) {

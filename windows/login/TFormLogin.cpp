@@ -10,6 +10,7 @@
 #include "Korvane/Session.h"
 #include "app/ApplicationTitle.h"
 #include "app/BrowserOpener.h"
+#include "app/ErrorReport.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Pictures.h"
@@ -17,6 +18,7 @@
 #include "app/WaitingCall.h"
 #include "platform/platform.h"
 #include "settings/Config.h"
+#include "settings/SettingsError.h"
 #include "settings/Shortcut.h"
 #include "uLogger/uLogger.h"
 #include "windows/fleet/TFormMain.h"
@@ -244,7 +246,7 @@ void TFormLogin::signedIn() {
   Config.remember = cb_remember->isChecked();
   Config.autologin = cb_autologin->isChecked();
   if (cb_remember->isChecked()) Config.password = txt_password->text().toStdString();
-  saveConfig(Config);
+  saveSignInSettings();
 
   if (Config.autologin)
     QCoreApplication::postEvent(this, new QEvent(kWmUser));
@@ -257,6 +259,16 @@ void TFormLogin::signedIn() {
                                    QStringLiteral(" - ") + FormMain->Label_title->text());
   FormMain->versionText = auAutoUpgrader->versionNumber();
   FormMain->show();
+}
+
+// A settings file that cannot be written (a full disk, a locked or read-only file) is reported
+// as any failed write is, and the sign-in goes on with the settings of this run in memory.
+void TFormLogin::saveSignInSettings() {
+  try {
+    saveConfig(Config);
+  } catch (const ESettingsWrite& failure) {
+    ShowErrorReport(QString::fromUtf8(failure.what()));
+  }
 }
 
 void TFormLogin::showSignInFailure(const Korvane::TMYResult& result) {

@@ -64,5 +64,6 @@ class TFormLogin : public TFormBase {
   void buildButtons();
   void buildLabels();
   void signedIn();
+  void saveSignInSettings();
   void showSignInFailure(const Korvane::TMYResult& result);
 };

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "Korvane/Session.h"
 #include "LoginTestSupport.h"
 #include "QtTestMain.h"
+#include "app/ErrorReport.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WindowSet.h"
@@ -109,6 +112,7 @@ class TFormLoginTest : public QObject {
   void creationReadsTheSavedSettings();
   void signingInSavesTheSettingsAndShowsTheFleetWindow_data();
   void signingInSavesTheSettingsAndShowsTheFleetWindow();
+  void aSettingsFileThatCannotBeWrittenDoesNotStopTheSignIn();
   void theTitlePrefixNamesTheDealerOfANonPartner_data();
   void theTitlePrefixNamesTheDealerOfANonPartner();
   void theRequestCarriesTheEntriesUntrimmed();
@@ -342,6 +346,43 @@ void TFormLoginTest::signingInSavesTheSettingsAndShowsTheFleetWindow() {
   QCOMPARE(saved.autologin, autologin);
   const std::string bytes = logintest::SettingsBytes().value();
   QCOMPARE(bytes.find("old-password"), std::string::npos);
+}
+
+// A settings file that cannot be written (here its lock file cannot be made: a folder holds
+// its name, which stops root too) is reported, and the fleet window still comes up with the
+// settings of this run.
+void TFormLoginTest::aSettingsFileThatCannotBeWrittenDoesNotStopTheSignIn() {
+  logintest::WriteSettings(Settings("demo", "", false, false));
+  const std::string lock = logintest::SettingsFile() + ".lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directories(lock + "/inside");
+  auto login = newLoginWindow();
+  login->show();
+  QVERIFY(QTest::qWaitForWindowExposed(login.get()));
+  login->cb_remember->setChecked(true);
+  QString reported;
+  QTimer reportWatcher;
+  QObject::connect(&reportWatcher, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QLatin1String(kErrorReportName) && window->isVisible()) {
+        reported = qobject_cast<QMessageBox*>(window)->text();
+        qobject_cast<QMessageBox*>(window)->accept();
+      }
+  });
+  reportWatcher.start(10);
+  BoxAnswers unrelated;
+  login->txt_code->setText(QStringLiteral("demo"));
+  login->txt_password->setText(QStringLiteral("demo1234"));
+  QTest::mouseClick(login->AdvGlowButton1, Qt::LeftButton);
+  std::filesystem::remove_all(lock);
+
+  QVERIFY2(reported.startsWith(QStringLiteral("无法写入文件 \"") +
+                               QString::fromStdString(logintest::SettingsFile())),
+           qPrintable(reported));
+  QTRY_VERIFY(FormMain->isVisible());
+  QVERIFY(!login->isVisible());
+  QCOMPARE(Config.password, std::string("demo1234"));
+  QCOMPARE(loadConfig().remember, false);
 }
 
 void TFormLoginTest::theTitlePrefixNamesTheDealerOfANonPartner_data() {
