@@ -1,5 +1,8 @@
 #include "app/Startup.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -18,6 +21,7 @@
 #include "settings/OlderSettings.h"
 #include "settings/SettingsError.h"
 #include "uLogger/uLogger.h"
+#include "windows/auxiliary/UpdateRestart.h"
 #include "windows/auxiliary/UpdateWayBack.h"
 
 namespace {
@@ -64,6 +68,15 @@ void TakeOverSettingsOfAnOlderClient() {
   }
 }
 
+// The installer and the uninstaller ask a running client to end before they replace or remove
+// its files: it ends as for an update's restart, through its normal close path.
+void CloseWhenTheInstallerAsks() {
+  platform::WatchQuitRequests([] {
+    if (QCoreApplication* application = QCoreApplication::instance())
+      QMetaObject::invokeMethod(application, [] { CloseClientForRestart(); }, Qt::QueuedConnection);
+  });
+}
+
 }  // namespace
 
 int RunClient(int& argc, char** argv) {
@@ -84,6 +97,7 @@ int RunClient(int& argc, char** argv) {
     ShowErrorReport(QString::fromUtf8(failure.what()));
     return 1;
   }
+  CloseWhenTheInstallerAsks();
   // Entering the message loop shows the main window, the login window.
   return application.Run();
 }

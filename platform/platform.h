@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,15 @@ int RunHidden(const std::string& commandLine);
 
 // The command that flushes the system's DNS cache ("ipconfig /flushdns" on Windows).
 std::string FlushDnsCommand();
+
+// ---- Requests to end ----
+// The installer and the uninstaller ask the running clients of the user's session to end
+// through the named event "Local\KorvaneVandrelQuit" (Windows). WatchQuitRequests starts a
+// thread that waits for it and runs `onRequest` once, on that thread, when it is set; a
+// request left over from before this start is not one for this client. Linux has no
+// installer: nothing is watched.
+inline constexpr const char* kQuitEventName = "Local\\KorvaneVandrelQuit";
+void WatchQuitRequests(std::function<void()> onRequest);
 
 // ---- Local time ------------------------------------------------------------------------
 

@@ -62,7 +62,8 @@ std::string DateText(std::string_view stored, bool date1904) {
   }
   int year = 0, month = 0, day = 0;
   CivilFromDays(days, year, month, day);
-  char text[32];
+  // Room for the widest fields snprintf may print (int year, long long parts).
+  char text[80];
   if (seconds == 0) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   } else {
