@@ -8,8 +8,15 @@
 ;
 ; Command line: /S silent; /ALLUSERS or /CURRENTUSER the kind of installation; /D=<folder> the
 ; folder (last on the line, as NSIS wants it). Without /D an installation goes into the folder
-; of the earlier installation of its kind, so that an upgrade replaces it in place; config.ini
-; and the logs are in the user's profile and stay as they are.
+; of the earlier installation of its kind, so that an upgrade replaces it in place; a /D that
+; names the folder of an earlier installation takes its kind. config.ini and the logs are in
+; the user's profile and stay as they are.
+;
+; /UPDATE is the client's own update: the client downloaded this installer, checked it against
+; the signed information file and ended. Silent; the previous executable is kept beside the new
+; one as vandrel.exe.old, the new client must pass its start check (--check-start) or the
+; previous executable comes back (exit code 4), its trial begins (vandrel.exe.trial holds 0:
+; the client's way back counts its starts until a sign-in), and the new client is started.
 ;
 ; A client that runs from the folder is asked to end first (the event "Local\KorvaneVandrelQuit",
 ; which every client of the session watches); if it still runs, the installer asks the user to
@@ -19,7 +26,8 @@
 ; leaves config.ini and the log files, which are the user's.
 ;
 ; Exit codes: 0 installed; 1 cancelled; 2 failed; 3 refused (Windows before 10, 32-bit);
-; 5 the running client did not end; 740 per machine without administrator rights when silent.
+; 4 the new client failed its start check (update); 5 the running client did not end; 740 per
+; machine without administrator rights when silent.
 ; A 64-bit installer: the program is 64-bit only, and Wine here runs 64-bit programs only.
 Unicode true
 Target amd64-unicode
@@ -60,6 +68,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "© ${PUBLISHER}"
 
 Var AllUsers        ; 1: per machine
 Var FolderGiven     ; 1: /D= named the folder
+Var Update          ; 1: the client's own update (/UPDATE)
 Var ModeCurrent     ; the first page's radio buttons
 Var ModeAll
 
@@ -249,10 +258,22 @@ Function .onInit
       StrCpy $AllUsers 1
     ${EndIf}
   ${EndIf}
-  ; NSIS has put a /D= folder into $INSTDIR already.
+  ; NSIS has put a /D= folder into $INSTDIR already; the folder of an earlier installation
+  ; keeps its kind.
   StrCpy $FolderGiven 0
   ${If} $INSTDIR != "$LOCALAPPDATA\Programs\Vandrel"
     StrCpy $FolderGiven 1
+    ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $2 == $INSTDIR
+      StrCpy $AllUsers 1
+    ${EndIf}
+  ${EndIf}
+  StrCpy $Update 0
+  ClearErrors
+  ${GetOptions} $0 "/UPDATE" $1
+  ${IfNot} ${Errors}
+    StrCpy $Update 1
+    SetSilent silent
   ${EndIf}
   ${If} $AllUsers == 1
     Call ElevateForAllUsers
@@ -260,13 +281,49 @@ Function .onInit
   Call UseMode
 FunctionEnd
 
+; The update keeps the previous executable as vandrel.exe.old until the new client signed in.
+Function KeepPreviousExecutable
+  ${If} $Update != 1
+    Return
+  ${EndIf}
+  Delete "$INSTDIR\vandrel.exe.old"
+  Rename "$INSTDIR\vandrel.exe" "$INSTDIR\vandrel.exe.old"
+FunctionEnd
+
+; The update's new client passes its start check, or the previous executable comes back; then
+; its trial begins and it is started.
+Function CheckAndStartNewClient
+  ${If} $Update != 1
+    Return
+  ${EndIf}
+  ExecWait '"$INSTDIR\vandrel.exe" --check-start' $0
+  ${If} $0 != 0
+  ${AndIf} ${FileExists} "$INSTDIR\vandrel.exe.old"
+    Delete "$INSTDIR\vandrel.exe"
+    Rename "$INSTDIR\vandrel.exe.old" "$INSTDIR\vandrel.exe"
+    Exec '"$INSTDIR\vandrel.exe"'
+    SetErrorLevel 4
+    Quit
+  ${EndIf}
+  FileOpen $1 "$INSTDIR\vandrel.exe.trial" w
+  FileWrite $1 "0$\n"
+  FileClose $1
+  Exec '"$INSTDIR\vandrel.exe"'
+FunctionEnd
+
 Section "Install"
   Call CloseClient
+  Call KeepPreviousExecutable
   SetOutPath "$INSTDIR"
   ClearErrors
   File /r "${DIST}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ${If} ${Errors}
+    ${If} $Update == 1
+    ${AndIf} ${FileExists} "$INSTDIR\vandrel.exe.old"
+      Delete "$INSTDIR\vandrel.exe"
+      Rename "$INSTDIR\vandrel.exe.old" "$INSTDIR\vandrel.exe"
+    ${EndIf}
     MessageBox MB_OK|MB_ICONSTOP "无法写入 $INSTDIR,安装未完成。" /SD IDOK
     SetErrorLevel 2
     Quit
@@ -288,6 +345,7 @@ Section "Install"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  Call CheckAndStartNewClient
 SectionEnd
 
 ; ---- Uninstallation ------------------------------------------------------------------------

@@ -89,6 +89,13 @@ std::string FlushDnsCommand();
 inline constexpr const char* kQuitEventName = "Local\\KorvaneVandrelQuit";
 void WatchQuitRequests(std::function<void()> onRequest);
 
+// ---- Policies ----
+
+// True where the administrators turned the client's own updates off: on Windows the policy
+// value HKLM\Software\Policies\KorvaneVandrel\DisableUpdate, a DWORD other than 0. Never on
+// Linux, where packages update the client.
+bool UpdatesTurnedOffByPolicy();
+
 // ---- Local time ------------------------------------------------------------------------
 
 struct LocalTime {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateDownload.h"
+#include "windows/auxiliary/UpdateInstaller.h"
 #include "windows/auxiliary/UpdatePublished.h"
 #include "windows/auxiliary/UpdateRestart.h"
 #include "windows/auxiliary/UpdateScreen.h"
@@ -111,6 +112,14 @@ TInstallFailure FetchCheckAndInstall(const std::string& url, const TUpdateFile& 
   const TInstallFailure failure = DownloadFreshExecutable(url, file, executable, received);
   if (failure != TInstallFailure::None) return failure;
   stage = TFormUpdateProgress::stChecking;
+  // The installer is checked as it arrived; it runs its new client's start check itself and is
+  // started once this client ends.
+  if (UpdatesThroughInstaller()) {
+    TInstallFailure checked = CheckFileOnDisk(FreshExecutablePath(executable), file);
+    if (checked == TInstallFailure::None && cancel) checked = TInstallFailure::Cancelled;
+    if (checked != TInstallFailure::None) RemoveFreshExecutable(executable);
+    return checked;
+  }
   const TInstallFailure checked = CheckFreshExecutable(executable, file, cancel);
   if (checked != TInstallFailure::None) {
     RemoveFreshExecutable(executable);
@@ -187,7 +196,10 @@ void TAutoUpgrader::runInBackground(std::function<Result()> work,
 
 // ---- The check -------------------------------------------------------------------------
 
-void TAutoUpgrader::CheckUpdate() { checkTimer_->start(CheckDelay()); }
+void TAutoUpgrader::CheckUpdate() {
+  if (platform::UpdatesTurnedOffByPolicy()) return;
+  checkTimer_->start(CheckDelay());
+}
 
 void TAutoUpgrader::startCheck() {
   const std::string baseUrl = Korvane::UpdateBaseUrl();
@@ -212,6 +224,14 @@ void TAutoUpgrader::checkRead(const TPublishedInfo& published) {
       return;
     case TPublishedInfo::Newer:
       rememberPublication(*published.info);
+      // An offer that could only end in a failure box is not made.
+      if (!CanInstallUpdate(executable_)) {
+        LogError(std::string(kLogPrefix) + "version " + published.info->version +
+                 " is published, but this user cannot write the installation's folder " +
+                 platform::FolderOf(executable_) + ", nothing is offered");
+        emit checkFinished(coNotInstallable);
+        return;
+      }
       if (!takeLock()) {
         LogError(std::string(kLogPrefix) +
                  "another client is updating this installation, the update is left to it");
@@ -324,6 +344,10 @@ void TAutoUpgrader::reportFailure(const QString& text) {
 // ---- Restart ---------------------------------------------------------------------------
 
 void TAutoUpgrader::restart() {
+  if (UpdatesThroughInstaller()) {
+    handOverToInstaller();
+    return;
+  }
   if (!StartNewClient(executable_, arguments_)) {
     const bool restored = RestorePreviousExecutable(executable_);
     if (restored) EndTrial(executable_);
@@ -335,6 +359,20 @@ void TAutoUpgrader::restart() {
     return;
   }
   // The replacement is over: the new client may take the lock for its way back.
+  lock_.reset();
+  emit updateFinished(uoInstalled);
+  quit_();
+}
+
+// The installer waits until this client has ended, then installs and starts the new one.
+void TAutoUpgrader::handOverToInstaller() {
+  if (!StartUpdateInstaller(executable_)) {
+    RemoveFreshExecutable(executable_);
+    lock_.reset();
+    LogError(std::string(kLogPrefix) + "the installer of the new version could not be started");
+    reportFailure(FailureText(TInstallFailure::NotStarted));
+    return;
+  }
   lock_.reset();
   emit updateFinished(uoInstalled);
   quit_();

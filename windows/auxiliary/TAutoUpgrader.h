@@ -51,6 +51,7 @@ class TAutoUpgrader : public QObject {
     coOffered = 2,         // a newer version is offered
     coRefused = 3,         // no valid signature, cannot be read, or older than one accepted
     coLeftToOther = 4,     // a newer version, but another client updates the installation
+    coNotInstallable = 5,  // a newer version, but this user cannot write the installation
   };
   // How an offered update ended.
   enum TUpdateOutcome {
@@ -80,7 +81,8 @@ class TAutoUpgrader : public QObject {
   // What ends this run once the new client started: CloseClientForRestart unless set.
   void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-  // Starts one check after the check delay and returns at once.
+  // Starts one check after the check delay and returns at once; nothing where a policy turns
+  // updates off (UpdateInstaller.h).
   void CheckUpdate();
   // True while the check waits for its delay; the time it still waits.
   bool checkPending() const { return checkTimer_->isActive(); }
@@ -120,6 +122,7 @@ class TAutoUpgrader : public QObject {
   // One box with the text, once no other box shows; then updateFinished(uoFailed).
   void reportFailure(const QString& text);
   void restart();
+  void handOverToInstaller();
 
   std::shared_ptr<Lifetime> lifetime_;
   std::shared_ptr<InstallRun> run_;

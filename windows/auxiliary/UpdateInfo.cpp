@@ -156,7 +156,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::string UpdateFileName() {
 #if defined(_WIN32)
-  return "vandrel.exe";
+  return "vandrel-setup.exe";
 #elif defined(__x86_64__)
   return "vandrel-linux-x86_64";
 #elif defined(__aarch64__)

@@ -23,7 +23,8 @@
 // Each published client file has a section named after its file name, the file being served
 // as "/client/update/" followed by that name:
 //
-//   [vandrel.exe]            the Windows client
+//   [vandrel-setup.exe]      the Windows client's installer (scripts/build-windows makes it),
+//                            which the client runs in its update mode
 //   [vandrel-linux-x86_64]   the Linux client for x86-64; other Linux machines look for
 //                            "vandrel-linux-" followed by their machine name ("aarch64")
 //   size=<bytes>             the file's exact size in bytes
@@ -86,7 +87,9 @@ struct TUpdateInfo {
   std::map<std::string, TUpdateFile> files;  // by file name
 };
 
-// The name of this client's file on the update server.
+// The name of this client's file on the update server: on Windows the installer of the new
+// version, "vandrel-setup.exe", which replaces every file of the installation and its entry
+// in "Apps & features"; on Linux the executable, "vandrel-linux-<machine>".
 std::string UpdateFileName();
 
 // The description the update server publishes for this client's own version, without files.

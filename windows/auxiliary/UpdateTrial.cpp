@@ -61,6 +61,8 @@ bool EndTrialAfterSignIn(const std::string& executable) {
   const TUpdateLock lock(executable);
   if (lock.state() == TUpdateLock::HeldByOther) return false;
   RemoveReplacedExecutable(executable);
+  // The installer that installed the new client on Windows stays beside it until now.
+  RemoveAbandonedDownloads(executable);
   EndTrial(executable);
   return true;
 }

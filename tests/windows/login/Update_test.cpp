@@ -171,6 +171,7 @@ class UpdateTest : public QObject {
   void aDeclinedOfferChangesNothing();
   void aDownloadThatDoesNotMatchIsRefused_data();
   void aDownloadThatDoesNotMatchIsRefused();
+  void aReadOnlyInstallationIsNotOffered();
   void theClientPassesItsOwnStartCheckWithoutAWindow();
   void aRealClientPassesTheStartCheckAndIsInstalled();
   void theCheckWaitsTenSecondsAfterTheLoginWindowIsCreated();
@@ -992,7 +993,6 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused_data() {
   QTest::newRow("a longer file") << "longer" << "升级文件不完整!";
   QTest::newRow("no file on the server") << "missing" << "升级文件下载失败!";
   QTest::newRow("the new file cannot be written") << "unwritable" << "无法替换程序文件!";
-  QTest::newRow("a read-only folder") << "read-only" << "无法替换程序文件!";
   QTest::newRow("the previous file cannot be kept") << "no way back" << "无法替换程序文件!";
   QTest::newRow("a full disk") << "full" << "磁盘空间不足,无法保存升级文件!";
   QTest::newRow("the start check fails") << "start check" << "新版本无法正常启动!";
@@ -1029,11 +1029,6 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   const std::string fresh = FreshExecutablePath(executable_);
   if (fault == QStringLiteral("unwritable")) fs::create_directories(fresh + "/inside");
   if (fault == QStringLiteral("no way back")) fs::create_directories(executable_ + ".old/inside");
-  std::optional<ReadOnlyFolder> readOnly;
-  if (fault == QStringLiteral("read-only")) {
-    readOnly.emplace(folder_->path() + "install");
-    if (!readOnly->made) QSKIP("no read-only folder can be made here");
-  }
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
   OfferAnswers offers(*upgrader, {TFormBase::mrOk});
   BoxAnswers boxes({TFormBase::mrOk});
@@ -1066,6 +1061,30 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
     QVERIFY(fs::exists(executable_ + ".old/inside"));
   else
     QVERIFY(!fs::exists(executable_ + ".old"));
+}
+
+// An installation this user cannot write (a per-machine one, for a user without administrator
+// rights) is offered nothing: the offer could only end in a failure box, at every start. One
+// log line says why.
+void UpdateTest::aReadOnlyInstallationIsNotOffered() {
+  const testsupport::ScopedLogFolder log;
+  const std::string program = NewProgram(marker_);
+  publish(Published("5.2.2.0", program), program);
+  auto upgrader = newUpgrader();
+  std::optional<ReadOnlyFolder> readOnly(std::in_place, folder_->path() + "install");
+  if (!readOnly->made) QSKIP("no read-only folder can be made here");
+  QSignalSpy offered(upgrader.get(), &TAutoUpgrader::offerShown);
+  BoxAnswers boxes;
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coNotInstallable));
+  QTest::qWait(100);
+  readOnly.reset();
+  QCOMPARE(offered.size(), 0);
+  QVERIFY(boxes.boxes().isEmpty());
+  QCOMPARE(UpdateLogLines(log), 1);
+  verifyInstalledUnchanged();
+  // Once the folder can be written, the same release is offered.
+  OfferAnswers offers(*upgrader, {TFormBase::mrCancel});
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
 }
 
 // ---- The start check of the real client ------------------------------------------------
