@@ -1,12 +1,16 @@
-// The Windows client updating itself under Wine: the Linux development service serves a release
-// that scripts/sign-update published (the stripped vandrel.exe of the program folder, as a newer
-// version); the update finds the [vandrel.exe] section, offers it, downloads it, checks its size
-// and digest, starts it once with --check-start, renames the installed client to vandrel.exe.old,
-// puts the new one in its place and starts it, in a user's profile with a Chinese user name.
-// A second client finds the installation locked while the first offers the update and leaves
-// it; after two starts of the new client without a sign-in the way back puts the previous one
-// in place again.
+// The Windows client updating itself under Wine through the installer: the Linux development
+// service serves the installer of a newer version (this build's program folder packed as
+// 5.2.2.0, one DLL changed) that scripts/sign-update published as vandrel-setup.exe. This
+// build's installer first installs the client per user into a folder in a profile with a
+// Chinese user name. The update finds the [vandrel-setup.exe] section, offers it, downloads
+// and checks it, starts it in its update mode and ends; the installer replaces every file that
+// changed (the DLL too), keeps the previous executable as vandrel.exe.old, sets the new
+// version in "Apps & features", begins the trial and starts the new client, which counts its
+// start. A second client finds the installation locked while the first offers the update and
+// leaves it; after two starts of the new client without a sign-in the way back puts the
+// previous executable in place again.
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,12 +21,15 @@
 #include <iterator>
 #include <optional>
 
+#include <windows.h>
+
 #include "BoxAnswers.h"
 #include "Korvane/Deployment.h"
 #include "QtTestMain.h"
 #include "UpdateTestSupport.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
+#include "platform/platform.h"
 #include "settings/Utf8Path.h"
 #include "windows/auxiliary/TAutoUpgrader.h"
 #include "windows/auxiliary/UpdateInfo.h"
@@ -36,6 +43,9 @@ using namespace updatetest;
 
 namespace {
 
+// What the test's newer release appends to the DLL it changes.
+constexpr std::string_view kChangedDllMark = "vandrel-test-release-5.2.2.0";
+
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -47,6 +57,47 @@ QString Variable(const char* name) { return QString::fromLocal8Bit(std::getenv(n
 fs::path WithSuffix(fs::path path, const wchar_t* suffix) {
   path += suffix;
   return path;
+}
+
+// The version in the user's "Apps & features" entry; empty when there is none.
+QString InstalledVersion() {
+  wchar_t data[64] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_CURRENT_USER,
+                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorvaneVandrel",
+                   L"DisplayVersion", RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return {};
+  return QString::fromWCharArray(data);
+}
+
+// Runs the installer silently into `folder`; its exit code.
+int Install(const QString& setup, const fs::path& folder) {
+  QProcess installer;
+  installer.setProgram(setup);
+  installer.setNativeArguments(QStringLiteral("/S /D=") + QString::fromStdWString(folder.wstring()));
+  installer.start();
+  if (!installer.waitForFinished(120000)) return -1;
+  return installer.exitCode();
+}
+
+// True while the executable is held by a running client (Windows refuses to open it for
+// writing then).
+bool Runs(const fs::path& executable) {
+  const HANDLE file = CreateFileW(executable.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(file);
+  return false;
+}
+
+// Asks the session's clients to end, as the installer does.
+void AskClientsToEnd() {
+  const HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, platform::kQuitEventName);
+  if (event == nullptr) return;
+  SetEvent(event);
+  QTest::qWait(3000);
+  ResetEvent(event);
+  CloseHandle(event);
 }
 
 }  // namespace
@@ -75,36 +126,37 @@ void WindowsUpdateTest::cleanupTestCase() {
   delete box_;
 }
 
-void WindowsUpdateTest::theClientFindsItsOwnSection() { QCOMPARE(UpdateFileName(), std::string("vandrel.exe")); }
+void WindowsUpdateTest::theClientFindsItsOwnSection() {
+  QCOMPARE(UpdateFileName(), std::string("vandrel-setup.exe"));
+}
 
 void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted() {
   const QString service = Variable("VANDREL_TEST_SERVICE_URL");
-  const QString published = Variable("VANDREL_TEST_PUBLISHED");  // the file the service serves
-  const QString installed = Variable("VANDREL_TEST_CLIENT");     // a client of this version
-  if (service.isEmpty() || published.isEmpty() || installed.isEmpty())
-    QSKIP("the wrapper with_devservice.sh --publish names no service, release and client");
+  const QString published = Variable("VANDREL_TEST_PUBLISHED");  // the installer served
+  const QString setup = Variable("VANDREL_TEST_SETUP");          // this version's installer
+  if (service.isEmpty() || published.isEmpty() || setup.isEmpty())
+    QSKIP("the wrapper with_devservice.sh --publish names no service, release and installer");
 
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
   // An installation in a user's profile whose name is Chinese: the update must not read its
   // UTF-8 paths in the ANSI code page.
   const fs::path installFolder = fs::path(folder.path().toStdWString()) / L"Users" / L"张伟" /
-                                 L"AppData" / L"Local" / L"Vandrel";
-  fs::create_directories(installFolder);
+                                 L"AppData" / L"Local" / L"Programs" / L"Vandrel";
+  QCOMPARE(Install(setup, installFolder), 0);
+  QCOMPARE(InstalledVersion(), QString::fromUtf8(VANDREL_VERSION));
   const fs::path executable = installFolder / L"vandrel.exe";
-  fs::copy_file(installed.toStdWString(), executable);
+  const fs::path dll = installFolder / L"libcrypto-3-x64.dll";
   const std::optional<std::string> before = ReadFile(executable);
-  const std::optional<std::string> release = ReadFile(published.toStdWString());
-  QVERIFY(before && release);
-  QVERIFY2(*before != *release, "the release must differ from the installed client to be told apart");
+  const std::optional<std::string> dllBefore = ReadFile(dll);
+  QVERIFY(before && dllBefore);
+  QVERIFY(!dllBefore->ends_with(kChangedDllMark));
   // The client names its own file in UTF-8, whatever the ANSI code page.
   const std::string utf8 = QString::fromStdWString(executable.wstring()).toStdString();
 
   Korvane::SetUpdateBaseUrl(service.toStdString());
   TAutoUpgrader upgrader;
   upgrader.setExecutable(utf8);
-  // The new client, started after its installation, only checks once more and ends.
-  upgrader.setRestartArguments({QStringLiteral("--check-start")});
   bool quit = false;
   upgrader.setQuit([&quit] { quit = true; });
   TAutoUpgrader second;
@@ -124,28 +176,31 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
   upgrader.CheckUpdate();
   QVERIFY(checked.wait(30000));
   QCOMPARE(checked.at(0).at(0).toInt(), int(TAutoUpgrader::coOffered));
-  // The download, and the start check of the real client under Wine, take seconds.
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 180000);
   QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.boxes().value(0).text));
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoInstalled));
   QCOMPARE(offers.offers().size(), 1);
   QCOMPARE(offers.offers()[0].version, QStringLiteral("发现新版本 v5.2.2.0"));
-  QCOMPARE(offers.received().last(), qint64(release->size()));
   QCOMPARE(secondChecked.size(), 1);
   QCOMPARE(secondChecked.at(0).at(0).toInt(), int(TAutoUpgrader::coLeftToOther));
   QCOMPARE(secondOffered.size(), 0);
-
-  QVERIFY(ReadFile(executable) == release);
-  QVERIFY(ReadFile(WithSuffix(executable, L".old")) == before);
-  QVERIFY(!fs::exists(PathFromUtf8(FreshExecutablePath(utf8))));
-  QVERIFY(!fs::exists(WithSuffix(executable, L".update.lock")));
-  QCOMPARE(TrialStarts(utf8), 0);
   QVERIFY(quit);
+  QVERIFY(!fs::exists(WithSuffix(executable, L".update.lock")));
 
-  // Two starts of the new client without a sign-in; the third offers the way back, and the
-  // previous client takes the place of the new one, which steps aside as vandrel.exe.failed.
+  // The installer installs, checks and starts the new client, which counts its first start.
+  QTRY_VERIFY_WITH_TIMEOUT(InstalledVersion() == QStringLiteral("5.2.2.0"), 180000);
+  QTRY_VERIFY_WITH_TIMEOUT(TrialStarts(utf8) == 1, 120000);
+  QVERIFY(ReadFile(dll).value_or("").ends_with(kChangedDllMark));
+  QVERIFY(ReadFile(WithSuffix(executable, L".old")) == before);
+  QVERIFY(ReadFile(executable) != before);
+  // The new client ends when asked, as for an installer.
+  QTRY_VERIFY_WITH_TIMEOUT(Runs(executable), 60000);
+  AskClientsToEnd();
+  QTRY_VERIFY_WITH_TIMEOUT(!Runs(executable), 60000);
+
+  // One more start without a sign-in; the next offers the way back, and the previous
+  // executable takes the place of the new one.
   const QStringList arguments{QStringLiteral("--check-start")};
-  QVERIFY(!OfferWayBackAtStart(utf8, arguments));
   QVERIFY(!OfferWayBackAtStart(utf8, arguments));
   QCOMPARE(TrialStarts(utf8), 2);
   QVERIFY(boxes.boxes().isEmpty());
@@ -155,14 +210,6 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
   QVERIFY(ReadFile(executable) == before);
   QVERIFY(!fs::exists(WithSuffix(executable, L".old")));
   QCOMPARE(TrialStarts(utf8), -1);
-  QVERIFY(ReadFile(WithSuffix(executable, L".failed")) == release);
-  // A start of the previous client clears it away once the new one no longer runs (it was
-  // started for one more start check after its installation).
-  const auto clearedAtStart = [&] {
-    const bool ended = OfferWayBackAtStart(utf8, arguments);
-    return !ended && !fs::exists(WithSuffix(executable, L".failed"));
-  };
-  QTRY_VERIFY_WITH_TIMEOUT(clearedAtStart(), 60000);
 }
 
 VANDREL_QTEST_MAIN(WindowsUpdateTest)

@@ -4,18 +4,18 @@
 # address to the test as VANDREL_TEST_SERVICE_URL and runs the test under Wine. Without the
 # service the test is skipped (exit code 77), saying why.
 #
-# With --publish, the service also serves an update: RELEASE is published with
-# scripts/sign-update as vandrel.exe, version 5.2.2.0, and the test is told the Windows paths
-# of the published file (VANDREL_TEST_PUBLISHED) and of CLIENT, an installed client of this
-# version (VANDREL_TEST_CLIENT).
+# With --publish, the service also serves an update: RELEASE, the installer of a newer version,
+# is published with scripts/sign-update as vandrel-setup.exe, version 5.2.2.0, and the test is
+# told the Windows paths of the published file (VANDREL_TEST_PUBLISHED) and of SETUP, the
+# installer of this version (VANDREL_TEST_SETUP).
 #
-# Usage: with_devservice.sh [--publish RELEASE CLIENT] <run_under_wine.sh> <wine64> <work folder>
+# Usage: with_devservice.sh [--publish RELEASE SETUP] <run_under_wine.sh> <wine64> <work folder>
 #                           <program.exe> [arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-release= client=
+release= setup=
 if [ "${1:-}" = --publish ]; then
-  release=$2 client=$3
+  release=$2 setup=$3
   shift 3
 fi
 service=${VANDREL_LINUX_DEVSERVICE:-}
@@ -31,12 +31,12 @@ windows_path() { echo "Z:${1//\//\\}"; }
 options=(--port 0 --db :memory: --seed demo)
 if [ -n "$release" ]; then
   mkdir -p "$scratch/update"
-  "$root/scripts/sign-update" publish --dir "$scratch/update" --name vandrel.exe --version 5.2.2.0 \
+  "$root/scripts/sign-update" publish --dir "$scratch/update" --name vandrel-setup.exe --version 5.2.2.0 \
     --notes v5.2.2.0 --notes "" --notes "1.其他常规功能优化及问题修复" "$release" >/dev/null
   options+=(--update-dir "$scratch/update")
-  VANDREL_TEST_PUBLISHED=$(windows_path "$scratch/update/vandrel.exe")
-  VANDREL_TEST_CLIENT=$(windows_path "$client")
-  export VANDREL_TEST_PUBLISHED VANDREL_TEST_CLIENT
+  VANDREL_TEST_PUBLISHED=$(windows_path "$scratch/update/vandrel-setup.exe")
+  VANDREL_TEST_SETUP=$(windows_path "$setup")
+  export VANDREL_TEST_PUBLISHED VANDREL_TEST_SETUP
 fi
 
 "$service" "${options[@]}" >"$scratch/console" 2>&1 &
