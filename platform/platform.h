@@ -77,7 +77,8 @@ std::FILE* OpenAppend(const std::string& path, bool shared);
 // The command line is cut to 255 bytes. Blanks separate the arguments; double quotes group.
 int RunHidden(const std::string& commandLine);
 
-// The command that flushes the system's DNS cache ("ipconfig /flushdns" on Windows).
+// The command that flushes the system's DNS cache: on Windows "<system folder>\ipconfig.exe
+// /flushdns" by its full path, quoted; on Linux "resolvectl flush-caches".
 std::string FlushDnsCommand();
 
 // ---- Requests to end ----

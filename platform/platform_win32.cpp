@@ -235,7 +235,8 @@ int RunHidden(const std::string& commandLine) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
+  // The child inherits no handle of the client's (its files, its sockets, its settings lock).
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
                       nullptr, &startup, &process))
     return -1;
 
@@ -247,7 +248,15 @@ int RunHidden(const std::string& commandLine) {
   return known ? static_cast<int>(exitCode) : -1;
 }
 
-std::string FlushDnsCommand() { return "ipconfig /flushdns"; }
+// ipconfig of the system folder by its full path: a bare name would also find an ipconfig.exe in
+// the program's folder or the current folder first.
+std::string FlushDnsCommand() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  const std::string system =
+      length == 0 || length >= MAX_PATH ? "C:\\Windows\\System32" : WideToUtf8(std::wstring(folder, length));
+  return "\"" + system + "\\ipconfig.exe\" /flushdns";
+}
 
 // ---- Local time ------------------------------------------------------------------------
 
