@@ -9,6 +9,7 @@
 #include "Korvane/Failures.h"
 #include "Korvane/HttpClient.h"
 #include "Korvane/JsonReader.h"
+#include "platform/Utf8Sequence.h"
 #include "uLogger/uLogger.h"
 
 namespace Korvane {
@@ -51,8 +52,6 @@ std::string SendRequest(const CallSpec& call, const ParamList& list) {
 }
 
 thread_local THeldFailures* heldFailures = nullptr;
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void LogFailure(const std::string& prefix, const std::string& kind, std::string_view text) {
   std::string line = prefix + kind + " error raised, with message : " +
@@ -155,13 +154,7 @@ std::vector<std::string> THeldFailures::Release() {
 }
 
 std::string CutAtCharacter(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return std::string(text);
-  std::size_t end = maxBytes;
-  // The byte after the cut continues a character: the cut goes back to where that one starts.
-  // Four bytes at most make a character; broken UTF-8 is cut where the limit falls.
-  for (std::size_t back = 0; back < 4 && end > 0 && IsUtf8Continuation(text[end]); ++back) --end;
-  if (IsUtf8Continuation(text[end])) end = maxBytes;
-  return std::string(text.substr(0, end));
+  return std::string(platform::detail::CutAtCharacter(text, maxBytes));
 }
 
 void WriteFailures(const std::vector<std::string>& lines) {

@@ -66,4 +66,18 @@ inline std::size_t Utf8PrefixWithin(std::string_view text, std::size_t limit) {
   return pos;
 }
 
+// The text cut to at most `maxBytes` bytes, never inside a character: where the byte after the
+// cut continues a character, the cut goes back to where that one starts. Four bytes at most
+// make a character; broken UTF-8 is cut where the limit falls.
+inline std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  const auto continues = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  std::size_t end = maxBytes;
+  for (std::size_t back = 0; back < 4 && end > 0 && continues(end); ++back) --end;
+  if (continues(end)) end = maxBytes;
+  return text.substr(0, end);
+}
+
 }  // namespace platform::detail

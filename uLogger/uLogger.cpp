@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
+#include "platform/Utf8Sequence.h"
 #include "platform/platform.h"
 
 TLogger* Logger = nullptr;
@@ -40,6 +42,18 @@ std::string TimeOfDay(const platform::LocalTime& t) {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
                 t.millisecond);
   return text;
+}
+
+// Every line, whoever writes it, goes through here: a control character (a line break of a
+// server's text, a tab, an escape) becomes a blank, so that no text starts a line of its own,
+// and a line is cut at kMaxLogTextBytes, at a character's start.
+std::string LogLineText(std::string_view text) {
+  std::string line(platform::detail::CutAtCharacter(text, kMaxLogTextBytes));
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return line;
 }
 
 std::system_error FileError(const std::string& what, const std::string& path) {
@@ -93,7 +107,7 @@ void TLogger::Write(const std::string& text, int level) {
   if (!stream_) throw FileError("cannot open log file", path);
 
   const std::string line =
-      TimeOfDay(now) + " " + LevelPrefix(level) + platform::Utf8ToCp936(text) + "\r\n";
+      TimeOfDay(now) + " " + LevelPrefix(level) + platform::Utf8ToCp936(LogLineText(text)) + "\r\n";
   if (std::fwrite(line.data(), 1, line.size(), stream_) != line.size() || std::fflush(stream_) != 0)
     throw FileError("cannot write log file", path);
 }

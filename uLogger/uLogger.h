@@ -2,12 +2,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+// The longest text of one log line, in UTF-8 bytes; a longer one is cut at a character's start.
+inline constexpr std::size_t kMaxLogTextBytes = 1000;
 
 class TLogger {
  public:
@@ -24,7 +28,8 @@ class TLogger {
   TLogger& operator=(const TLogger&) = delete;
 
   // Appends one line "hh:nn:ss.zzz <prefix><text>\r\n" in code page 936 to "yyyymmdd.log"
-  // for levels 2 and 3; levels 0 and 1 write nothing. Thread-safe. Throws when the file
+  // for levels 2 and 3; levels 0 and 1 write nothing. The text's control characters become
+  // blanks and it is cut at kMaxLogTextBytes: one call, one line, whatever the text. Thread-safe. Throws when the file
   // cannot be opened or written (LogError absorbs that).
   void Write(const std::string& text, int level);
 

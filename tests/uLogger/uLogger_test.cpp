@@ -105,6 +105,31 @@ TEST_F(LoggerTest, LineIsTimePrefixCp936TextAndCrLf) {
             "\r\n");
 }
 
+// Whoever writes a line, its text makes one line: a carriage return, line feed or other control
+// character of a server's text cannot start a forged line, and a long text is cut at a
+// character's start.
+TEST_F(LoggerTest, AnyTextMakesOneLineOfBoundedLength) {
+  SetTime(2024, 3, 5, 9, 8, 7, 6);
+  TLogger logger(logDir_, Clock());
+  logger.Write("HTTP/1.1 500 x\r13:37:00.000 [Error] forged line\nand\tmore\x1b[0m", 3);
+  EXPECT_EQ(ReadFile(LogPath("20240305.log")),
+            "09:08:07.006 [Error] HTTP/1.1 500 x 13:37:00.000 [Error] forged line and more [0m\r\n");
+
+  // A 90 KB reason, of three-byte characters after one ASCII byte: the cut falls inside one.
+  std::string reason = "x";
+  while (reason.size() < 90 * 1024) reason += "定";
+  logger.Write(reason, 3);
+  const std::string bytes = ReadFile(LogPath("20240305.log"));
+  const std::size_t second = bytes.find("\r\n") + 2;
+  const std::string line = bytes.substr(second);
+  ASSERT_EQ(line.find("\r\n"), line.size() - 2);
+  const std::string text = platform::Cp936ToUtf8(line.substr(21, line.size() - 23));
+  EXPECT_LE(text.size(), kMaxLogTextBytes);
+  EXPECT_GT(text.size(), kMaxLogTextBytes - 3);
+  EXPECT_EQ(text, reason.substr(0, text.size()));
+  EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos);  // no replacement character
+}
+
 // ---- Daily files -----------------------------------------------------------------------
 
 TEST_F(LoggerTest, FirstLineCreatesTheDaysFileLaterLinesAppendInOrder) {
