@@ -38,6 +38,7 @@
 #include "settings/SettingsFile.h"
 #include "windows/auxiliary/UpdateInstall.h"
 #include "windows/auxiliary/UpdateLock.h"
+#include "settings/IniFile.h"
 #include "windows/auxiliary/UpdatePublished.h"
 #include "windows/auxiliary/UpdateSignature.h"
 #include "windows/auxiliary/UpdateTrial.h"
@@ -164,6 +165,7 @@ class UpdateTest : public QObject {
   void aRealClientCountsItsStartsUntilTheWayBackIsOffered();
   void aReplayedOlderReleaseIsRefused_data();
   void aReplayedOlderReleaseIsRefused();
+  void aRememberedFutureTimeHoldsNothingBack();
   void nothingNewerIsNotOffered_data();
   void nothingNewerIsNotOffered();
   void anUntrustedInformationFileIsIgnoredAndLogged_data();
@@ -830,6 +832,28 @@ void UpdateTest::aReplayedOlderReleaseIsRefused_data() {
                                       << "2025-03-14T09:26:54Z";
   QTest::newRow("none with a time yet, one without") << "-" << "" << offered << "";
   QTest::newRow("one without a time after one with") << earlier << "" << refused << earlier;
+  // A file "published" in 2099 is read, but its time is not remembered: the real releases
+  // after it are not refused as replays.
+  QTest::newRow("one from 2099, then a real one") << "2099-01-01T00:00:00Z" << later << offered
+                                                  << later;
+}
+
+// A time beyond the clock plus a day that an older client remembered holds back no more than
+// the clock plus a day: a release published now is offered.
+void UpdateTest::aRememberedFutureTimeHoldsNothingBack() {
+  TIniFile(SettingsFilePath()).WriteString(kSectionUpdate, "published", "2099-01-01T00:00:00Z");
+  QCOMPARE(AcceptedPublication(), LatestBelievablePublication());
+  const std::string program = NewProgram(marker_);
+  TUpdateInfo newer = Published("5.2.2.0", program);
+  newer.published = LatestBelievablePublication();
+  newer.published.replace(0, 4, std::to_string(std::stoi(newer.published.substr(0, 4)) - 1));
+  publish(newer, program);
+  auto upgrader = newUpgrader();
+  OfferAnswers offers(*upgrader, {TFormBase::mrCancel});
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coRefused));
+  newer.published = LatestBelievablePublication();
+  publish(newer, program);
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
 }
 
 // The file read first offers nothing (this client's own version), yet its time is remembered:
