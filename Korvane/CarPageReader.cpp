@@ -223,7 +223,8 @@ bool PageScanner::readCarList(CarList& cars) {
     return true;
   }
   for (;;) {
-    if (!readCar(cars)) return false;
+    // More vehicles than the page asked for: a malformed page.
+    if (cars.size() == static_cast<std::size_t>(kPageSize) || !readCar(cars)) return false;
     skipBlanks();
     if (take(']')) {
       --depth_;

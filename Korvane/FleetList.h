@@ -19,9 +19,15 @@ class TCars {
  public:
   std::optional<CarList> cars;  // absent when the service sent no vehicle list
   int total_results = 0;
+  // The whole-fleet download stopped at kMaxFleetVehicles: the service counted more.
+  bool beyondBound = false;
 };
 
+// The vehicles of one page the client asks for, and the most a page may hold.
 inline constexpr int kPageSize = 999;
+// The most vehicles the whole-fleet download reads, far above any real company's fleet: a
+// service that counts more is not believed beyond it.
+inline constexpr int kMaxFleetVehicles = 1'000'000;
 
 // The fleet list the fleet window shows; none until the first list was loaded. GUI thread only.
 std::shared_ptr<TCars> CurrentCars();

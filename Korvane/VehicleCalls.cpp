@@ -1,5 +1,6 @@
 #include "Korvane/VehicleCalls.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -119,6 +120,9 @@ TMYResult ReadCarPageDocument(const std::string& body, int page_no, TCars& out) 
     if ((static_cast<long long>(page_no) - 1) * kPageSize < out.total_results) {
       CarList cars;
       const std::vector<JsonObject> elements = result.ObjectArray("car_lists");
+      if (elements.size() > static_cast<std::size_t>(kPageSize))
+        throw EBadAnswer("a page holds " + std::to_string(elements.size()) + " vehicles, more than the " +
+                         std::to_string(kPageSize) + " asked for");
       cars.reserve(elements.size());
       for (const JsonObject& element : elements) cars.push_back(ReadCar(element));
       out.cars = std::move(cars);
@@ -157,8 +161,10 @@ struct TFetchedPage {
 }  // namespace
 
 TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, int sort_index,
-                     const std::atomic<bool>* stop) {
-  const int lastPage = cars.total_results / kPageSize + 1;
+                     const std::atomic<bool>* stop, int maxVehicles) {
+  // The service's count is believed up to the bound; pages beyond it are not asked for.
+  cars.beyondBound = cars.total_results > maxVehicles;
+  const int lastPage = std::min(cars.total_results, maxVehicles) / kPageSize + 1;
   // Set once the load ends early: the request made ahead for the next page is abandoned at
   // once instead of being waited for.
   std::atomic<bool> abandoned{false};
@@ -192,8 +198,14 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
     WriteFailures(next->failures);
     if (!next->page.cars) break;
     if (!cars.cars) cars.cars.emplace();
+    // A page shorter than asked for is the last, whatever the count said.
+    const bool shortPage = next->page.cars->size() < static_cast<std::size_t>(kPageSize);
     cars.cars->insert(cars.cars->end(), std::make_move_iterator(next->page.cars->begin()),
                       std::make_move_iterator(next->page.cars->end()));
+    if (shortPage) {
+      cars.beyondBound = false;
+      break;
+    }
   }
   abandoned = true;  // the future's destructor waits for the page fetched ahead
   return cars;

@@ -18,13 +18,14 @@ TMYResult SaveCar(const TCar& car, int mode);
 TMYResult DeleteCar(const std::string& register_contact_number, const std::string& plate_number);
 
 // One page of up to 999 vehicles into `out`, which is reset first and holds a list only when
-// the whole page was read.
+// the whole page was read. A page of more vehicles than that is a malformed answer ("000").
 TMYResult GetCarPage(const std::string& register_contact_number, int page_no, int sort_index, TCars& out);
 
-// Appends pages 2 and up to `cars` until the last page, a page without a list, or `stop`.
-// Touches nothing but `cars`.
+// Appends pages 2 and up to `cars` until the last page by the count, a page shorter than
+// kPageSize, a page without a list, or `stop`. The count is believed up to `maxVehicles`:
+// a download that stops there sets `beyondBound`. Touches nothing but `cars`.
 TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, int sort_index,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr, int maxVehicles = kMaxFleetVehicles);
 
 // What a locate answer carries: the position (also the result's `detail`) and the balance left.
 struct TLocateAnswer {

@@ -44,6 +44,13 @@ std::string ListJson(int total, const std::vector<std::string>& cars, bool withL
   return json + "}}";
 }
 
+// A page of `count` vehicles, the first named `first`, the others after it "<first>-<n>".
+std::vector<std::string> PageOf(const std::string& first, int count = kPageSize) {
+  std::vector<std::string> cars{CarJson(first)};
+  for (int i = 1; i < count; ++i) cars.push_back(CarJson(first + "-" + std::to_string(i)));
+  return cars;
+}
+
 class Answers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -307,7 +314,7 @@ TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
     std::lock_guard guard(askedLock);
     asked.push_back(page);
     if (page == 1) return ListJson(1998, {CarJson("P1")});
-    if (page == 2) return ListJson(1998, {CarJson("P2a"), CarJson("P2b")});
+    if (page == 2) return ListJson(1998, PageOf("P2"));  // full: it does not end the load
     return ListJson(1998, {}, false);  // page 3 answered without a list
   };
   TCars cars;
@@ -315,8 +322,9 @@ TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
   LoadMorePages("n", cars, 2);
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
-  ASSERT_EQ(cars.cars->size(), 3u);
-  EXPECT_EQ(cars.cars->at(2)->plate_number, "P2b");
+  ASSERT_EQ(cars.cars->size(), std::size_t(1 + kPageSize));
+  EXPECT_EQ(cars.cars->at(1)->plate_number, "P2");
+  EXPECT_EQ(cars.cars->back()->plate_number, "P2-998");
   EXPECT_EQ(cars.total_results, 1998);
 }
 
@@ -338,7 +346,7 @@ TEST_F(Answers, LoadMorePagesAsksForNoPageAfterAFailedOneAndLogsOnlyItsFailure) 
     }
     if (page == 2) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return ListJson(5000, {CarJson("P2")});
+      return ListJson(5000, PageOf("P2"));
     }
     return BrokenPage(page);
   };
@@ -346,7 +354,7 @@ TEST_F(Answers, LoadMorePagesAsksForNoPageAfterAFailedOneAndLogsOnlyItsFailure) 
   cars.total_results = 5000;
   LoadMorePages("n", cars, 0);
   ASSERT_TRUE(cars.cars);
-  EXPECT_EQ(cars.cars->size(), 1u);
+  EXPECT_EQ(cars.cars->size(), std::size_t(kPageSize));
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<int>{2, 3}));
   ASSERT_EQ(log.errorTexts().size(), 1u);
@@ -369,11 +377,11 @@ TEST_F(Answers, LoadMorePagesLogsNoFailureOfAPageFetchedAheadOfAFailedOne) {
 
 TEST_F(Answers, LoadMorePagesAsksForTheLastPageByIntegerDivision) {
   // The last page asked for holds no list when the total is a multiple of 999: the service's
-  // total says it is past the end.
+  // total says it is past the end. Every page the count names is full but the last.
   struct Case {
     int total;
     std::vector<int> pages;
-    std::size_t appended;
+    std::size_t appendedPages;
   };
   // Pages may be requested two at a time, so the requests are compared as a set; the
   // vehicles must still arrive in page order.
@@ -386,18 +394,72 @@ TEST_F(Answers, LoadMorePagesAsksForTheLastPageByIntegerDivision) {
         std::lock_guard guard(lock);
         asked.push_back(page);
       }
-      return ListJson(c.total, {CarJson("P" + std::to_string(page))});
+      const int before = (page - 1) * kPageSize;
+      const int count = std::clamp(c.total - before, 0, kPageSize);
+      if (count == 0) return ListJson(c.total, {}, false);
+      return ListJson(c.total, PageOf("P" + std::to_string(page), count));
     };
     TCars cars;
     cars.total_results = c.total;
     LoadMorePages("n", cars, 0);
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, c.pages) << c.total;
-    ASSERT_EQ(cars.cars ? cars.cars->size() : 0u, c.appended) << c.total;
-    for (std::size_t i = 0; i < c.appended; ++i) {
-      EXPECT_EQ(cars.cars->at(i)->plate_number, "P" + std::to_string(i + 2)) << c.total;
+    const std::size_t expected =
+        c.appendedPages == 0 ? 0 : static_cast<std::size_t>(std::min(c.total, 10 * kPageSize) - kPageSize);
+    ASSERT_EQ(cars.cars ? cars.cars->size() : 0u, expected) << c.total;
+    for (std::size_t i = 0; i < c.appendedPages; ++i) {
+      EXPECT_EQ(cars.cars->at(i * kPageSize)->plate_number, "P" + std::to_string(i + 2)) << c.total;
     }
   }
+}
+
+// The service's count is not believed beyond what arrives: a page shorter than asked for is the
+// last, a page longer than asked for is malformed, and a count beyond a million vehicles asks
+// for no page beyond them (the download says so; what arrived is kept).
+TEST_F(Answers, AServiceThatOvercountsCannotMakeTheDownloadEndless) {
+  std::mutex lock;
+  std::vector<int> asked;
+  int full = 3;  // pages 2 .. full are full, the next one short
+  listPage = [&](int page) {
+    {
+      std::lock_guard guard(lock);
+      asked.push_back(page);
+    }
+    return ListJson(2147483647, PageOf("P" + std::to_string(page), page <= full ? kPageSize : 5));
+  };
+  TCars cars;
+  cars.total_results = 2147483647;
+  LoadMorePages("n", cars, 0);
+  ASSERT_TRUE(cars.cars);
+  EXPECT_EQ(cars.cars->size(), std::size_t(2 * kPageSize + 5));
+  EXPECT_FALSE(cars.beyondBound);
+  EXPECT_LE(*std::max_element(asked.begin(), asked.end()), 5);  // one page fetched ahead at most
+
+  // A page of more vehicles than asked for is a malformed answer.
+  listPage = [](int) { return ListJson(5000, PageOf("P", kPageSize + 1)); };
+  TCars page;
+  const TMYResult r = GetCarPage("n", 1, 0, page);
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.code, "000");
+  EXPECT_FALSE(page.cars);
+
+  // Full pages without end stop at the bound (here three pages' worth), the vehicles kept.
+  asked.clear();
+  listPage = [&](int page) {
+    {
+      std::lock_guard guard(lock);
+      asked.push_back(page);
+    }
+    return ListJson(2147483647, PageOf("P" + std::to_string(page)));
+  };
+  TCars bounded;
+  bounded.total_results = 2147483647;
+  LoadMorePages("n", bounded, 0, nullptr, 3 * kPageSize);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<int>{2, 3, 4}));
+  ASSERT_TRUE(bounded.cars);
+  EXPECT_EQ(bounded.cars->size(), std::size_t(3 * kPageSize));
+  EXPECT_TRUE(bounded.beyondBound);
 }
 
 TEST_F(Answers, LoadMorePagesKeepsWhatArrivedBeforeAFailureAndHonoursStop) {

@@ -150,6 +150,8 @@ class TFormMain : public TFormBase {
   void FormShow() override;
   void downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
                         std::shared_ptr<TDownTread::SearchTexts> searchTexts = nullptr);
+  // The download stopped at the bound on the whole fleet; `kept` vehicles are in the list.
+  void reportFleetBeyondBound(std::size_t kept);
   // Appends the fleet list's vehicles from `next` on to the grid a slice per turn of the event
   // loop (their search texts, made from `from` on, beside them); the download ends with them.
   void handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,

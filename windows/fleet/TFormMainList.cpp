@@ -14,6 +14,7 @@
 #include "app/TFormMsg.h"
 #include "app/TrimBlanks.h"
 #include "app/WaitingCall.h"
+#include "uLogger/uLogger.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/grid/VehicleCells.h"
@@ -135,6 +136,7 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   cars.insert(cars.end(), std::make_move_iterator(moreCars->cars->begin()),
               std::make_move_iterator(moreCars->cars->end()));
   moreCars->cars.reset();
+  if (moreCars->beyondBound) reportFleetBeyondBound(cars.size());
   const int opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
   statusBar->setText(1, QStringLiteral("注册:") + QString::number(opened));
   // One search text for each new record, or none.
@@ -142,6 +144,19 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   grid->cells()->holdSortOrders(true);
   grid->cells()->reserveRows(grid->cells()->storeRows() + static_cast<int>(cars.size() - from));
   handOverRows(from, from, textsHold ? std::move(searchTexts) : nullptr, downloadGeneration);
+}
+
+// The service counted more vehicles than any real fleet holds: the download stopped at the
+// bound, and the vehicles read so far stay. Said once the rows are handed over.
+void TFormMain::reportFleetBeyondBound(std::size_t kept) {
+  LogError("请求服务器异常 - the vehicle list counts more than " + std::to_string(Korvane::kMaxFleetVehicles) +
+           " vehicles, the download stopped after " + std::to_string(kept));
+  QTimer::singleShot(0, this, [kept] {
+    FormMsg->showInfo(QStringLiteral("提示"),
+                      QStringLiteral("车辆数量超过上限,只读取了前") + QString::number(kept) +
+                          QStringLiteral("辆车!\r\n\r\n请联系客服协助解决!"),
+                      kOk);
+  });
 }
 
 void TFormMain::handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,
