@@ -22,6 +22,7 @@
 #include "settings/SettingsError.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateRestart.h"
+#include "windows/auxiliary/UpdateTrial.h"
 #include "windows/auxiliary/UpdateWayBack.h"
 
 namespace {
@@ -99,5 +100,9 @@ int RunClient(int& argc, char** argv) {
   }
   CloseWhenTheInstallerAsks();
   // Entering the message loop shows the main window, the login window.
-  return application.Run();
+  const int exitCode = application.Run();
+  // A start that ends here ended normally, signed in or not: a new client's trial counts it
+  // as no failure.
+  EndStartNormally(platform::ExecutablePath());
+  return exitCode;
 }

@@ -305,6 +305,7 @@ Function CheckAndStartNewClient
     SetErrorLevel 4
     Quit
   ${EndIf}
+  Delete "$INSTDIR\vandrel.exe.running"
   FileOpen $1 "$INSTDIR\vandrel.exe.trial" w
   FileWrite $1 "0$\n"
   FileClose $1
@@ -382,6 +383,7 @@ Section "Uninstall"
   Delete "$INSTDIR\vandrel.exe.new"
   Delete "$INSTDIR\vandrel.exe.new.*"
   Delete "$INSTDIR\vandrel.exe.trial"
+  Delete "$INSTDIR\vandrel.exe.running"
   Delete "$INSTDIR\vandrel.exe.failed"
   Delete "$INSTDIR\vandrel.exe.update.lock"
   Delete "$INSTDIR\uninstall.exe"

@@ -6,9 +6,9 @@
 // and checks it, starts it in its update mode and ends; the installer replaces every file that
 // changed (the DLL too), keeps the previous executable as vandrel.exe.old, sets the new
 // version in "Apps & features", begins the trial and starts the new client, which counts its
-// start. A second client finds the installation locked while the first offers the update and
-// leaves it; after two starts of the new client without a sign-in the way back puts the
-// previous executable in place again.
+// start and ends normally when asked to. A second client finds the installation locked while
+// the first offers the update and leaves it; after two starts of the new client in a row that
+// do not end normally the way back puts the previous executable in place again.
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -198,9 +198,11 @@ void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted(
   AskClientsToEnd();
   QTRY_VERIFY_WITH_TIMEOUT(!Runs(executable), 60000);
 
-  // One more start without a sign-in; the next offers the way back, and the previous
-  // executable takes the place of the new one.
+  // Its normal end began the count again: two starts in a row that do not end normally, and
+  // the next offers the way back, and the previous executable takes the new one's place.
+  QCOMPARE(TrialStarts(utf8), 0);
   const QStringList arguments{QStringLiteral("--check-start")};
+  QVERIFY(!OfferWayBackAtStart(utf8, arguments));
   QVERIFY(!OfferWayBackAtStart(utf8, arguments));
   QCOMPARE(TrialStarts(utf8), 2);
   QVERIFY(boxes.boxes().isEmpty());

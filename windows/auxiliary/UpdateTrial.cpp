@@ -23,9 +23,18 @@ void WriteCount(const std::string& executable, int starts) {
 
 std::string TrialPath(const std::string& executable) { return executable + ".trial"; }
 
-void BeginTrial(const std::string& executable) { WriteCount(executable, 0); }
+std::string RunningMarkPath(const std::string& executable) { return executable + ".running"; }
 
-int TrialStarts(const std::string& executable) {
+void BeginTrial(const std::string& executable) {
+  std::error_code ignored;
+  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+  WriteCount(executable, 0);
+}
+
+namespace {
+
+// The count of the file; -1 without a trial.
+int StoredCount(const std::string& executable) {
   std::ifstream file(PathFromUtf8(TrialPath(executable)), std::ios::binary);
   if (!file) return -1;
   const std::string text((std::istreambuf_iterator<char>(file)), {});
@@ -37,20 +46,48 @@ int TrialStarts(const std::string& executable) {
   return starts;
 }
 
-void CountTrialStart(const std::string& executable) {
-  const int starts = TrialStarts(executable);
-  if (starts >= 0) WriteCount(executable, starts + 1);
+bool Marked(const std::string& executable) {
+  std::error_code ignored;
+  return fs::exists(PathFromUtf8(RunningMarkPath(executable)), ignored);
+}
+
+}  // namespace
+
+int TrialStarts(const std::string& executable) {
+  const int stored = StoredCount(executable);
+  return stored < 0 ? -1 : stored + (Marked(executable) ? 1 : 0);
+}
+
+void CountUnfinishedStart(const std::string& executable) {
+  const int stored = StoredCount(executable);
+  if (stored < 0 || !Marked(executable)) return;
+  WriteCount(executable, stored + 1);
+  std::error_code ignored;
+  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+}
+
+void MarkStartRunning(const std::string& executable) {
+  if (StoredCount(executable) < 0) return;
+  std::ofstream(PathFromUtf8(RunningMarkPath(executable)), std::ios::binary | std::ios::trunc);
+}
+
+void EndStartNormally(const std::string& executable) {
+  if (StoredCount(executable) < 0 || !Marked(executable)) return;
+  WriteCount(executable, 0);
+  std::error_code ignored;
+  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
 }
 
 bool WayBackDue(const std::string& executable) {
   std::error_code ignored;
-  return TrialStarts(executable) >= kFailedStartsForWayBack &&
+  return StoredCount(executable) >= kFailedStartsForWayBack &&
          fs::is_regular_file(PathFromUtf8(PreviousExecutablePath(executable)), ignored);
 }
 
 void EndTrial(const std::string& executable) {
   std::error_code ignored;
   fs::remove(PathFromUtf8(TrialPath(executable)), ignored);
+  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
 }
 
 bool EndTrialAfterSignIn(const std::string& executable) {

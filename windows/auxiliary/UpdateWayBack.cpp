@@ -54,7 +54,7 @@ bool OfferWayBack(const std::string& executable, const QStringList& arguments) {
   if (lock.state() == TUpdateLock::HeldByOther) return false;
   LogError(std::string(kLogPrefix) + "the new client started " +
            std::to_string(TrialStarts(executable)) +
-           " times without a sign-in, going back to the previous client is offered");
+           " times in a row without ending normally, going back to the previous client is offered");
   if (Ask(QString::fromUtf8(kWayBackQuestion))) return GoBack(executable, arguments);
   LogError(std::string(kLogPrefix) + "going back was declined, the new client stays");
   BeginTrial(executable);
@@ -65,7 +65,8 @@ bool OfferWayBack(const std::string& executable, const QStringList& arguments) {
 
 bool OfferWayBackAtStart(const std::string& executable, const QStringList& arguments) {
   RemoveFailedExecutable(executable);
+  CountUnfinishedStart(executable);
   if (WayBackDue(executable) && OfferWayBack(executable, arguments)) return true;
-  CountTrialStart(executable);
+  MarkStartRunning(executable);
   return false;
 }

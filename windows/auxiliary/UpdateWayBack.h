@@ -1,9 +1,10 @@
 // The way back to the previous client at a start of the new one, before its window set: when
-// the new client has started kFailedStartsForWayBack times since its update without reaching
-// a sign-in (UpdateTrial.h), the client's message box asks whether the previous client should
-// come back. On consent the previous client takes the executable's place again and is started
+// kFailedStartsForWayBack starts of the new client in a row did not end normally (they
+// crashed or were killed; UpdateTrial.h), the client's message box asks whether the previous
+// client should come back. On consent the previous client takes the executable's place again and is started
 // with this run's arguments, and this run ends; declined, the count starts again with this
-// start. The offer and its outcome each leave a log line. Otherwise this start is counted.
+// start. The offer and its outcome each leave a log line. Otherwise this start leaves its mark
+// until EndStartNormally at the client's normal exit.
 #pragma once
 
 #include <QStringList>

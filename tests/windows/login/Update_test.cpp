@@ -162,6 +162,7 @@ class UpdateTest : public QObject {
   void aSecondClientLeavesTheUpdateToTheFirst();
   void theWayBackLastsUntilTheFirstSignIn_data();
   void theWayBackLastsUntilTheFirstSignIn();
+  void onlyStartsThatDidNotEndNormallyCount();
   void aRealClientCountsItsStartsUntilTheWayBackIsOffered();
   void aReplayedOlderReleaseIsRefused_data();
   void aReplayedOlderReleaseIsRefused();
@@ -786,6 +787,41 @@ void UpdateTest::theWayBackLastsUntilTheFirstSignIn() {
     QCOMPARE(TempHome::ReadBytes(executable_ + ".old"), std::optional<std::string>(previous));
     QCOMPARE(TrialStarts(executable_), 1);
   }
+}
+
+// Starts that end normally are no failures, signed in or not: five starts the user closed (no
+// network, the login window closed) ask nothing; two starts in a row that did not end
+// normally ask at the third; a normal end after a failed start begins the count again.
+void UpdateTest::onlyStartsThatDidNotEndNormallyCount() {
+  TempHome::WriteBytes(executable_ + ".old", kOldProgram);
+  BeginTrial(executable_);
+  BoxAnswers boxes({TFormBase::mrCancel, TFormBase::mrCancel});
+  const QStringList arguments{QStringLiteral("--check-start")};
+  for (int start = 1; start <= 5; ++start) {
+    QVERIFY(!OfferWayBackAtStart(executable_, arguments));
+    QCOMPARE(TrialStarts(executable_), 1);
+    EndStartNormally(executable_);
+    QCOMPARE(TrialStarts(executable_), 0);
+  }
+  QVERIFY(boxes.boxes().isEmpty());
+
+  // A failed start (no normal end), then one that ends normally: the count is 0 again.
+  QVERIFY(!OfferWayBackAtStart(executable_, arguments));
+  QVERIFY(!OfferWayBackAtStart(executable_, arguments));
+  QCOMPARE(TrialStarts(executable_), 2);
+  EndStartNormally(executable_);
+  QCOMPARE(TrialStarts(executable_), 0);
+  QVERIFY(!OfferWayBackAtStart(executable_, arguments));
+  QVERIFY(boxes.boxes().isEmpty());
+
+  // Two failed starts in a row: the third asks.
+  QVERIFY(!OfferWayBackAtStart(executable_, arguments));
+  QCOMPARE(TrialStarts(executable_), 2);
+  QVERIFY(boxes.boxes().isEmpty());
+  QVERIFY(!OfferWayBackAtStart(executable_, arguments));  // declined
+  QCOMPARE(boxes.boxes().size(), 1);
+  QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kWayBackQuestion));
+  QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
 }
 
 // The real client counts its starts before its window set: two that end in a crash (killed)
