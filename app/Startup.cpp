@@ -22,6 +22,7 @@
 #include "settings/SettingsError.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateRestart.h"
+#include "windows/auxiliary/UpdateSignature.h"
 #include "windows/auxiliary/UpdateTrial.h"
 #include "windows/auxiliary/UpdateWayBack.h"
 
@@ -81,6 +82,8 @@ void CloseWhenTheInstallerAsks() {
 }  // namespace
 
 int RunClient(int& argc, char** argv) {
+  // Before anything uses libcrypto: no configuration file is ever read.
+  InitialiseCryptoWithoutConfiguration();
   TApplication application(argc, argv);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();

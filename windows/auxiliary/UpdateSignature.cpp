@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cctype>
@@ -59,8 +60,14 @@ bool Ed25519Verifies(const QByteArray& key, const QByteArray& signature,
 
 }  // namespace
 
+void InitialiseCryptoWithoutConfiguration() {
+  // The first initialisation decides: later implicit ones find libcrypto initialised.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+}
+
 bool VerifyUpdateSignature(std::string_view signedBytes, std::string_view signatureFile,
                            std::string_view publicKeyHex) {
+  InitialiseCryptoWithoutConfiguration();
   const std::optional<QByteArray> key = ReadPublicKey(publicKeyHex);
   const std::optional<QByteArray> signature = ReadSignature(signatureFile);
   return key && signature && Ed25519Verifies(*key, *signature, signedBytes);

@@ -5,6 +5,12 @@
 
 #include <string_view>
 
+// Initialises libcrypto without reading any configuration file: neither the openssl.cnf of
+// its compiled-in folder (on Windows a folder a user may be able to create) nor one named by
+// OPENSSL_CONF. Start-up calls it before anything else uses libcrypto; the signature check
+// calls it too. Repeated calls do nothing.
+void InitialiseCryptoWithoutConfiguration();
+
 // True when `signatureFile` is a well-formed signature of `signedBytes` that verifies with
 // `publicKeyHex` (the raw 32-byte Ed25519 key as 64 hex digits). False for everything else:
 // a missing or malformed signature, a malformed key, a signature by another key or of other
