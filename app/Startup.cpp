@@ -1,8 +1,5 @@
 #include "app/Startup.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -13,6 +10,7 @@
 #include "app/DeploymentOptions.h"
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
+#include "app/QuitRequests.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
 #include "app/ToolkitTranslation.h"
@@ -21,7 +19,6 @@
 #include "settings/OlderSettings.h"
 #include "settings/SettingsError.h"
 #include "uLogger/uLogger.h"
-#include "windows/auxiliary/UpdateRestart.h"
 #include "windows/auxiliary/UpdateSignature.h"
 #include "windows/auxiliary/UpdateTrial.h"
 #include "windows/auxiliary/UpdateWayBack.h"
@@ -70,15 +67,6 @@ void TakeOverSettingsOfAnOlderClient() {
   }
 }
 
-// The installer and the uninstaller ask a running client to end before they replace or remove
-// its files: it ends as for an update's restart, through its normal close path.
-void CloseWhenTheInstallerAsks() {
-  platform::WatchQuitRequests([] {
-    if (QCoreApplication* application = QCoreApplication::instance())
-      QMetaObject::invokeMethod(application, [] { CloseClientForRestart(); }, Qt::QueuedConnection);
-  });
-}
-
 }  // namespace
 
 int RunClient(int& argc, char** argv) {
@@ -101,7 +89,7 @@ int RunClient(int& argc, char** argv) {
     ShowErrorReport(QString::fromUtf8(failure.what()));
     return 1;
   }
-  CloseWhenTheInstallerAsks();
+  CloseWhenTheInstallerAsks(&application);
   // Entering the message loop shows the main window, the login window.
   const int exitCode = application.Run();
   // A start that ends here ended normally, signed in or not: a new client's trial counts it

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,12 +83,14 @@ std::string FlushDnsCommand();
 
 // ---- Requests to end ----
 // The installer and the uninstaller ask the running clients of the user's session to end
-// through the named event "Local\KorvaneVandrelQuit" (Windows). WatchQuitRequests starts a
-// thread that waits for it and runs `onRequest` once, on that thread, when it is set; a
-// request left over from before this start is not one for this client. Linux has no
-// installer: nothing is watched.
+// through the named event "Local\KorvaneVandrelQuit" (Windows), then wait until the client's
+// executable is free. OpenQuitRequestEvent makes (or opens) that event, reset: a request left
+// over from before this start is not one for this client. It returns the event's handle as an
+// integer, to be watched by the caller (manual reset: every client of the session sees a
+// request; the installer resets it); 0 where there is no such request, as on Linux, which has
+// no installer.
 inline constexpr const char* kQuitEventName = "Local\\KorvaneVandrelQuit";
-void WatchQuitRequests(std::function<void()> onRequest);
+std::intptr_t OpenQuitRequestEvent();
 
 // ---- Policies ----
 

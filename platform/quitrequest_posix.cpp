@@ -1,8 +1,8 @@
-// Requests to end on Linux: no installer asks; nothing is watched.
+// Requests to end on Linux: no installer asks.
 #include "platform/platform.h"
 
 namespace platform {
 
-void WatchQuitRequests(std::function<void()>) {}
+std::intptr_t OpenQuitRequestEvent() { return 0; }
 
 }  // namespace platform

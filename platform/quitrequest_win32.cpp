@@ -7,20 +7,14 @@
 #endif
 #include <windows.h>
 
-#include <thread>
-
 namespace platform {
 
-void WatchQuitRequests(std::function<void()> onRequest) {
-  // Manual reset: every client of the session sees the request; the installer resets it.
+std::intptr_t OpenQuitRequestEvent() {
   const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, kQuitEventName);
-  if (event == nullptr) return;
+  if (event == nullptr) return 0;
   // Set before this client started: a request for the clients that ran then.
   if (GetLastError() == ERROR_ALREADY_EXISTS) ResetEvent(event);
-  std::thread([event, onRequest = std::move(onRequest)] {
-    if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) onRequest();
-    CloseHandle(event);
-  }).detach();
+  return reinterpret_cast<std::intptr_t>(event);
 }
 
 }  // namespace platform

@@ -121,8 +121,7 @@ TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
   EXPECT_EQ(ini.ReadInteger("GRID", "fontsize", 11), 14);
   EXPECT_EQ(ini.ReadInteger("GRID", "col8", 0), 68);
 
-  // The folder is the Windows folder on Windows, with files of its own. The writers' lock file
-  // stays; no temporary does.
+  // The writers' lock file stays beside the file; no temporary does.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(home.settingsFile()).parent_path()))
     if (entry.path().filename().string().rfind("config", 0) == 0)
@@ -168,7 +167,7 @@ TEST_F(IniFileTest, ALoneCrEndsALine) {
 
 TEST_F(IniFileTest, TheFileIsPrivateToItsOwner) {
 #if defined(_WIN32)
-  GTEST_SKIP() << "Windows keeps no owner/group/other bits: the Windows folder's access list decides";
+  GTEST_SKIP() << "Windows keeps no owner/group/other bits: the profile folder's access list decides";
 #endif
   WriteSettings("[GRID]\r\nsortby=2\r\n");
   fs::permissions(home.settingsFile(), fs::perms(0644));

@@ -44,8 +44,8 @@ class TempHome {
     SetVariable("XDG_CONFIG_HOME", configHome());
     UnsetVariable("XDG_DESKTOP_DIR");
 #if defined(_WIN32)
-    // config.ini lives in the Windows folder, which no variable moves: a file already there is
-    // set aside for the test and put back afterwards.
+    // config.ini lives in the user's roaming application data, which no variable of the test
+    // moves: a file already there is set aside for the test and put back afterwards.
     savedSettings_ = ReadBytes(settingsFile());
     std::error_code ignored;
     std::filesystem::remove(settingsFile(), ignored);
@@ -66,7 +66,9 @@ class TempHome {
   const std::string& home() const { return home_; }
   std::string configHome() const { return home_ + ".config/"; }
 #if defined(_WIN32)
-  std::string settingsFile() const { return std::string(std::getenv("windir")) + "\\config.ini"; }
+  std::string settingsFile() const {
+    return std::string(std::getenv("APPDATA")) + "\\KorvaneVandrel\\config.ini";
+  }
 #else
   std::string settingsFile() const { return configHome() + "KorvaneVandrel/config.ini"; }
 #endif

@@ -70,8 +70,11 @@ QString InstalledVersion() {
   return QString::fromWCharArray(data);
 }
 
-// Runs the installer silently into `folder`; its exit code.
+// Runs the installer silently into `folder`; its exit code. The prefix is made to report
+// Windows 10 first: the installer refuses older Windows, and a new Wine prefix reports 7.
 int Install(const QString& setup, const fs::path& folder) {
+  const wchar_t version[] = L"win10";
+  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine", L"Version", REG_SZ, version, sizeof version);
   QProcess installer;
   installer.setProgram(setup);
   installer.setNativeArguments(QStringLiteral("/S /D=") + QString::fromStdWString(folder.wstring()));

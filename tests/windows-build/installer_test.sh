@@ -70,7 +70,7 @@ start_client() {  # start_client <folder (Unix)>
   while [ -z "$client" ] && [ $waited -lt 30 ]; do
     sleep 1
     waited=$((waited + 1))
-    client=$(pgrep -u "$user_name" -f 'vandrel\.exe' | head -n1 || true)
+    client=$(pgrep -n -u "$user_name" -f 'Vandrel.vandrel\.exe' || true)
   done
   sleep 5  # the client makes its windows and its quit event
 }

@@ -31,6 +31,8 @@ office_pc() {
   . "$here/../windows-native/wine_as_user.sh"
   new_user_wine_prefix "$wine" "$work"
   as_user "$wine" wineboot --init >/dev/null 2>&1
+  # A new prefix reports Windows 7, which the installer refuses.
+  as_user "$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
   drive=$prefix/drive_c
   profile=$drive/users/$user_name
   older=$drive/windows/config.ini
