@@ -1,5 +1,6 @@
 #include "windows/auxiliary/TFormSorry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -155,6 +156,15 @@ std::optional<platform::LocalTime> TFormSorry::parseStoredDate(const std::string
 // ---- The picture's click -------------------------------------------------------------------
 
 void TFormSorry::Image1Click() { OpenInBrowser(Korvane::PortalUrl("", "")); }
+
+void TFormSorry::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    close();
+    return;
+  }
+  TFormBase::keyPressEvent(event);
+}
 
 bool TFormSorry::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {

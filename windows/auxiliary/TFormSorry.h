@@ -57,6 +57,8 @@ class TFormSorry : public TFormBase {
   // The picture, then the reminders: their message boxes come before the window itself.
   void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc closes the window, as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildContent();

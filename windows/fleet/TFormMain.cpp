@@ -1,5 +1,6 @@
 #include "windows/fleet/TFormMain.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -21,6 +22,8 @@ namespace {
 constexpr int kAdviceDelay = 10'000;
 constexpr int kIdleTick = 3'600'000;
 constexpr int kIdleTicksBeforeReload = 2;
+// How often the advice, due while another window is open, looks again.
+constexpr int kAdviceRetryMs = 1000;
 
 }  // namespace
 
@@ -127,10 +130,27 @@ void TFormMain::setCompanyPanels() {
 
 // ---- Timers and the message hook -----------------------------------------------------------
 
+// Another window the user works in (the vehicle editor, a message box, a picker) is on screen.
+bool TFormMain::otherWorkWindowShows() const {
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isVisible() && window->isWindow() &&
+        window->objectName() != QLatin1String("FormLogin"))
+      return true;
+  return false;
+}
+
 void TFormMain::Timer2Timer() {
   Timer2->stop();
+  // The advice waits until the window the user works in has closed: it stays on top and would
+  // cover it.
+  if (otherWorkWindowShows()) {
+    Timer2->start(kAdviceRetryMs);
+    return;
+  }
   auto* advice = new TFormSorry();
   advice->setAttribute(Qt::WA_DeleteOnClose);
+  // It comes up without taking the keyboard from the window the user types in.
+  advice->setAttribute(Qt::WA_ShowWithoutActivating);
   // The advice window is a window of its own: its place is a screen position, taken from the
   // grid's bottom-right corner on the screen wherever the fleet window stands. The offsets were
   // made for a fleet window at the screen's corner with the grid measured from its panel, so

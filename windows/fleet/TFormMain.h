@@ -215,6 +215,7 @@ class TFormMain : public TFormBase {
   void i_myClick();
   // Timers.
   void Timer2Timer();
+  bool otherWorkWindowShows() const;
   void Timer3Timer();
   // Locating.
   void btn_locateClick();

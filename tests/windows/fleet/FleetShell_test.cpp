@@ -2,6 +2,7 @@
 // panels, display settings and menu options, the tab strip, the idle reload and the advice
 // timer, the message hook, and the exit question. The portal pages are tested in
 // FleetPages_test.cpp.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "FleetTestSupport.h"
@@ -48,6 +50,7 @@ class FleetShellTest : public QObject {
   void regionsAndControlsHaveTheirPlaces();
   void menusCarryTheirItemsAndNames();
   void showFillsTheWorkAreaAndStartsTheTimers();
+  void theAdviceWaitsForOpenWindowsAndLeavesTheKeyboard();
   void companyPanels_data();
   void companyPanels();
   void displaySettingsAreApplied_data();
@@ -524,6 +527,46 @@ void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
   // Reloads do not bring it back.
   QTest::mouseClick(window.btn_refresh, Qt::LeftButton);
   QVERIFY(!window.Timer2->isActive());
+}
+
+// The advice comes up without taking the keyboard from the fleet window, waits while another
+// window the user works in is open, and Esc closes it.
+void FleetShellTest::theAdviceWaitsForOpenWindowsAndLeavesTheKeyboard() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  window.activateWindow();
+  window.grid->setFocus();
+  QTRY_VERIFY(window.grid->hasFocus());
+  const auto adviceWindow = [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* sorry = qobject_cast<TFormSorry*>(widget); sorry && sorry->isVisible()) return sorry;
+    return static_cast<TFormSorry*>(nullptr);
+  };
+  // A window the user works in (here a frame like the editor's) is open: the advice waits.
+  auto other = std::make_unique<QWidget>();
+  other->setWindowTitle(QStringLiteral("车辆信息"));
+  other->show();
+  QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+  window.Timer2Timer();
+  QVERIFY(adviceWindow() == nullptr);
+  QVERIFY(window.Timer2->isActive());
+  other->close();
+  window.activateWindow();
+  window.grid->setFocus();
+  QTRY_VERIFY_WITH_TIMEOUT(adviceWindow() != nullptr, 5000);
+  TFormSorry* advice = adviceWindow();
+  QVERIFY(!window.Timer2->isActive());
+  // The keyboard stays where the user typed.
+  QTest::qWait(200);
+  // The offscreen platform activates every window it shows; a desktop's window manager
+  // honours a window shown without activating (run under Xvfb with openbox to see it).
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    QVERIFY(window.grid->hasFocus());
+    QVERIFY(QApplication::activeWindow() != advice);
+  }
+  // Esc closes it.
+  QTest::keyClick(advice, Qt::Key_Escape);
+  QTRY_VERIFY(!advice->isVisible());
 }
 
 void FleetShellTest::popupMenuOpensUnderTheCurrentRowByKey_data() {
