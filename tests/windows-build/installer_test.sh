@@ -24,6 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../windows-native/wine_as_user.sh
 . "$here/../windows-native/wine_as_user.sh"
 new_user_wine_prefix "$wine" "$work"
+start_display
 as_user "$wine" wineboot --init >/dev/null 2>&1
 as_user "$wineserver" -w
 
@@ -61,10 +62,10 @@ uninstall_in_place() {  # uninstall_in_place <folder (Unix)> <folder (Windows)> 
   status=0
   as_user "$wine" "$folder/uninstall.exe" "$@" "_?=$windows_folder" || status=$?
 }
-# Starts the installed client on the offscreen platform, in the background, and waits until
+# Starts the installed client on the test's display, in the background, and waits until
 # its process holds the executable; $client is the Wine process of vandrel.exe.
 start_client() {  # start_client <folder (Unix)>
-  as_user env QT_QPA_PLATFORM=offscreen "$wine" "$1/vandrel.exe" >/dev/null 2>&1 &
+  as_user "$wine" "$1/vandrel.exe" >/dev/null 2>&1 &
   client=
   local waited=0
   while [ -z "$client" ] && [ $waited -lt 30 ]; do

@@ -30,6 +30,7 @@ office_pc() {
   # shellcheck source=../windows-native/wine_as_user.sh
   . "$here/../windows-native/wine_as_user.sh"
   new_user_wine_prefix "$wine" "$work"
+  start_display
   as_user "$wine" wineboot --init >/dev/null 2>&1
   # A new prefix reports Windows 7, which the installer refuses.
   as_user "$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
@@ -51,7 +52,7 @@ office_pc() {
   check "installed per user without rights" test -f "$program"
   # The advice window comes ten seconds after the fleet window; the update check ten seconds
   # after the login window, against a port where nothing listens.
-  as_user env QT_QPA_PLATFORM=offscreen "$wine" "$program" --api-url "$service" --portal-url "$service" \
+  as_user "$wine" "$program" --api-url "$service" --portal-url "$service" \
     --update-url http://127.0.0.1:9 >/dev/null 2>&1 &
   local waited=0
   while ! contains "$settings" "membershipnotify=" && [ $waited -lt 90 ]; do sleep 1; waited=$((waited + 1)); done
@@ -67,10 +68,11 @@ check "the password is kept protected" contains "$settings" "password=dpapi:"
 check "the password is not in the file as typed" lacks "$settings" "demo1234"
 check "the older file is as it was" contains "$older" "password=demo1234"
 check "the day's log is under the local application data" \
-  bash -c "ls '$logs'/*.log >/dev/null 2>&1 && grep -q -a 'update' '$logs'/*.log"
+  bash -c "ls '$logs'/*.log >/dev/null 2>&1 && grep -q -a 'information file' '$logs'/*.log"
 check "no log in C:\\" bash -c "! ls '$drive'/*.log >/dev/null 2>&1"
 check "no settings lock in C:\\windows" test ! -e "$drive/windows/config.ini.lock"
 as_user "$wineserver" -k >/dev/null 2>&1 || true
+kill "$display_pid" 2>/dev/null || true
 chmod -R u+w "$prefix"; rm -rf "$prefix"; trap - EXIT
 
 echo "# a VirtualStore copy beside it"
