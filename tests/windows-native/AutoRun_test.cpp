@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "settings/AutoRun.h"
 #include "settings/WideText_win32.h"
 
@@ -75,6 +76,24 @@ TEST_F(AutoRunOnWindows, RemovingAMissingValueChangesNothing) {
   EXPECT_NO_THROW(SetAutoRun("", true));
   EXPECT_EQ(RunValue(L"VandrelClient"), std::nullopt);
   EXPECT_EQ(RunValue(kNeighbour), "C:\\other.exe");
+}
+
+}  // namespace
+
+namespace {
+
+// The managed PC's policy that turns the client's own updates off: a DWORD other than 0 under
+// the machine's Software\Policies\KorvaneVandrel.
+TEST(UpdatePolicyOnWindows, DisableUpdateTurnsTheCheckOff) {
+  constexpr const wchar_t* kPolicyKey = L"Software\\Policies\\KorvaneVandrel";
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPolicyKey);
+  EXPECT_FALSE(platform::UpdatesTurnedOffByPolicy());
+  for (const DWORD value : {DWORD{1}, DWORD{0}, DWORD{2}}) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kPolicyKey, L"DisableUpdate", REG_DWORD, &value, sizeof value);
+    EXPECT_EQ(platform::UpdatesTurnedOffByPolicy(), value != 0) << value;
+  }
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPolicyKey);
+  EXPECT_FALSE(platform::UpdatesTurnedOffByPolicy());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ new_user_wine_prefix() {
 
 as_user() {
   local environment=(HOME="$user_home" WINEPREFIX="$prefix" WINEDEBUG=-all
-                     WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
+                     WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" DISPLAY="${DISPLAY:-}")
   if [ "$(id -u)" -eq 0 ]; then
     runuser -u "$user_name" -- env "${environment[@]}" "$@"
   else
@@ -37,3 +37,21 @@ as_user() {
 }
 
 read_only() { chmod a-w "$@"; }
+
+# A display for the client's windows: without one Wine has no window driver, and the client's
+# event loop, which a hidden window of the toolkit wakes, does not run its timers and requests.
+# Starts Xvfb on a free display number (open to the prefix's user) and exports DISPLAY; the X
+# server ends when the script exits.
+start_display() {
+  local number
+  for number in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 1366x768x24 -ac -nolisten tcp >/dev/null 2>&1 &
+    display_pid=$!
+    local waited=0
+    while [ ! -e "/tmp/.X11-unix/X$number" ] && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+    export DISPLAY=":$number"
+    trap 'as_user "$wineserver" -k >/dev/null 2>&1 || true; kill "$display_pid" 2>/dev/null; chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
+    return
+  done
+}

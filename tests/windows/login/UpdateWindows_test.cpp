@@ -307,7 +307,7 @@ void UpdateWindowsTest::theFirstSignInEndsTheWayBack() {
   TempHome::WriteBytes(executable_, program);
   TempHome::WriteBytes(executable_ + ".old", kOldProgram);
   BeginTrial(executable_);
-  CountTrialStart(executable_);
+  MarkStartRunning(executable_);  // this start runs
 
   TFormLogin login;
   FormLogin = &login;
