@@ -188,6 +188,7 @@ class FleetSearchTest : public QObject {
   void hintForEveryFieldAndChoice();
   void searchKeepsTheMatchingRows_data();
   void searchKeepsTheMatchingRows();
+  void theKeyboardSelectsARowAfterASearch();
   void changingFieldOrChoiceKeepsTheRows();
   void rowsKeepTheirCurrentOrder();
   void enterReleasedRunsTheSearch();
@@ -394,6 +395,35 @@ void FleetSearchTest::searchKeepsTheMatchingRows() {
   QCOMPARE(Plates(window), InOrder(order, kept));
   QCOMPARE(window.isFiltered(), !words.trimmed().isEmpty());
   QVERIFY(searchFleet().fixture.watcher.shown().empty());
+}
+
+// After a search (any change of the rows) the keyboard still moves a current row that is
+// selected, and the pop-up menu's commands act on it.
+void FleetSearchTest::theKeyboardSelectsARowAfterASearch() {
+  TFormMain& window = *searchFleet().window;
+  window.grid->cells()->removeFilter();
+  const QString plate = Plates(window).front();
+  Search(window, kPlate, true, plate);
+  QCOMPARE(Plates(window), QStringList{plate});
+  window.grid->setFocus();
+  for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageUp}) {
+    window.grid->clearSelection();
+    QTest::keyClick(window.grid, key);
+    QCOMPARE(window.grid->selectedRow(), 1);
+    QVERIFY(window.grid->currentIndex().isValid());
+  }
+  // The menu key right after a search selects the current row for the menu's commands.
+  Search(window, kPlate, true, plate);
+  window.grid->clearSelection();
+  window.grid->setFocus();
+  bool menuAsked = false;
+  const QMetaObject::Connection asked =
+      QObject::connect(window.grid, &QWidget::customContextMenuRequested, [&] { menuAsked = true; });
+  QTest::keyClick(window.grid, Qt::Key_Menu);
+  QObject::disconnect(asked);
+  QVERIFY(menuAsked);
+  QCOMPARE(window.grid->selectedRow(), 1);
+  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
 }
 
 void FleetSearchTest::changingFieldOrChoiceKeepsTheRows() {

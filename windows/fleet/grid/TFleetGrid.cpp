@@ -183,15 +183,44 @@ void TFleetGrid::keyPressEvent(QKeyEvent* event) {
   const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
   if (!menuKey && !shiftF10) {
     QTableView::keyPressEvent(event);
+    selectCurrentRowAfterNavigation(event);
     return;
   }
   event->accept();
+  selectCurrentRow();
   requestMenuAtCurrentRow();
+}
+
+// The view moves the selection only when a key moves the current row. After a search or any
+// other change of the rows the current row may be the only one, or left unselected: a
+// navigation key, or the menu key, then selects it, so that the pop-up menu's commands have a
+// row to act on.
+void TFleetGrid::selectCurrentRowAfterNavigation(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      break;
+    default:
+      return;
+  }
+  selectCurrentRow();
+}
+
+void TFleetGrid::selectCurrentRow() {
+  QModelIndex current = currentIndex();
+  if (!current.isValid() && dataRows() > 0) current = cells_->index(0, 0);
+  if (!current.isValid() || selectionModel()->isRowSelected(current.row(), QModelIndex())) return;
+  selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool TFleetGrid::viewportEvent(QEvent* event) {
   if (IsKeyboardMenuRequest(event)) {
     event->accept();
+    selectCurrentRow();
     requestMenuAtCurrentRow();
     return true;
   }
@@ -222,6 +251,7 @@ bool TFleetGrid::event(QEvent* event) {
   // The window system sends its keyboard request to the grid, the mouse's to the viewport.
   if (IsKeyboardMenuRequest(event)) {
     event->accept();
+    selectCurrentRow();
     requestMenuAtCurrentRow();
     return true;
   }

@@ -71,6 +71,9 @@ class TFleetGrid : public QTableView {
   // The Menu key and Shift+F10 open the pop-up menu under the current row, as does the
   // window system's own context-menu request from the keyboard (it names the mouse's place).
   void keyPressEvent(QKeyEvent* event) override;
+  void selectCurrentRowAfterNavigation(const QKeyEvent* event);
+  // The current row (the first when there is none) is selected.
+  void selectCurrentRow();
   bool viewportEvent(QEvent* event) override;
   // After rows were only appended below the last row in view (the download hands its rows
   // over in slices while the first page is in view), the layout updates the scroll bar and
