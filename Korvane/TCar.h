@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/Prefetch.h"
+
 namespace Korvane {
 
 class TCar;
@@ -57,10 +59,10 @@ class CarTexts {
   // Asks the processor to start loading the buffer (its first 256 bytes: most records').
   void prefetch() const {
     if (block_ != nullptr) {
-      __builtin_prefetch(block_);
-      __builtin_prefetch(block_ + 64);
-      __builtin_prefetch(block_ + 128);
-      __builtin_prefetch(block_ + 192);
+      platform::PrefetchForRead(block_);
+      platform::PrefetchForRead(block_ + 64);
+      platform::PrefetchForRead(block_ + 128);
+      platform::PrefetchForRead(block_ + 192);
     }
   }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <numeric>
 
+#include "platform/Prefetch.h"
+
 namespace fleet {
 namespace {
 
@@ -545,7 +547,7 @@ TTextSignature TFleetGridModel::searchSignature(int store) const {
 
 void TFleetGridModel::prefetchSearchRow(int store) const {
   const Row& row = store_[store];
-  __builtin_prefetch(row.car.get());
+  platform::PrefetchForRead(row.car.get());
   row.search.prefetch();
 }
 

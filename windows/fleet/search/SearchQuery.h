@@ -19,6 +19,7 @@
 
 #include "windows/fleet/grid/VehicleCells.h"
 #include "windows/fleet/search/TextSignature.h"
+#include "platform/Prefetch.h"
 
 namespace fleet {
 
@@ -91,8 +92,8 @@ class TRowSearchText {
   // Asks the processor to start loading the texts.
   void prefetch() const {
     if (block_ != nullptr) {
-      __builtin_prefetch(block_);
-      __builtin_prefetch(block_ + 64);
+      platform::PrefetchForRead(block_);
+      platform::PrefetchForRead(block_ + 64);
     }
   }
 
