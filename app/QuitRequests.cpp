@@ -1,12 +1,13 @@
 #include "app/QuitRequests.h"
 
 #include <QObject>
+
 #if defined(Q_OS_WIN)
 #include <QWinEventNotifier>
-#endif
 
 #include "platform/platform.h"
 #include "windows/auxiliary/UpdateRestart.h"
+#endif
 
 void CloseWhenTheInstallerAsks(QObject* owner) {
 #if defined(Q_OS_WIN)
@@ -22,6 +23,5 @@ void CloseWhenTheInstallerAsks(QObject* owner) {
   });
 #else
   (void)owner;
-  (void)platform::OpenQuitRequestEvent();
 #endif
 }

@@ -14,7 +14,9 @@ namespace {
 // Marks a password kept protected (platform::ProtectSecret's hex digits follow).
 constexpr std::string_view kProtectedMark = "dpapi:";
 
-bool IsProtected(std::string_view stored) { return stored.substr(0, kProtectedMark.size()) == kProtectedMark; }
+bool IsProtected(std::string_view stored) {
+  return stored.substr(0, kProtectedMark.size()) == kProtectedMark;
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ TConfig loadConfig() {
   // file that cannot be written keeps it as it was; the next sign-in writes it again.
   if (NeedsProtection(stored)) {
     try {
-      TIniFile(SettingsFilePath()).WriteString(kSectionKorvane, "password", StoredPassword(config.password));
+      TIniFile(ini.FileName()).WriteString(kSectionKorvane, "password",
+                                           StoredPassword(config.password));
     } catch (const ESettingsWrite&) {
     }
   }

@@ -25,12 +25,6 @@ std::string TrialPath(const std::string& executable) { return executable + ".tri
 
 std::string RunningMarkPath(const std::string& executable) { return executable + ".running"; }
 
-void BeginTrial(const std::string& executable) {
-  std::error_code ignored;
-  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
-  WriteCount(executable, 0);
-}
-
 namespace {
 
 // The count of the file; -1 without a trial.
@@ -51,7 +45,17 @@ bool Marked(const std::string& executable) {
   return fs::exists(PathFromUtf8(RunningMarkPath(executable)), ignored);
 }
 
+void RemoveMark(const std::string& executable) {
+  std::error_code ignored;
+  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+}
+
 }  // namespace
+
+void BeginTrial(const std::string& executable) {
+  RemoveMark(executable);
+  WriteCount(executable, 0);
+}
 
 int TrialStarts(const std::string& executable) {
   const int stored = StoredCount(executable);
@@ -62,8 +66,7 @@ void CountUnfinishedStart(const std::string& executable) {
   const int stored = StoredCount(executable);
   if (stored < 0 || !Marked(executable)) return;
   WriteCount(executable, stored + 1);
-  std::error_code ignored;
-  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+  RemoveMark(executable);
 }
 
 void MarkStartRunning(const std::string& executable) {
@@ -74,8 +77,7 @@ void MarkStartRunning(const std::string& executable) {
 void EndStartNormally(const std::string& executable) {
   if (StoredCount(executable) < 0 || !Marked(executable)) return;
   WriteCount(executable, 0);
-  std::error_code ignored;
-  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+  RemoveMark(executable);
 }
 
 bool WayBackDue(const std::string& executable) {
@@ -87,7 +89,7 @@ bool WayBackDue(const std::string& executable) {
 void EndTrial(const std::string& executable) {
   std::error_code ignored;
   fs::remove(PathFromUtf8(TrialPath(executable)), ignored);
-  fs::remove(PathFromUtf8(RunningMarkPath(executable)), ignored);
+  RemoveMark(executable);
 }
 
 bool EndTrialAfterSignIn(const std::string& executable) {

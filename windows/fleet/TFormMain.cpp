@@ -133,8 +133,7 @@ void TFormMain::setCompanyPanels() {
 // Another window the user works in (the vehicle editor, a message box, a picker) is on screen.
 bool TFormMain::otherWorkWindowShows() const {
   for (const QWidget* window : QApplication::topLevelWidgets())
-    if (window != this && window->isVisible() && window->isWindow() &&
-        window->objectName() != QLatin1String("FormLogin"))
+    if (window != this && window->isVisible() && window->objectName() != QLatin1String("FormLogin"))
       return true;
   return false;
 }
