@@ -1,12 +1,15 @@
-// Deployment settings: where the service, its web portal and the update server are.
-// Compiled-in defaults point at the local development service; start-up may override them.
+// Deployment settings: where the service, its web portal and the update server are, and the
+// key releases are signed with. The compiled-in values come from the deployment file the build
+// was configured with (DeploymentValues.h, generated; the development build points at the
+// local development service); start-up may override the addresses.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "Korvane/DeploymentValues.h"
 
 namespace Korvane {
-
-inline constexpr const char* kDefaultServiceUrl = "http://127.0.0.1:8610";
 
 // The operator of the service and its customer-service numbers, as the windows name them.
 inline constexpr const char* kOperatorName = "科瓦内车联网络科技有限公司";
@@ -20,13 +23,16 @@ inline constexpr const char* kChinaMobileAuthNumber = "106575266100";
 inline constexpr const char* kChinaUnicomAuthNumber1 = "106550266101";
 inline constexpr const char* kChinaUnicomAuthNumber2 = "106550266102";
 
-// The Ed25519 public key that every release on the update server must be signed with, as 64
-// hex digits (the raw 32-byte key). This is the development key: its private half,
-// devservice/development-update-key.pem, signs the releases that tests and demos publish.
-// A real deployment builds the client with the public key of its own signing key instead
-// (scripts/sign-update keygen prints it) and keeps that private key off the update server.
-inline constexpr const char* kUpdatePublicKey =
+// The development update key (64 hex digits). Its private half,
+// devservice/development-update-key.pem, is in the repository and signs the releases that
+// tests and demos publish: a release it signed is trusted from a loopback update address only,
+// whatever key the client was built with.
+inline constexpr const char* kDevelopmentUpdatePublicKey =
     "0156ea71b53b376199a63c2177338997160193def1fa73291fb49c05993b773b";
+
+// True when `url` ("scheme://[user@]host[:port]/...") names this machine: localhost (and
+// names under .localhost), 127.0.0.0/8, ::1, or 0.0.0.0.
+bool IsLoopbackUrl(std::string_view url);
 
 // Scheme and host, no trailing slash. Thread-safe.
 std::string ApiBaseUrl();

@@ -1,6 +1,10 @@
 #include "DevServiceProcess.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +33,8 @@ std::string ReadFirstLine(int fd) {
 DevServiceProcess::DevServiceProcess(const std::vector<std::string>& extra) {
   std::vector<std::string> args = {VANDREL_DEVSERVICE_PATH, "--port", "0", "--db", ":memory:", "--seed", "demo"};
   args.insert(args.end(), extra.begin(), extra.end());
+  for (std::size_t i = 0; i + 1 < extra.size(); ++i)
+    if (extra[i] == "--host") host_ = extra[i + 1];
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -81,6 +87,21 @@ nlohmann::json DevServiceProcess::dev(const std::string& endpoint, const std::st
   nlohmann::json answer = nlohmann::json::parse(body);
   if (!answer.value("success", false)) throw std::runtime_error("/dev/" + endpoint + " refused: " + body);
   return answer["result"];
+}
+
+std::optional<std::string> NonLoopbackAddress() {
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return std::nullopt;
+  std::optional<std::string> found;
+  for (const ifaddrs* entry = interfaces; entry != nullptr && !found; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr) found = text;
+  }
+  freeifaddrs(interfaces);
+  return found;
 }
 
 }  // namespace testsupport

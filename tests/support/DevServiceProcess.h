@@ -2,6 +2,7 @@
 // talks to its unsigned /dev/ endpoints.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -13,14 +14,15 @@ namespace testsupport {
 
 class DevServiceProcess {
  public:
-  // `extra` is appended to "--port 0 --db :memory: --seed demo".
+  // `extra` is appended to "--port 0 --db :memory: --seed demo"; "--host ADDR" in it moves
+  // the service (and baseUrl) off 127.0.0.1.
   explicit DevServiceProcess(const std::vector<std::string>& extra = {});
   ~DevServiceProcess();
   DevServiceProcess(const DevServiceProcess&) = delete;
   DevServiceProcess& operator=(const DevServiceProcess&) = delete;
 
   int port() const { return port_; }
-  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string baseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
   // GET of a /dev/ endpoint with a query such as "plate_number=..."; the `result` object.
   nlohmann::json dev(const std::string& endpoint, const std::string& query = "") const;
@@ -35,7 +37,12 @@ class DevServiceProcess {
 
   pid_t pid_ = -1;
   int port_ = 0;
+  std::string host_ = "127.0.0.1";
   std::thread drain_;
 };
+
+// An IPv4 address of this machine that is not loopback (for a service reached from outside
+// 127.0.0.0/8); nullopt when the machine has none.
+std::optional<std::string> NonLoopbackAddress();
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
 #include "windows/auxiliary/UpdateCheck.h"
 
 #include <exception>
+#include <string_view>
 
+#include "Korvane/Deployment.h"
 #include "Korvane/Failures.h"
 #include "Korvane/HttpClient.h"
 #include "app/Version.h"
@@ -54,6 +56,11 @@ TPublishedInfo Judge(const TUpdateInfo& info, const std::string& accepted) {
 
 }  // namespace
 
+bool DevelopmentKeyTrustedFrom(const std::string& baseUrl) {
+  return std::string_view(Korvane::kUpdatePublicKey) != Korvane::kDevelopmentUpdatePublicKey ||
+         Korvane::IsLoopbackUrl(baseUrl);
+}
+
 TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
                                  const std::string& acceptedPublication) {
   std::string text;
@@ -72,6 +79,11 @@ TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
   }
   if (!VerifyUpdateSignature(text, signature))
     return Failed(TPublishedInfo::Refused, "the information file's signature does not verify");
+  if (!DevelopmentKeyTrustedFrom(baseUrl)) {
+    return Failed(TPublishedInfo::Refused,
+                  "the information file is signed with the development key, which is trusted "
+                  "from a loopback update address only, not from " + baseUrl);
+  }
   const std::optional<TUpdateInfo> info = ParseUpdateInfo(text);
   if (!info) return Failed(TPublishedInfo::Refused, "the signed information file is malformed");
   return Judge(*info, acceptedPublication);

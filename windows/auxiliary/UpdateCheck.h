@@ -9,6 +9,8 @@
 // of publication (published by earlier tools) is accepted only while no file with one has
 // been accepted: every release since carries one, so once one was seen, a file without is
 // older than it.
+//
+// A client built with the development key trusts it from a loopback update address only.
 #pragma once
 
 #include <optional>
@@ -28,6 +30,11 @@ struct TPublishedInfo {
   // For Unreachable and Refused: what went wrong, for the log.
   std::string problem;
 };
+
+// False when this client trusts the development key (its private half is public) and
+// `baseUrl` is not a loopback address: a release signed with that key is only ever published
+// on this machine, for tests and demonstrations.
+bool DevelopmentKeyTrustedFrom(const std::string& baseUrl);
 
 // Fetches "/client/update/vandrel.inf" and its signature from the update server at `baseUrl`
 // and judges them against this client's version and file name and `acceptedPublication`, the

@@ -152,6 +152,9 @@ class UpdateTest : public QObject {
   void signaturesVerifyOnlyTheirFileWithTheirKey_data();
   void signaturesVerifyOnlyTheirFileWithTheirKey();
   void theClientIsBuiltWithTheDevelopmentKey();
+  void theDevelopmentKeyIsTrustedFromLoopbackOnly_data();
+  void theDevelopmentKeyIsTrustedFromLoopbackOnly();
+  void aDevelopmentReleaseOnAnotherAddressIsRefused();
   void theTimeOfPublicationIsRead_data();
   void theTimeOfPublicationIsRead();
   void theSigningScriptPublishesAVerifiableRelease();
@@ -493,6 +496,62 @@ void UpdateTest::signaturesVerifyOnlyTheirFileWithTheirKey() {
 void UpdateTest::theClientIsBuiltWithTheDevelopmentKey() {
   QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())),
            QString::fromLatin1(Korvane::kUpdatePublicKey));
+  QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())),
+           QString::fromLatin1(Korvane::kDevelopmentUpdatePublicKey));
+}
+
+void UpdateTest::theDevelopmentKeyIsTrustedFromLoopbackOnly_data() {
+  QTest::addColumn<QString>("url");
+  QTest::addColumn<bool>("trusted");
+  QTest::newRow("127.0.0.1") << "http://127.0.0.1:8610" << true;
+  QTest::newRow("another 127 address") << "https://127.8.9.10/" << true;
+  QTest::newRow("localhost") << "http://LocalHost:8610" << true;
+  QTest::newRow("a name under localhost") << "http://update.localhost" << true;
+  QTest::newRow("::1") << "http://[::1]:8610" << true;
+  QTest::newRow("::1 written out") << "http://[0:0:0:0:0:0:0:1]:8610" << true;
+  QTest::newRow("a user before a loopback host") << "http://u:p@127.0.0.1/" << true;
+  QTest::newRow("a company's server") << "https://update.example.com" << false;
+  QTest::newRow("a private address") << "http://192.168.1.20:8610" << false;
+  QTest::newRow("127 as a name's first label") << "http://127.example.com" << false;
+  QTest::newRow("loopback as a user name") << "http://127.0.0.1@evil.example/" << false;
+  QTest::newRow("localhost as a name's first label") << "http://localhost.example.com" << false;
+  QTest::newRow("an address past 255") << "http://127.0.0.256" << false;
+  QTest::newRow("another IPv6 address") << "http://[::2]:8610" << false;
+}
+
+void UpdateTest::theDevelopmentKeyIsTrustedFromLoopbackOnly() {
+  QFETCH(QString, url);
+  QFETCH(bool, trusted);
+  QCOMPARE(Korvane::IsLoopbackUrl(url.toStdString()), trusted);
+  // This client is built with the development key, so the address alone decides.
+  QCOMPARE(DevelopmentKeyTrustedFrom(url.toStdString()), trusted);
+}
+
+// The same signed release that a loopback update server gets offered is refused from an
+// address of this machine that is not loopback.
+void UpdateTest::aDevelopmentReleaseOnAnotherAddressIsRefused() {
+  const std::optional<std::string> address = testsupport::NonLoopbackAddress();
+  if (!address) QSKIP("this machine has no IPv4 address other than loopback");
+  const testsupport::DevServiceProcess elsewhere({"--update-dir", updateDir_, "--host", *address});
+  const std::string program = NewProgram(marker_);
+  publish(Published("5.2.2.0", program), program);
+  const testsupport::ScopedLogFolder log;
+  Korvane::SetUpdateBaseUrl(elsewhere.baseUrl());
+  auto upgrader = newUpgrader();
+  QSignalSpy offered(upgrader.get(), &TAutoUpgrader::offerShown);
+  BoxAnswers boxes;
+  QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coRefused));
+  QCOMPARE(offered.size(), 0);
+  QCOMPARE(boxes.boxes().size(), 0);
+  const std::vector<std::string> lines = log.errorTexts();
+  QCOMPARE(lines.size(), std::size_t(1));
+  QVERIFY2(lines[0].find("development key") != std::string::npos, lines[0].c_str());
+  verifyInstalledUnchanged();
+  // From loopback the same files are offered.
+  Korvane::SetUpdateBaseUrl(service_->baseUrl());
+  auto again = newUpgrader();
+  OfferAnswers decline(*again, {TFormBase::mrCancel});
+  QCOMPARE(runCheck(*again), int(TAutoUpgrader::coOffered));
 }
 
 void UpdateTest::theTimeOfPublicationIsRead_data() {
