@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include "Korvane/Failures.h"
+#include "platform/platform.h"
 
 namespace Korvane::Http {
 namespace {
@@ -215,6 +216,18 @@ void ThrowCallbackFailure(const Exchange& exchange) {
   throw ETransportError(message);
 }
 
+// The proxy the system's settings choose; a proxy that asks who the user is gets the user's
+// Windows sign-in (Negotiate or NTLM through SSPI, the ":" standing for the current user).
+// Where the system leaves the choice to libcurl, it reads the proxy variables itself.
+void SetProxyOptions(CURL* curl, const std::string& url) {
+  const std::optional<std::string> proxy = platform::SystemProxyFor(url);
+  if (!proxy) return;
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy->c_str());  // "": a direct connection
+  if (proxy->empty()) return;
+  curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_NEGOTIATE | CURLAUTH_NTLM));
+  curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, ":");
+}
+
 void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, char* errorText) {
   exchange.curl = curl;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -231,6 +244,12 @@ void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, ch
   const long readSeconds = static_cast<long>(std::max<long long>(1, (readTimeoutMs.load() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
+  SetProxyOptions(curl, url);
+  // Schannel refuses a certificate whose revocation it cannot check, as behind a proxy that
+  // blocks the revocation servers; a certificate found revoked, or one Windows does not trust,
+  // is still refused. Other TLS libraries do not check revocation and ignore this.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+  curl_easy_setopt(curl, CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
 }
 
 // An answer read whole: at most `maxBytes`, and all of it within the deadline.

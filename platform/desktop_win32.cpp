@@ -12,28 +12,11 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "platform/WideText_win32.h"
+
 namespace platform {
 
 namespace {
-
-std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                      size);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(size - 1));
-  return utf8;
-}
 
 std::string WithTrailingSeparator(std::string path) {
   if (path.empty() || path.back() != '\\') path += '\\';
@@ -44,14 +27,14 @@ std::string WithTrailingSeparator(std::string path) {
 std::string ShellFolder(int folder, bool create = false) {
   wchar_t path[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, path, folder, create ? TRUE : FALSE)) return {};
-  return WithTrailingSeparator(Narrow(path));
+  return WithTrailingSeparator(Utf8FromWide(path));
 }
 
 std::string WindowsDirectory() {
   wchar_t path[MAX_PATH] = {};
   const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return "C:\\Windows\\";
-  return WithTrailingSeparator(Narrow(path));
+  return WithTrailingSeparator(Utf8FromWide(path));
 }
 
 // The user's local (not roaming) application-data folder.
@@ -82,7 +65,7 @@ std::vector<std::string> OlderSettingsFiles() {
 std::string DesktopDirectory() { return ShellFolder(CSIDL_DESKTOP); }
 
 bool OpenUrl(const std::string& url) {
-  const std::wstring wide = Widen(url);
+  const std::wstring wide = WideFromUtf8(url);
   const HINSTANCE rc =
       ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;

@@ -92,6 +92,16 @@ std::string FlushDnsCommand();
 inline constexpr const char* kQuitEventName = "Local\\KorvaneVandrelQuit";
 std::intptr_t OpenQuitRequestEvent();
 
+// ---- Network ----
+
+// The proxy the user's system settings choose for `url`. On Windows: the Internet Options of
+// the user (an auto-configuration script, automatic detection (WPAD), the proxy server and its
+// bypass list), else WinHTTP's own setting; "" for a direct connection, or the proxy as
+// "http://host:port". nullopt where the choice is left to libcurl: on Linux (which reads
+// http_proxy, https_proxy, all_proxy and no_proxy), and on Windows when one of those variables
+// is set. Blocking (a script may be fetched); answers are kept for a minute.
+std::optional<std::string> SystemProxyFor(const std::string& url);
+
 // ---- Policies ----
 
 // True where the administrators turned the client's own updates off: on Windows the policy

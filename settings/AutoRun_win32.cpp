@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "settings/SettingsError.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace {
 

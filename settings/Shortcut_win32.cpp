@@ -4,7 +4,7 @@
 #include "settings/Shortcut.h"
 
 #include "platform/platform.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace systemfile {
 

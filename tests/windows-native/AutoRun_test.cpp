@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "settings/AutoRun.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace {
 

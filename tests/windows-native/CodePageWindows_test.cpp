@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace {
 

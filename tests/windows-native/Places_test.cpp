@@ -15,7 +15,7 @@
 #include "settings/IniFile.h"
 #include "settings/OlderSettings.h"
 #include "settings/SettingsFile.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 #include "uLogger/uLogger.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 #include "WindowsFiles.h"
 #include "platform/platform.h"

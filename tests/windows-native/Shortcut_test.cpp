@@ -11,7 +11,7 @@
 #include "WindowsFiles.h"
 #include "platform/platform.h"
 #include "settings/Shortcut.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace {
 

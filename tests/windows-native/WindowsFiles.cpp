@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 #include "settings/Utf8Path.h"
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 
 namespace wintest {
 

@@ -1,7 +1,7 @@
 #include "windows/auxiliary/UpdateLock.h"
 
 #if defined(_WIN32)
-#include "settings/WideText_win32.h"
+#include "platform/WideText_win32.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>

@@ -16,7 +16,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -946,7 +948,12 @@ void UpdateTest::aRememberedFutureTimeHoldsNothingBack() {
   auto upgrader = newUpgrader();
   OfferAnswers offers(*upgrader, {TFormBase::mrCancel});
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coRefused));
-  newer.published = LatestBelievablePublication();
+  // A minute past the clock plus a day: the limit moves on with the clock while the check runs.
+  const std::time_t justPastTheLimit = std::chrono::system_clock::to_time_t(
+      std::chrono::system_clock::now() + std::chrono::hours(24) + std::chrono::minutes(1));
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&justPastTheLimit));
+  newer.published = text;
   publish(newer, program);
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
 }

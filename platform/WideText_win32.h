@@ -1,7 +1,8 @@
-// UTF-8 to and from the UTF-16 of the Windows interfaces.
+// UTF-8 to and from the UTF-16 of the Windows interfaces, for every Windows-only file.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,7 +19,7 @@ inline std::wstring WideFromUtf8(const std::string& utf8) {
   return wide;
 }
 
-inline std::string Utf8FromWide(const std::wstring& wide) {
+inline std::string Utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
