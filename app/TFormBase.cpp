@@ -1,6 +1,7 @@
 #include "app/TFormBase.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,6 +58,13 @@ bool IsMouseEvent(const QEvent* event) {
 QPoint CentredIn(const QRect& area, const QSize& size) {
   return {area.x() + (area.width() - size.width()) / 2,
           area.y() + (area.height() - size.height()) / 2};
+}
+
+// The work area (without the taskbar) of the screen under the mouse, where the user started
+// the client; of `fallback` when the mouse is on none.
+QRect WorkAreaUnderTheMouse(const QScreen* fallback) {
+  const QScreen* underTheMouse = QGuiApplication::screenAt(QCursor::pos());
+  return (underTheMouse != nullptr ? underTheMouse : fallback)->availableGeometry();
 }
 
 }  // namespace
@@ -223,7 +231,8 @@ void TFormBase::applyPosition() {
       move(CentredIn(screen->geometry(), size()));
       return;
     case TPosition::poDesktopCenter:
-      move(CentredIn(screen->virtualGeometry(), size()));
+      // One screen's centre: the whole desktop's is on the seam of two screens side by side.
+      move(CentredIn(WorkAreaUnderTheMouse(QGuiApplication::primaryScreen()), size()));
       return;
     case TPosition::poMainFormCenter: {
       const TApplication* application = TApplication::Instance();
