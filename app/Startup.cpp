@@ -11,6 +11,7 @@
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
 #include "app/QuitRequests.h"
+#include "app/SessionClient.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
 #include "app/ToolkitTranslation.h"
@@ -79,6 +80,9 @@ int RunClient(int& argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(application);
   ApplyDeploymentOptions(ReadDeploymentOptions(arguments, ProcessEnvironment));
   if (AskedForStartCheck(arguments)) return RunStartCheck();
+  // A second start brings the running client to the front and ends, before it counts as a
+  // start of a new client's trial.
+  if (!TakeTheSession()) return 0;
   // A new client that failed its starts since its update may give way to the previous one.
   if (OfferWayBackAtStart(platform::ExecutablePath(), application.arguments().mid(1))) return 0;
   TakeOverSettingsOfAnOlderClient();
@@ -90,6 +94,7 @@ int RunClient(int& argc, char** argv) {
     return 1;
   }
   CloseWhenTheInstallerAsks(&application);
+  ComeToTheFrontWhenAsked(&application);
   // Entering the message loop shows the main window, the login window.
   const int exitCode = application.Run();
   // A start that ends here ended normally, signed in or not: a new client's trial counts it

@@ -92,6 +92,23 @@ std::string FlushDnsCommand();
 inline constexpr const char* kQuitEventName = "Local\\KorvaneVandrelQuit";
 std::intptr_t OpenQuitRequestEvent();
 
+// ---- One client per user session ----
+
+// Makes this process the client of the user's session (on Windows, the holder of the session's
+// mutex "Local\KorvaneVandrelClient" until it ends), waiting up to `waitMs` for a client that
+// is ending. False when another client runs: it has been asked to come to the front, and
+// allowed to take the foreground, and this process is to end. Always true on Linux.
+bool BecomeTheSessionsClient(int waitMs);
+
+// Set in the environment of a client that a client starts in its own place as it ends (after
+// an update, or the way back to the previous client): the new one waits for the old one.
+inline constexpr const char* kSuccessorVariable = "VANDREL_SUCCESSOR";
+
+// The auto-reset event the session's client watches for a second start, as an integer handle;
+// 0 where there is none (Linux).
+inline constexpr const char* kFrontEventName = "Local\\KorvaneVandrelToFront";
+std::intptr_t OpenFrontRequestEvent();
+
 // ---- Network ----
 
 // The proxy the user's system settings choose for `url`. On Windows: the Internet Options of

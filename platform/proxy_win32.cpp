@@ -62,19 +62,23 @@ ProxySettings InternetOptions() {
   return settings;
 }
 
-ProxySettings WinHttpDefault() {
+// A proxy answer of WinHTTP, its strings freed: the proxy and bypass lists of a named proxy,
+// nothing for a direct connection.
+ProxySettings TakeProxyInfo(WINHTTP_PROXY_INFO& info) {
   ProxySettings settings;
-  WINHTTP_PROXY_INFO info{};
-  if (WinHttpGetDefaultProxyConfiguration(&info)) {
-    const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    std::string proxy = TakeGlobalString(info.lpszProxy);
-    std::string bypass = TakeGlobalString(info.lpszProxyBypass);
-    if (named) {
-      settings.proxy = std::move(proxy);
-      settings.bypass = std::move(bypass);
-    }
+  std::string proxy = TakeGlobalString(info.lpszProxy);
+  std::string bypass = TakeGlobalString(info.lpszProxyBypass);
+  if (info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY) {
+    settings.proxy = std::move(proxy);
+    settings.bypass = std::move(bypass);
   }
   return settings;
+}
+
+ProxySettings WinHttpDefault() {
+  WINHTTP_PROXY_INFO info{};
+  if (!WinHttpGetDefaultProxyConfiguration(&info)) return {};
+  return TakeProxyInfo(info);
 }
 
 // The answer of the auto-configuration script (or WPAD's) for `url`: the proxy list and its
@@ -99,17 +103,7 @@ std::optional<ProxySettings> AutomaticProxy(const ProxySettings& options, const 
   WINHTTP_PROXY_INFO info{};
   const std::wstring wideUrl = WideFromUtf8(url);
   std::optional<ProxySettings> answer;
-  if (WinHttpGetProxyForUrl(session, wideUrl.c_str(), &automatic, &info)) {
-    ProxySettings settings;
-    const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    std::string proxy = TakeGlobalString(info.lpszProxy);
-    std::string bypass = TakeGlobalString(info.lpszProxyBypass);
-    if (named) {
-      settings.proxy = std::move(proxy);
-      settings.bypass = std::move(bypass);
-    }
-    answer = settings;
-  }
+  if (WinHttpGetProxyForUrl(session, wideUrl.c_str(), &automatic, &info)) answer = TakeProxyInfo(info);
   WinHttpCloseHandle(session);
   return answer;
 }

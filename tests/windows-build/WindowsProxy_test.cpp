@@ -44,29 +44,33 @@ void AppendDword(std::string& blob, DWORD value) {
   blob.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// The user's Internet Options: a proxy server for every scheme and a bypass list, written as
-// the settings dialog writes them (the values and the connection's settings blob).
-void SetInternetOptions(const std::string& proxy, const std::string& bypass) {
+// The user's Internet Options: a proxy server for every scheme and a bypass list, or an
+// auto-configuration script, written as the settings dialog writes them (the values and the
+// connection's settings blob).
+void SetInternetOptions(const std::string& proxy, const std::string& bypass,
+                        const std::string& script = {}) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
                             L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  const DWORD enable = 1;
+  const DWORD enable = proxy.empty() ? 0 : 1;
   RegSetValueExW(key, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
   SetString(key, L"ProxyServer", std::wstring(proxy.begin(), proxy.end()));
   SetString(key, L"ProxyOverride", std::wstring(bypass.begin(), bypass.end()));
+  if (!script.empty()) SetString(key, L"AutoConfigURL", std::wstring(script.begin(), script.end()));
   RegCloseKey(key);
 
   std::string blob;
   AppendDword(blob, 0x46);  // the format
   AppendDword(blob, 1);     // a change counter
-  AppendDword(blob, 0x1 | 0x2);  // direct allowed, proxy server
+  AppendDword(blob, 0x1 | (proxy.empty() ? 0 : 0x2) | (script.empty() ? 0 : 0x4));  // direct, proxy, script
   AppendDword(blob, static_cast<DWORD>(proxy.size()));
   blob += proxy;
   AppendDword(blob, static_cast<DWORD>(bypass.size()));
   blob += bypass;
-  AppendDword(blob, 0);  // no auto-configuration script
+  AppendDword(blob, static_cast<DWORD>(script.size()));
+  blob += script;
   blob.append(32, '\0');
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
                             L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections",
@@ -126,6 +130,16 @@ TEST_F(WindowsProxy, AHostOnTheBypassListIsReachedDirectly) {
   EXPECT_EQ(LoggedRequests().back(), "/car/list -");
 }
 
+TEST_F(WindowsProxy, TheAutoConfigurationScriptChoosesTheProxy) {
+  SetInternetOptions("", "", "http://127.0.0.1:" + Variable("VANDREL_TEST_PROXY_PORT") + "/proxy.pac");
+  EXPECT_EQ(Korvane::Http::Get("http://pac.vandrel-service.test/car/list"), R"({"via":"proxy"})");
+  EXPECT_EQ(LoggedRequests().back(), "http://pac.vandrel-service.test/car/list -");
+  // The script's DIRECT: no request reaches the proxy, and the name does not resolve.
+  EXPECT_THROW(Korvane::Http::Get("http://api.direct.test/car/list"), Korvane::ECallFailure);
+  for (const std::string& line : LoggedRequests())
+    EXPECT_EQ(line.find("api.direct.test"), std::string::npos) << line;
+}
+
 TEST_F(WindowsProxy, AProxyThatDemandsAWindowsSignInIsAnswered) {
   SetInternetOptions(proxy_, "<local>");
   std::string failure;
@@ -135,10 +149,10 @@ TEST_F(WindowsProxy, AProxyThatDemandsAWindowsSignInIsAnswered) {
     failure = status.what();
   }
   EXPECT_NE(failure.find("407"), std::string::npos) << "the proxy never completes the sign-in: " << failure;
-  const std::vector<std::string> logged = LoggedRequests();
-  ASSERT_FALSE(logged.empty());
-  EXPECT_EQ(logged.front().substr(0, logged.front().find(' ')),
-            "http://signin.vandrel-service.test/signin/car/list");
+  std::vector<std::string> logged;
+  for (const std::string& line : LoggedRequests())
+    if (line.rfind("http://signin.vandrel-service.test/signin/car/list ", 0) == 0) logged.push_back(line);
+  ASSERT_FALSE(logged.empty()) << "the request did not reach the proxy";
   if (!NtlmSignInAvailable())
     GTEST_SKIP() << "Wine's NTLM package cannot sign in the current user here (it needs Samba's "
                     "ntlm_auth), so the sign-in's first leg cannot be shown";

@@ -80,4 +80,20 @@ office_pc yes
 check "the VirtualStore copy was taken over" contains "$settings" "sortby=3"
 check "signed in and showed the fleet" contains "$settings" "membershipnotify="
 check "the VirtualStore copy is as it was" contains "$virtual" "password=demo1234"
+
+# A second start while the client runs hands over to it and ends at once.
+clients() { pgrep -u "$user_name" -f 'Vandrel.vandrel\.exe' | wc -l; }
+running=$(clients)
+second_ended=no
+as_user "$wine" "$program" --api-url "$service" >/dev/null 2>&1 &
+second=$!
+for _ in $(seq 30); do
+  if ! kill -0 "$second" 2>/dev/null; then second_ended=yes; break; fi
+  sleep 1
+done
+second_code=$(wait "$second" 2>/dev/null; echo $?)
+check "a second start ends within 30 s" test "$second_ended" = yes
+check "a second start ends with exit code 0" test "$second_code" = 0
+check "one client ran before the second start" test "$running" = 1
+check "the running client runs on" test "$(clients)" = 1
 [ "$failures" -eq 0 ]

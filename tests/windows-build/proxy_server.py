@@ -6,7 +6,9 @@ line each: "<target> <authorization>". A request in absolute form (sent to a pro
 answered as a proxy would: {"via":"proxy"}; one in origin form (sent to the server directly)
 gets {"via":"direct"}. A request whose target contains "/signin/" is refused with 407 and
 Proxy-Authenticate: Negotiate and NTLM until it carries a Proxy-Authorization header; the
-handshake is not completed (the test reads what the client offered).
+handshake is not completed (the test reads what the client offered). "/proxy.pac" is an
+auto-configuration script that sends every host through this server but those under
+".direct.test".
 
 Usage: proxy_server.py PORT-FILE LOG
 """
@@ -36,7 +38,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(sys.argv[2], "a", encoding="utf-8") as log:
             log.write(f"{self.path} {authorization}\n")
         proxied = self.path.startswith("http://")
-        if "/signin/" in self.path and authorization == "-":
+        if self.path == "/proxy.pac":
+            port = self.server.server_address[1]
+            script = ('function FindProxyForURL(url, host) {\n'
+                      '  if (shExpMatch(host, "*.direct.test")) return "DIRECT";\n'
+                      f'  return "PROXY 127.0.0.1:{port}";\n'
+                      '}\n')
+            data = script.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-ns-proxy-autoconfig")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+        elif "/signin/" in self.path and authorization == "-":
             self.answer(407, "{}", [("Proxy-Authenticate", "Negotiate"),
                                     ("Proxy-Authenticate", "NTLM")])
         elif "/signin/" in self.path:

@@ -12,7 +12,7 @@ mkdir -p "$work"
 scratch=$(mktemp -d "$work/proxy.XXXXXX")
 python3 "$here/proxy_server.py" "$scratch/port" "$scratch/requests.log" &
 proxy_pid=$!
-trap 'kill "$proxy_pid" 2>/dev/null; wait "$proxy_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$proxy_pid" 2>/dev/null; wait "$proxy_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do
   [ -s "$scratch/port" ] && break
   sleep 0.1

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <vector>
 
 #include "app/Forms.h"
 #include "app/TApplication.h"
+#include "platform/platform.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/login/TFormLogin.h"
 
@@ -25,7 +27,14 @@ void CloseOtherWindows() {
 }  // namespace
 
 bool StartNewClient(const std::string& executable, const QStringList& arguments) {
-  return QProcess::startDetached(QString::fromStdString(executable), arguments);
+  QProcess client;
+  client.setProgram(QString::fromStdString(executable));
+  client.setArguments(arguments);
+  // The new client waits for this one to end instead of taking it for the session's client.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(platform::kSuccessorVariable), QStringLiteral("1"));
+  client.setProcessEnvironment(environment);
+  return client.startDetached();
 }
 
 void CloseClientForRestart() {
