@@ -10,4 +10,4 @@ QValidator::State TPlateValidator::validate(QString& input, int& pos) const {
   return Acceptable;
 }
 
-void TPlateValidator::fixup(QString& input) const { input = input.toUpper(); }
+void TPlateValidator::fixup(QString& input) const { input = Normalised(input); }

@@ -11,6 +11,9 @@ class TPlateValidator : public QValidator {
  public:
   static constexpr std::size_t kMaxBytes = 8;
 
+  // A plate as the box holds it, for every other way a plate arrives (the import).
+  static QString Normalised(const QString& plate) { return plate.toUpper(); }
+
   explicit TPlateValidator(QObject* parent = nullptr) : QValidator(parent) {}
   State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;

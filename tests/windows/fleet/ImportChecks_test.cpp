@@ -74,6 +74,8 @@ class ImportChecksTest : public QObject {
   void aReadyRowCarriesItsCodes();
   void aNewVehicleNeedsOnlyMobileAndPlate();
   void aRepeatedPlateOrMobileIsRefusedAfterItsFirstReadyRow();
+  void platesAreNormalisedAsTheEditorDoes();
+  void headingsOnTwoRowsAreOneHeading();
   void theTemplateHoldsTheHeadings();
 };
 
@@ -135,6 +137,10 @@ void ImportChecksTest::oneFaultyFieldPerRow_data() {
   add("volume", kVolume, "1.2.3", QStringLiteral("容积数据无效!"));
   add("remarks with <", kMemo, "a<b", QStringLiteral("备注不能包含以下字符:") + kIllegal);
   add("gender", kGender, "男性", QStringLiteral("性别只能是\"男\"或\"女\"!"));
+  // What the reader makes of an 18-digit number cell (NumberText).
+  add("an ID number kept as a number", kIdNumber, "3.30102198001011e+17",
+      QStringLiteral("身份证号码存成了数字,末几位已经丢失!请把该列设为文本格式,重新输入后再导入"));
+  add("a lower-case plate of the fleet", kPlate, "京b99999", QStringLiteral("车牌号码已经添加!"));
   add("unknown type", kModel, "半挂一拖二,飞机", QStringLiteral("车型\"飞机\"不存在或重复!"));
   add("types out of order", kModel, "厢式,半挂一拖二", QStringLiteral("车型\"半挂一拖二\"不存在或重复!"));
   add("unknown area", kFlow, "杭州市,火星", QStringLiteral("期望流向中的地区\"火星\"不存在!"));
@@ -192,6 +198,41 @@ void ImportChecksTest::aRepeatedPlateOrMobileIsRefusedAfterItsFirstReadyRow() {
   QCOMPARE(checked[2].faultField, int(kPlate));
   QCOMPARE(checked[3].fault, std::string("随车手机与第 3 行重复!"));
   QCOMPARE(checked[3].faultField, int(kMobile));
+}
+
+// A title, then headings on two rows: "车牌号码" merged down over both, "司机信息" merged across
+// the driver's three columns (a merged cell's text stands in every cell it covers, as the
+// reader gives it).
+void ImportChecksTest::headingsOnTwoRowsAreOneHeading() {
+  TSheetRows sheet;
+  sheet.rows = {Row(1, {"车队车辆登记表"}),
+                Row(2, {"车牌号码", "司机信息", "司机信息", "司机信息", "车辆信息"}),
+                Row(3, {"车牌号码", "司机姓名", "随车手机", "性别", "车辆信息"}),
+                Row(4, {"浙A12345", "张三", "13912345678", "男", "厢式,4.2米,10吨"})};
+  std::string error;
+  const std::vector<TImportRow> rows = ImportRowsOf(sheet, error);
+  QCOMPARE(QString::fromStdString(error), QString());
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows[0].line, 4);
+  QCOMPARE(rows[0][kPlate], std::string("浙A12345"));
+  QCOMPARE(rows[0][kDriver], std::string("张三"));
+  QCOMPARE(rows[0][kMobile], std::string("13912345678"));
+  QCOMPARE(rows[0][kGender], std::string("男"));
+  QCOMPARE(rows[0][kLength], std::string("4.2"));
+  const std::vector<TCheckedRow> checked = CheckImportRows(rows, Tables());
+  QVERIFY2(checked[0].ready(), checked[0].fault.c_str());
+}
+
+// A plate is checked and sent as the editor's box holds it: upper case.
+void ImportChecksTest::platesAreNormalisedAsTheEditorDoes() {
+  std::vector<std::string> lower = ReadyCells(), upper = ReadyCells();
+  lower[kPlate] = "苏b00001";
+  upper[kPlate] = "苏B00001";
+  upper[kMobile] = "13900000002";
+  const std::vector<TCheckedRow> checked = Checked({lower, upper});
+  QVERIFY2(checked[0].ready(), checked[0].fault.c_str());
+  QCOMPARE(checked[0].row[kPlate], std::string("苏B00001"));
+  QCOMPARE(checked[1].fault, std::string("车牌号码与第 2 行重复!"));
 }
 
 void ImportChecksTest::theTemplateHoldsTheHeadings() {

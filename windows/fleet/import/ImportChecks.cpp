@@ -4,6 +4,7 @@
 
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormInputChecks.h"
+#include "windows/editor/TPlateValidator.h"
 
 namespace fleetimport {
 namespace {
@@ -65,9 +66,11 @@ class TRowChecker {
 
   void check(TCheckedRow& checked) {
     TImportRow& row = checked.row;
+    // The plate as the editor's box would hold it, before any check compares it.
+    row.fields[kPlate] = TPlateValidator::Normalised(Q(row[kPlate])).toStdString();
     row.fields[kLength] = WithoutUnit(row.fields[kLength], "米");
     row.fields[kTonnage] = WithoutUnit(row.fields[kTonnage], "吨");
-    if (!editorChecks(checked) || !gender(checked) || !types(checked) || !areas(checked) ||
+    if (!editorChecks(checked) || !gender(checked) || !idNumber(checked) || !types(checked) || !areas(checked) ||
         !inMenu(checked, kLength, tables_.lengths, "车长") || !inMenu(checked, kTonnage, tables_.tonnages, "吨位") ||
         !firstInFile(checked, kPlate, plates_, "车牌号码") || !firstInFile(checked, kMobile, mobiles_, "随车手机"))
       return;
@@ -98,6 +101,19 @@ class TRowChecker {
     const std::string& text = checked.row[kGender];
     if (text.empty() || text == "男" || text == "女") return true;
     return refuse(checked, kGender, "性别只能是\"男\"或\"女\"!");
+  }
+
+  // An 18-digit ID number kept in a number cell has lost its last digits (a spreadsheet keeps
+  // 15): the reader gives it as "3.30102198001011e+17", which is refused rather than sent.
+  static bool idNumber(TCheckedRow& checked) {
+    const std::string& text = checked.row[kIdNumber];
+    const std::size_t exponent = text.find_first_of("eE");
+    const bool digitsLost = exponent != std::string::npos && exponent > 0 &&
+                            text.find_first_not_of("0123456789.") == exponent &&
+                            text.find_first_not_of("+-0123456789", exponent + 1) == std::string::npos;
+    if (!digitsLost) return true;
+    return refuse(checked, kIdNumber,
+                  "身份证号码存成了数字,末几位已经丢失!请把该列设为文本格式,重新输入后再导入");
   }
 
   // Each caption in the first group, after the group of the caption before it, that has it.

@@ -77,6 +77,23 @@ std::array<int, kFieldCount + 1> ColumnsOf(const TSheetRow& headings) {
   return columns;
 }
 
+// Whether a row names a column of the template: a heading row, not a vehicle.
+bool NamesAColumn(const TSheetRow& row) {
+  for (const std::string& cell : row.cells) {
+    const std::string key = HeadingKey(cell);
+    for (const THeading& heading : kHeadings)
+      if (key == heading.text) return true;
+  }
+  return false;
+}
+
+// The columns a further heading row names that the rows above it did not.
+void AddColumns(std::array<int, kFieldCount + 1>& columns, const TSheetRow& headings) {
+  const std::array<int, kFieldCount + 1> more = ColumnsOf(headings);
+  for (std::size_t field = 0; field < columns.size(); ++field)
+    if (columns[field] < 0) columns[field] = more[field];
+}
+
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -128,6 +145,11 @@ std::vector<TImportRow> ImportRowsOf(const TSheetRows& sheet, std::string& error
     }
     columns = ColumnsOf(sheet.rows[heading]);
   }
+  // Headings on more rows (a group heading such as "司机信息" merged over "随车司机", "随车手机"
+  // and "性别", the merged cells repeated on every row they cover): every row below that still
+  // names a column is a heading row too.
+  while (heading + 1 < sheet.rows.size() && NamesAColumn(sheet.rows[heading + 1]))
+    AddColumns(columns, sheet.rows[++heading]);
   rows.reserve(sheet.rows.size() - heading - 1);
   for (std::size_t i = heading + 1; i < sheet.rows.size(); ++i) {
     TImportRow row;

@@ -5,6 +5,7 @@
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormInput.h"
+#include "windows/editor/TPlateValidator.h"
 
 namespace fleetimport {
 namespace {
@@ -50,7 +51,9 @@ TFleetKeys FleetKeysOf(const Korvane::TCars* fleet) {
     // Korvane::IsTaken spares the vehicle whose plate is the new vehicle's own, empty: a
     // vehicle without a plate holds neither.
     if (car->plate_number.empty()) continue;
-    keys.plates.emplace_back(car->plate_number.view());
+    // Compared as the import's plates are: normalised as the editor's box does.
+    keys.plates.push_back(
+        TPlateValidator::Normalised(QString::fromUtf8(car->plate_number.view())).toStdString());
     keys.mobiles.emplace_back(car->locate_number.view());
   }
   return keys;
