@@ -28,6 +28,10 @@ std::string Cp936ToUtf8(std::string_view bytes);
 // Number of bytes the UTF-8 text takes in code page 936.
 std::size_t Cp936Length(std::string_view utf8);
 
+// GB18030 (code page 54936, of which code page 936 is the two-byte part) to UTF-8, strictly:
+// nullopt when any byte sequence is not GB18030.
+std::optional<std::string> Gb18030ToUtf8(std::string_view bytes);
+
 // ---- Files and folders -----------------------------------------------------------------
 
 // The folder separator of this system: '/' or '\\'.

@@ -105,6 +105,15 @@ std::string Cp936ToUtf8(std::string_view bytes) {
 
 std::size_t Cp936Length(std::string_view utf8) { return Utf8ToCp936(utf8).size(); }
 
+std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
+  thread_local Converter converter("UTF-8", "GB18030");
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  std::size_t pos = 0;
+  if (!converter.ok() || !converter.Convert(bytes, pos, out)) return std::nullopt;
+  return out;
+}
+
 // ---- Files and folders -----------------------------------------------------------------
 
 char PathSeparator() { return '/'; }

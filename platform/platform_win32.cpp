@@ -121,6 +121,17 @@ std::string Cp936ToUtf8(std::string_view bytes) {
 
 std::size_t Cp936Length(std::string_view utf8) { return Utf8ToCp936(utf8).size(); }
 
+std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
+  constexpr UINT kGb18030 = 54936;
+  if (bytes.empty()) return std::string();
+  const int length = static_cast<int>(bytes.size());
+  const int size = MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+  if (size <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), size);
+  return WideToUtf8(wide);
+}
+
 // ---- Files and folders -----------------------------------------------------------------
 
 char PathSeparator() { return '\\'; }

@@ -70,8 +70,11 @@ class ImportReadersTest : public QObject {
   void refusesWhatIsNoWorkbook();
   void readsCsvFiles_data();
   void readsCsvFiles();
+  void readsGb18030AndUtf16Files_data();
+  void readsGb18030AndUtf16Files();
   void refusesACsvFileInNeitherEncoding_data();
   void refusesACsvFileInNeitherEncoding();
+  void refusesABrokenUtf16File();
   void reportsAFileThatCannotBeRead();
 };
 
@@ -167,6 +170,30 @@ void ImportReadersTest::readsCsvFiles() {
   QCOMPARE(read.rows[1].line, 2);
 }
 
+// Names GBK does not hold (刘䶮 with U+4DAE, and U+20000 in four bytes) in a GB18030 file, and
+// the same text as UTF-16 with either byte order.
+void ImportReadersTest::readsGb18030AndUtf16Files_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("GB18030") << QByteArray("\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB,\xCB\xE6\xB3\xB5\xCB\xBE\xBB\xFA\r\n"
+                                         "\xD5\xE3" "A12345,\xC1\xF5\xFE\x9F\x95\x32\x82\x36\r\n");
+  const QString text = QStringLiteral("车牌号码,随车司机\r\n浙A12345,刘䶮\U00020000\r\n");
+  QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+  for (const QChar unit : text) {
+    little.append(static_cast<char>(unit.unicode() & 0xFF)).append(static_cast<char>(unit.unicode() >> 8));
+    big.append(static_cast<char>(unit.unicode() >> 8)).append(static_cast<char>(unit.unicode() & 0xFF));
+  }
+  QTest::newRow("UTF-16, little-endian") << little;
+  QTest::newRow("UTF-16, big-endian") << big;
+}
+
+void ImportReadersTest::readsGb18030AndUtf16Files() {
+  QFETCH(QByteArray, bytes);
+  const TSheetRows read = ReadCsvBytes(bytes.toStdString());
+  QCOMPARE(QString::fromStdString(read.error), QString());
+  const Rows expected = {{"车牌号码", "随车司机"}, {"浙A12345", "刘䶮\U00020000"}};
+  QCOMPARE(CellsOf(read), expected);
+}
+
 void ImportReadersTest::refusesACsvFileInNeitherEncoding_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("line");
@@ -176,6 +203,8 @@ void ImportReadersTest::refusesACsvFileInNeitherEncoding_data() {
   QTest::newRow("UTF-8 then GBK") << mixed << 3;
   QTest::newRow("a byte no encoding has") << QByteArray("a\nb\nc\xFF\n") << 3;
   QTest::newRow("a BOM before GBK") << QByteArray("\xEF\xBB\xBF" "a\n") + QByteArray::fromStdString(platform::Utf8ToCp936("王五\n")) << 2;
+  QTest::newRow("GB18030, then a broken four-byte sequence on line 3")
+      << QByteArray("a\n\xC1\xF5\xFE\x9F\nb\x95\x32\x82\n") << 3;
 }
 
 void ImportReadersTest::refusesACsvFileInNeitherEncoding() {
@@ -183,8 +212,15 @@ void ImportReadersTest::refusesACsvFileInNeitherEncoding() {
   QFETCH(int, line);
   const TSheetRows read = ReadCsvBytes(bytes.toStdString());
   QCOMPARE(QString::fromStdString(read.error),
-           QStringLiteral("文件第 %1 行既不是有效的 UTF-8 编码,也不是有效的 GBK 编码").arg(line));
+           QStringLiteral("文件第 %1 行既不是有效的 UTF-8 编码,也不是有效的 GB18030 编码").arg(line));
   QVERIFY(read.rows.empty());
+}
+
+void ImportReadersTest::refusesABrokenUtf16File() {
+  // A lone high surrogate on line 2.
+  const QByteArray bytes("\xFF\xFE" "a\0\n\0b\0\x00\xD8\n\0", 12);
+  const TSheetRows read = ReadCsvBytes(bytes.toStdString());
+  QCOMPARE(QString::fromStdString(read.error), QStringLiteral("文件第 2 行不是有效的 UTF-16 编码"));
 }
 
 void ImportReadersTest::reportsAFileThatCannotBeRead() {

@@ -90,7 +90,9 @@ TSheetRows ReadCsvBytes(std::string_view bytes) {
   const std::string text = DecodeText(bytes, failedLine);
   if (failedLine > 0) {
     TSheetRows rows;
-    rows.error = "文件第 " + std::to_string(failedLine) + " 行既不是有效的 UTF-8 编码,也不是有效的 GBK 编码";
+    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    rows.error = "文件第 " + std::to_string(failedLine) + " 行" +
+                 (utf16 ? "不是有效的 UTF-16 编码" : "既不是有效的 UTF-8 编码,也不是有效的 GB18030 编码");
     return rows;
   }
   return ParseCsv(text);

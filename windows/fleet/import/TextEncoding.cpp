@@ -1,6 +1,7 @@
 #include "windows/fleet/import/TextEncoding.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Utf8Sequence.h"
 #include "platform/platform.h"
@@ -8,94 +9,114 @@
 namespace fleetimport {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what a failed code page 936 byte becomes
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-unsigned char ByteAt(std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
-
-// The length of the valid UTF-8 sequence at `i`, 0 when it is not valid (overlong forms,
-// surrogates and code points past U+10FFFF included).
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i) {
-  const platform::detail::Utf8Sequence sequence = platform::detail::ReadUtf8Sequence(bytes, i);
-  return sequence.valid ? sequence.length : 0;
-}
-
-// The length of the code page 936 character at `i` as a structure: 1 for ASCII and the euro
-// sign 0x80, 2 for a lead byte 0x81-0xFE with a trail byte 0x40-0xFE but 0x7F; 0 otherwise.
-std::size_t GbkSequenceAt(std::string_view bytes, std::size_t i) {
-  const unsigned char lead = ByteAt(bytes, i);
-  if (lead <= 0x80) return 1;
-  if (lead == 0xFF || i + 1 >= bytes.size()) return 0;
-  const unsigned char trail = ByteAt(bytes, i + 1);
-  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 0;
-}
+bool StartsWith(std::string_view bytes, std::string_view start) { return bytes.substr(0, start.size()) == start; }
 
 int LineAt(std::string_view bytes, std::size_t end) {
   return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
-template <typename Sequence>
-std::size_t FirstInvalidOffset(std::string_view bytes, Sequence sequenceAt) {
+// The first line (from 1) with a byte sequence that is not valid UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included); 0 when all is valid.
+int FirstInvalidUtf8Line(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = sequenceAt(bytes, i);
-    if (length == 0) return i;
-    i += length;
+    const platform::detail::Utf8Sequence sequence = platform::detail::ReadUtf8Sequence(bytes, i);
+    if (!sequence.valid) return LineAt(bytes, i);
+    i += sequence.length;
   }
-  return std::string_view::npos;
+  return 0;
 }
 
-// A well-formed pair may still be unassigned in code page 936: the conversion, line by line
-// (a line feed is never part of a pair), shows which line holds one.
-int FirstUnassignedGbkLine(std::string_view bytes) {
+// The first line GB18030 cannot read, line by line: a line feed is never part of one of its
+// sequences (their bytes are 0x30 and above), so a line is read alone as it is in the file.
+int FirstInvalidGb18030Line(std::string_view bytes) {
   int line = 1;
   for (std::size_t start = 0; start < bytes.size(); ++line) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
-    if (platform::Cp936ToUtf8(bytes.substr(start, end - start)).find(kReplacement) != std::string::npos) return line;
+    if (!platform::Gb18030ToUtf8(bytes.substr(start, end - start))) return line;
     start = end + 1;
   }
   return 0;
 }
 
-std::string_view WithoutMark(std::string_view bytes) {
-  return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? bytes.substr(kByteOrderMark.size()) : bytes;
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark; `failedLine` set at an odd length or a lone surrogate.
+std::string DecodeUtf16(std::string_view units, bool bigEndian, int& failedLine) {
+  std::string out;
+  out.reserve(units.size() * 3 / 2);
+  int line = 1;
+  const auto unitAt = [&](std::size_t i) -> char16_t {
+    const auto first = static_cast<unsigned char>(units[i]), second = static_cast<unsigned char>(units[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  for (std::size_t i = 0; i < units.size(); i += 2) {
+    if (i + 1 >= units.size()) {
+      failedLine = line;
+      return {};
+    }
+    const char16_t unit = unitAt(i);
+    char32_t cp = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const char16_t low = i + 3 < units.size() ? unitAt(i + 2) : 0;
+      if (low < 0xDC00 || low > 0xDFFF) {
+        failedLine = line;
+        return {};
+      }
+      cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      failedLine = line;
+      return {};
+    }
+    if (cp == U'\n') ++line;
+    AppendUtf8(out, cp);
+  }
+  return out;
 }
 
 }  // namespace
 
-int FirstInvalidUtf8Line(std::string_view bytes) {
-  const std::size_t offset = FirstInvalidOffset(bytes, Utf8SequenceAt);
-  return offset == std::string_view::npos ? 0 : LineAt(bytes, offset);
-}
-
-int FirstInvalidGbkLine(std::string_view bytes) {
-  const std::size_t offset = FirstInvalidOffset(bytes, GbkSequenceAt);
-  if (offset != std::string_view::npos) return LineAt(bytes, offset);
-  return FirstUnassignedGbkLine(bytes);
-}
-
-TDetectedEncoding DetectEncoding(std::string_view bytes) {
-  const bool marked = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-  const int utf8Line = FirstInvalidUtf8Line(bytes);
-  if (utf8Line == 0) return {TEncoding::kUtf8, 0};
-  // A file that says it is UTF-8 is no GBK file.
-  const int gbkLine = marked ? utf8Line : FirstInvalidGbkLine(bytes);
-  if (gbkLine == 0) return {TEncoding::kGbk, 0};
-  return {TEncoding::kNeither, std::max(utf8Line, gbkLine)};
-}
-
-std::string DecodeText(std::string_view bytes, int& failedLine) {
-  const TDetectedEncoding detected = DetectEncoding(bytes);
-  failedLine = detected.failedLine;
-  switch (detected.encoding) {
-    case TEncoding::kUtf8:
-      return std::string(WithoutMark(bytes));
-    case TEncoding::kGbk:
-      return platform::Cp936ToUtf8(bytes);
-    case TEncoding::kNeither:
-      break;
+std::string DecodeText(std::string_view bytes, int& failedLine, TEncoding* encoding) {
+  TEncoding found = TEncoding::kNeither;
+  std::string text;
+  failedLine = 0;
+  if (StartsWith(bytes, kUtf16LittleEndianMark) || StartsWith(bytes, kUtf16BigEndianMark)) {
+    text = DecodeUtf16(bytes.substr(2), StartsWith(bytes, kUtf16BigEndianMark), failedLine);
+    if (failedLine == 0) found = TEncoding::kUtf16;
+  } else if (const int utf8Line = FirstInvalidUtf8Line(bytes); utf8Line == 0) {
+    found = TEncoding::kUtf8;
+    text = std::string(StartsWith(bytes, kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
+  } else if (StartsWith(bytes, kUtf8Mark)) {
+    failedLine = utf8Line;  // a file that says it is UTF-8 is no GB18030 file
+  } else if (std::optional<std::string> decoded = platform::Gb18030ToUtf8(bytes)) {
+    found = TEncoding::kGb18030;
+    text = std::move(*decoded);
+  } else {
+    failedLine = std::max(utf8Line, FirstInvalidGb18030Line(bytes));
   }
-  return {};
+  if (encoding != nullptr) *encoding = found;
+  return text;
 }
 
 }  // namespace fleetimport
