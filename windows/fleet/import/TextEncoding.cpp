@@ -43,24 +43,6 @@ int FirstInvalidGb18030Line(std::string_view bytes) {
   return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-16 after its byte-order mark; `failedLine` set at an odd length or a lone surrogate.
 std::string DecodeUtf16(std::string_view units, bool bigEndian, int& failedLine) {
   std::string out;
@@ -90,7 +72,7 @@ std::string DecodeUtf16(std::string_view units, bool bigEndian, int& failedLine)
       return {};
     }
     if (cp == U'\n') ++line;
-    AppendUtf8(out, cp);
+    platform::detail::AppendUtf8(out, cp);
   }
   return out;
 }
