@@ -90,8 +90,12 @@ std::string VehicleFactory::flowFrom(const Area& home) {
   const std::vector<const Area*> anywhere = AllPlaces();
   std::string flow;
   for (int i = between(1, 3); i > 0; --i) {
+    const std::string& code = (between(0, 3) == 0 ? pick(anywhere) : pick(near))->code;
+    // Each destination once, as the client's area picker gives them; a repeat is left out
+    // rather than drawn again, so the vehicles made after it stay the same.
+    if (("," + flow + ",").find("," + code + ",") != std::string::npos) continue;
     if (!flow.empty()) flow += ',';
-    flow += (between(0, 3) == 0 ? pick(anywhere) : pick(near))->code;
+    flow += code;
   }
   return flow;
 }

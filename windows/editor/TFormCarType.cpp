@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -59,6 +60,9 @@ const std::array<std::span<const TypeEntry>, TFormCarType::kGroups> kCatalogue =
     std::span<const TypeEntry>(kGroup1), std::span<const TypeEntry>(kGroup2),
     std::span<const TypeEntry>(kGroup3), std::span<const TypeEntry>(kGroup4)};
 
+// The groups' headers, in group order.
+constexpr const char* kGroupHeaders[TFormCarType::kGroups] = {"拖挂及轮轴", "货厢结构", "特殊功能", "厂商品牌"};
+
 // Group 4 puts its first 21 boxes in the left column and the rest in the right one.
 constexpr int kLeftColumnBoxes = 21;
 constexpr int kBoxTop = 16;
@@ -97,13 +101,13 @@ TFormCarType::TFormCarType(QWidget* parent) : TFormBase(parent) {
   Colour(Panel_main, kWindowColour);
 
   int left = kGroupsLeft;
-  buildGroup(1, left, kNarrowWidth, "拖挂及轮轴", true);
+  buildGroup(1, left, kNarrowWidth, kGroupHeaders[0], true);
   left += kNarrowWidth;
-  buildGroup(2, left, kNarrowWidth, "货厢结构", true);
+  buildGroup(2, left, kNarrowWidth, kGroupHeaders[1], true);
   left += kNarrowWidth;
-  buildGroup(3, left, kNarrowWidth, "特殊功能", false);
+  buildGroup(3, left, kNarrowWidth, kGroupHeaders[2], false);
   left += kNarrowWidth;
-  buildGroup(4, left, kWideWidth, "厂商品牌", false);
+  buildGroup(4, left, kWideWidth, kGroupHeaders[3], false);
   RzPanel5 = findChild<QWidget*>(QStringLiteral("RzPanel5"));
   RzPanel6 = findChild<QWidget*>(QStringLiteral("RzPanel6"));
   RzPanel7 = findChild<QWidget*>(QStringLiteral("RzPanel7"));
@@ -249,6 +253,29 @@ std::string_view TFormCarType::CatalogueCaption(std::string_view code) {
   }();
   const auto it = captions.find(code);
   return it == captions.end() ? std::string_view() : it->second;
+}
+
+bool TFormCarType::CaptionInSeveralGroups(std::string_view caption) {
+  int groups = 0;
+  for (const std::span<const TypeEntry> group : kCatalogue)
+    groups += std::any_of(group.begin(), group.end(),
+                          [caption](const TypeEntry& entry) { return entry.caption == caption; })
+                  ? 1
+                  : 0;
+  return groups > 1;
+}
+
+std::string TFormCarType::QualifiedCaption(std::string_view caption, int group) {
+  std::string text(caption);
+  if (CaptionInSeveralGroups(caption) && group >= 1 && group <= kGroups)
+    text += std::string("(") + kGroupHeaders[group - 1] + ")";
+  return text;
+}
+
+std::string TFormCarType::QualifiedCatalogueCaption(std::string_view code) {
+  const std::string_view caption = CatalogueCaption(code);
+  const int group = code.size() > 2 && code.substr(0, 2) == "CM" ? code[2] - '0' : 0;
+  return QualifiedCaption(caption, group);
 }
 
 void TFormCarType::btn_OKClick() { done(mrOk); }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,12 @@ class TFormCarType : public TFormBase {
 
   // The catalogue's caption of a type code without a window: UTF-8, empty when unknown.
   static std::string_view CatalogueCaption(std::string_view code);
+  // A caption that boxes of several groups show ("其他") followed by its group's header in
+  // brackets, "其他(货厢结构)"; any other caption as it stands. What a file names a type by,
+  // so that it is read back into its own group.
+  static bool CaptionInSeveralGroups(std::string_view caption);
+  static std::string QualifiedCaption(std::string_view caption, int group);
+  static std::string QualifiedCatalogueCaption(std::string_view code);
 
   // The boxes of a group (1 to 4) in display order.
   const std::vector<QCheckBox*>& groupBoxes(int group) const { return boxes_[group - 1]; }

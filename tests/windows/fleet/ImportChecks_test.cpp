@@ -72,6 +72,8 @@ class ImportChecksTest : public QObject {
   void oneFaultyFieldPerRow_data();
   void oneFaultyFieldPerRow();
   void aReadyRowCarriesItsCodes();
+  void aQualifiedCaptionKeepsItsGroup_data();
+  void aQualifiedCaptionKeepsItsGroup();
   void aNewVehicleNeedsOnlyMobileAndPlate();
   void aRepeatedPlateOrMobileIsRefusedAfterItsFirstReadyRow();
   void platesAreNormalisedAsTheEditorDoes();
@@ -144,6 +146,10 @@ void ImportChecksTest::oneFaultyFieldPerRow_data() {
   add("unknown type", kModel, "半挂一拖二,飞机", QStringLiteral("车型\"飞机\"不存在或重复!"));
   add("types out of order", kModel, "厢式,半挂一拖二", QStringLiteral("车型\"半挂一拖二\"不存在或重复!"));
   add("unknown area", kFlow, "杭州市,火星", QStringLiteral("期望流向中的地区\"火星\"不存在!"));
+  add("all the country and a city", kFlow, "全国,杭州市", QStringLiteral("期望流向选择了\"全国\",不能再选择其他地区!"));
+  add("a city twice", kFlow, "杭州市,杭州", QStringLiteral("期望流向中的地区\"杭州市\"重复!"));
+  add("a province and its own city", kFlow, "杭州市,浙江省",
+      QStringLiteral("期望流向中的\"杭州市\"已包含在\"浙江省\"中!"));
   add("length off the menu", kLength, "4.1", QStringLiteral("车长\"4.1\"不在可选的车长中!"));
   add("tonnage off the menu", kTonnage, "31吨", QStringLiteral("吨位\"31\"不在可选的吨位中!"));
 }
@@ -163,7 +169,7 @@ void ImportChecksTest::oneFaultyFieldPerRow() {
 
 void ImportChecksTest::aReadyRowCarriesItsCodes() {
   std::vector<std::string> cells = ReadyCells();
-  cells[kModel] = "其他，其他、冷藏车";
+  cells[kModel] = "其他，其他、冷藏车";  // the first "其他" of each group in turn
   cells[kFlow] = "杭州, 北京市";  // the grid shows cities without their "市"
   cells[kLength] = "17.5米";
   const std::vector<TCheckedRow> checked = Checked({cells});
@@ -172,7 +178,29 @@ void ImportChecksTest::aReadyRowCarriesItsCodes() {
   QCOMPARE(checked[0].row[kModel], std::string("其他,其他,冷藏车"));
   QCOMPARE(checked[0].flowCodes, std::string("330100,110000"));
   QCOMPARE(checked[0].row[kFlow], std::string("杭州市,北京市"));
+  QCOMPARE(checked[0].row[kFlow], std::string("杭州市,北京市"));
   QCOMPARE(checked[0].row[kLength], std::string("17.5"));
+}
+
+// A caption several groups show names its group as the export writes it: a vehicle whose only
+// type is "其他" of the second or the third group keeps it.
+void ImportChecksTest::aQualifiedCaptionKeepsItsGroup_data() {
+  QTest::addColumn<QString>("captions");
+  QTest::addColumn<QString>("codes");
+  QTest::newRow("其他 of the second group") << "其他(货厢结构)" << ",CM2_99,,";
+  QTest::newRow("其他 of the third group") << "其他(特殊功能)" << ",,CM3_99,";
+  QTest::newRow("其他 of the first group, named") << "其他(拖挂及轮轴)" << "CM1_99,,,";
+  QTest::newRow("with a type of a later group") << "其他(货厢结构),冷藏车" << ",CM2_99,CM3_01,";
+}
+
+void ImportChecksTest::aQualifiedCaptionKeepsItsGroup() {
+  QFETCH(QString, captions);
+  QFETCH(QString, codes);
+  std::vector<std::string> cells = ReadyCells();
+  cells[kModel] = captions.toStdString();
+  const std::vector<TCheckedRow> checked = Checked({cells});
+  QVERIFY2(checked[0].ready(), checked[0].fault.c_str());
+  QCOMPARE(QString::fromStdString(checked[0].modelCodes), codes);
 }
 
 void ImportChecksTest::aNewVehicleNeedsOnlyMobileAndPlate() {

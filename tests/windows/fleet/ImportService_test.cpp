@@ -143,6 +143,7 @@ class ImportServiceTest : public QObject {
   void cleanup();
   void theMenusOfferTheImportBesideTheExport();
   void importsAWorkbookOfTheClientsExport();
+  void theWholeFleetComesBackFieldForField();
   void importsAWorkbookOfOpenpyxlWithNumbers();
   void importsAGbkCsvFile();
   void thePreviewMarksFaultyRowsAndCancelSendsNothing();
@@ -211,6 +212,50 @@ void ImportServiceTest::importsAWorkbookOfTheClientsExport() {
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before.size()));
   QCOMPARE(import.summary,
            QStringLiteral("导入结束\r\n\r\n成功添加: 5 辆\r\n检查未通过: %1 辆\r\n服务拒绝: 0 辆\r\n未发送: 0 辆").arg(faulty));
+}
+
+// The whole development fleet exported, every vehicle removed from the service, and the file
+// imported: each vehicle is back with every field the export carries, its type codes among
+// them (a vehicle whose only type is "其他" of the second or third group included).
+void ImportServiceTest::theWholeFleetComesBackFieldForField() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  fixture.addVehicle("鲁C60001", "13966600001", [](Korvane::TCar& car) { car.model_2 = "CM2_99"; });
+  fixture.addVehicle("鲁C60002", "13966600002", [](Korvane::TCar& car) { car.model_3 = "CM3_99"; });
+  window.btn_refreshClick();
+  QVERIFY(fixture.waitUntilIdle());
+  const Korvane::CarList before = fixture.serviceList();
+  const std::string path = folder.path() + "车辆列表.xlsx";
+  QCOMPARE(fleet::WriteXlsx(fleet::ExportTableOf(*window.grid), path), std::string());
+  fixture.keepVehicles(0);
+  window.btn_refreshClick();
+  QVERIFY(fixture.waitUntilIdle());
+
+  TTestImport import(window);
+  int faulty = -1;
+  import.preview = [&](TFormImportPreview& preview) {
+    faulty = preview.faultyRows();
+    return TFormBase::mrOk;
+  };
+  import.importFile(QString::fromStdString(path));
+  for (const fleetimport::TRefusedRow& refused : import.failedRows())
+    qWarning("line %d: %s", refused.row.line, refused.reason.c_str());
+  QCOMPARE(faulty, 0);
+  QCOMPARE(import.counts().added, int(before.size()));
+  for (const Korvane::CarPtr& original : before) {
+    const Korvane::CarPtr back = ServiceCar(fixture, original->plate_number);
+    QVERIFY2(back != nullptr, original->plate_number.c_str());
+    const std::string plate = original->plate_number.str();
+    QCOMPARE(back->locate_number.str() + " " + plate, original->locate_number.str() + " " + plate);
+    QCOMPARE(back->driver_name.str() + " " + plate, original->driver_name.str() + " " + plate);
+    const auto types = [](const Korvane::TCar& car) {
+      return car.model_1.str() + "," + car.model_2.str() + "," + car.model_3.str() + "," + car.model_4.str();
+    };
+    QCOMPARE(types(*back) + " " + plate, types(*original) + " " + plate);
+    QCOMPARE(back->length.str() + " " + plate, original->length.str() + " " + plate);
+    QCOMPARE(back->tonnage.str() + " " + plate, original->tonnage.str() + " " + plate);
+    QCOMPARE(back->expected_flow.str() + " " + plate, original->expected_flow.str() + " " + plate);
+    QCOMPARE(back->description.str() + " " + plate, original->description.str() + " " + plate);
+  }
 }
 
 void ImportServiceTest::importsAWorkbookOfOpenpyxlWithNumbers() {

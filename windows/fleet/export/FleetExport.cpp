@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "settings/Utf8Path.h"
 #include "windows/fleet/grid/TFleetGrid.h"
+#include "windows/fleet/grid/VehicleCells.h"
 
 namespace fleet {
 namespace {
@@ -109,8 +110,14 @@ void AppendRowTexts(const TFleetGrid& grid, const std::vector<int>& stores, std:
   table.cells.reserve(stores.size() * kColumns);
   std::string scratch;
   for (std::size_t i = from; i < to && i < stores.size(); ++i)
-    for (int column = 0; column < kColumns; ++column)
-      table.cells.emplace_back(cells.storeCellUtf8(stores[i], column, scratch));
+    for (int column = 0; column < kColumns; ++column) {
+      // The vehicle information names each type so that the import reads it into its group.
+      const Korvane::CarPtr& car = cells.storeCar(stores[i]);
+      if (column == kInfoColumn && car && cells.storeCellUtf8(stores[i], column, scratch) == VehicleInfoText(*car))
+        table.cells.emplace_back(VehicleInfoTextForFile(*car));
+      else
+        table.cells.emplace_back(cells.storeCellUtf8(stores[i], column, scratch));
+    }
 }
 
 TExportTable ExportTableOf(const TFleetGrid& grid) {

@@ -89,6 +89,8 @@ class TFleetGridModel : public QAbstractTableModel {
   // The same text as UTF-8, a view that lasts until the row changes, or of `scratch`.
   std::string_view storeCellUtf8(int store, int column, std::string& scratch) const;
   void fillStoreRow(int store, Korvane::CarPtr car, bool membershipValid);
+  // The record a row was filled from; none for a blank row.
+  const Korvane::CarPtr& storeCar(int store) const { return store_[store].car; }
   // Writes one cell of a row, hidden or not; the text wins over the record's until a refill.
   void setStoreCell(int store, int column, const QString& text);
   // The visible row of a store index, -1 while it is filtered out.

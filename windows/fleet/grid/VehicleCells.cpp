@@ -48,14 +48,16 @@ std::string_view LocatedTimeText(std::string_view located_time) {
 
 // The vehicle information text, written over `text`: the grid makes it for every row when it
 // sorts by it, so it reuses the room the text of the row before left.
-void WriteInfoText(const Korvane::TCar& car, std::string& text) {
+// `qualified`: a caption that several groups show with its group, as a file names it.
+void WriteInfoText(const Korvane::TCar& car, std::string& text, bool qualified = false) {
   text.clear();
   const auto add = [&text](std::string_view part) {
     if (!text.empty()) text += ',';
     text += part;
   };
   for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()})
-    if (!model.empty()) add(TFormCarType::CatalogueCaption(model));
+    if (!model.empty())
+      add(qualified ? TFormCarType::QualifiedCatalogueCaption(model) : std::string(TFormCarType::CatalogueCaption(model)));
   for (const auto& [value, unit] : {std::pair{car.length.view(), std::string_view("米")},
                                     std::pair{car.tonnage.view(), std::string_view("吨")}}) {
     if (value.empty()) continue;
@@ -68,6 +70,12 @@ void WriteInfoText(const Korvane::TCar& car, std::string& text) {
 
 void CompleteFlow(Korvane::TCar& car) {
   if (car.expected_flow.empty()) car.expected_flow = "全国";
+}
+
+std::string VehicleInfoTextForFile(const Korvane::TCar& car) {
+  std::string text;
+  WriteInfoText(car, text, true);
+  return text;
 }
 
 std::string VehicleInfoText(const Korvane::TCar& car) {

@@ -32,6 +32,9 @@ inline constexpr const char* kUnregistered = "未注册";
 // The vehicle information text: the type captions, then length + "米" and tonnage + "吨",
 // joined by ",".
 std::string VehicleInfoText(const Korvane::TCar& car);
+// The same for an exported file: a caption that several type groups show ("其他") carries its
+// group, "其他(货厢结构)", so that the import reads it back into that group.
+std::string VehicleInfoTextForFile(const Korvane::TCar& car);
 
 // A vehicle without expected destinations wants to go anywhere: "全国", kept in the record.
 void CompleteFlow(Korvane::TCar& car);

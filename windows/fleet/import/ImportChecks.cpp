@@ -138,13 +138,37 @@ class TRowChecker {
     return true;
   }
 
+  // The areas as the area picker could have chosen them: "全国" alone, each area once, and
+  // a province without any of its own cities (choosing all of a province's cities gives the
+  // province).
   bool areas(TCheckedRow& checked) const {
+    const std::vector<std::string> items = ListItems(checked.row[kFlow]);
     std::vector<std::string> names, codes;
-    for (const std::string& name : ListItems(checked.row[kFlow])) {
-      const auto found = tables_.areas.find(name);
-      if (found == tables_.areas.end()) return refuse(checked, kFlow, "期望流向中的地区\"" + name + "\"不存在!");
-      names.push_back(found->second.name);
-      if (!found->second.codes.empty()) codes.push_back(found->second.codes);
+    std::unordered_map<std::string, std::string> provinces;            // code prefix -> name
+    std::vector<std::pair<std::string, std::string>> cities;            // name, code prefix
+    for (const std::string& item : items) {
+      const auto found = tables_.areas.find(item);
+      if (found == tables_.areas.end()) return refuse(checked, kFlow, "期望流向中的地区\"" + item + "\"不存在!");
+      const std::string& name = found->second.name;
+      if (std::find(names.begin(), names.end(), name) != names.end())
+        return refuse(checked, kFlow, "期望流向中的地区\"" + name + "\"重复!");
+      if (found->second.codes.empty() && items.size() > 1)
+        return refuse(checked, kFlow, "期望流向选择了\"全国\",不能再选择其他地区!");
+      const std::string& code = found->second.codes;
+      // A province's codes are its cities' codes, or its own "xx0000" where it has none.
+      if (code.size() >= 6) {
+        if (code.find(',') != std::string::npos || code.compare(2, 4, "0000") == 0)
+          provinces.emplace(code.substr(0, 2), name);
+        else
+          cities.emplace_back(name, code.substr(0, 2));
+      }
+      names.push_back(name);
+      if (!code.empty()) codes.push_back(code);
+    }
+    for (const auto& [city, prefix] : cities) {
+      const auto province = provinces.find(prefix);
+      if (province != provinces.end())
+        return refuse(checked, kFlow, "期望流向中的\"" + city + "\"已包含在\"" + province->second + "\"中!");
     }
     checked.row.fields[kFlow] = Joined(names);
     checked.flowCodes = Joined(codes);

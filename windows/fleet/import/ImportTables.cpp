@@ -21,9 +21,14 @@ std::vector<std::string> Utf8Items(const QStringList& items) {
 TLookupTables LookupTablesOf(const TFormCarType& types, const TFormArea& areas) {
   TLookupTables tables;
   for (int group = 1; group <= TFormCarType::kGroups; ++group)
-    for (const QCheckBox* box : types.groupBoxes(group))
-      tables.typeGroups[static_cast<std::size_t>(group - 1)].emplace_back(box->text().toStdString(),
-                                                                          box->objectName().toStdString());
+    for (const QCheckBox* box : types.groupBoxes(group)) {
+      auto& entries = tables.typeGroups[static_cast<std::size_t>(group - 1)];
+      const std::string caption = box->text().toStdString(), code = box->objectName().toStdString();
+      entries.emplace_back(caption, code);
+      // "其他(货厢结构)", as the export names a caption that several groups show.
+      if (TFormCarType::CaptionInSeveralGroups(caption))
+        entries.emplace_back(TFormCarType::QualifiedCaption(caption, group), code);
+    }
   tables.areas.emplace("全国", TLookupTables::TArea{"全国", ""});
   const QString city = QStringLiteral("市");
   const QHash<QString, QString> codes = areas.getAllAreaCodes();
