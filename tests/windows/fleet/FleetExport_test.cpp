@@ -38,6 +38,19 @@ Table GridTable(const TFormMain& window) {
   return table;
 }
 
+// The grid's table as the file carries it: a vehicle information that the record gives names a
+// type caption that several groups show with its group ("其他(货厢结构)"), so that the import
+// reads it back into that group.
+Table AsTheFileCarriesIt(Table table, const TFormMain& window) {
+  const fleet::TFleetGridModel& cells = *window.grid->cells();
+  for (int row = 1; row < table.size(); ++row) {
+    const Korvane::CarPtr& car = cells.storeCar(cells.storeIndex(row - 1));
+    if (car && table[row][fleet::kInfoColumn] == QString::fromStdString(fleet::VehicleInfoText(*car)))
+      table[row][fleet::kInfoColumn] = QString::fromStdString(fleet::VehicleInfoTextForFile(*car));
+  }
+  return table;
+}
+
 // Records of an RFC 4180 text: fields split at commas, quoted fields with doubled quotes and
 // line breaks inside, records ended by CR LF.
 Table ParseCsv(const QString& text) {
@@ -176,7 +189,7 @@ void FleetExportTest::exportsWhatTheGridShows() {
   if (view == QStringLiteral("sorted")) window.Sortgrid(fleet::kDriverColumn);
   if (view == QStringLiteral("filtered"))
     window.grid->cells()->setFilter([&](int store) { return store % 3 == 0; });
-  const Table shown = GridTable(window);
+  const Table shown = AsTheFileCarriesIt(GridTable(window), window);
   TempDir folder;
   const std::string path = folder.path() + "/车辆列表 导出." + suffix.toStdString();
   window.exportPath = QString::fromStdString(path);

@@ -75,6 +75,9 @@ class ImportReadersTest : public QObject {
   void refusesACsvFileInNeitherEncoding_data();
   void refusesACsvFileInNeitherEncoding();
   void refusesABrokenUtf16File();
+  void refusesCraftedCsvFiles_data();
+  void refusesCraftedCsvFiles();
+  void aMergedRangeOverTheSheetFillsOnlyRowsWithCells();
   void reportsAFileThatCannotBeRead();
 };
 
@@ -133,6 +136,27 @@ void ImportReadersTest::refusesWhatIsNoWorkbook_data() {
   QTest::newRow("a zip without a workbook")
       << QStringLiteral("nozip") << QByteArray() << "文件中缺少 xl/workbook.xml";
   QTest::newRow("zip bomb") << QStringLiteral("bomb") << QByteArray() << "文件解压后超过 64 MB";
+  QTest::newRow("a shared string of a million characters in 20 000 cells")
+      << QStringLiteral("longshared") << QByteArray() << "第 1 行的单元格超过了 32767 个字符";
+  QTest::newRow("a cell past column XFD")
+      << QStringLiteral("farcolumn") << QByteArray() << "工作表中的单元格 \"ZZZZZZ1\" 超出了表格的范围(最大 XFD1048576)";
+  QTest::newRow("a cell past row 1048576")
+      << QStringLiteral("farrow") << QByteArray()
+      << "工作表中的单元格 \"A99999999999\" 超出了表格的范围(最大 XFD1048576)";
+}
+
+// A merged range over a whole sheet fills the rows that hold a cell, not the empty ones between.
+void ImportReadersTest::aMergedRangeOverTheSheetFillsOnlyRowsWithCells() {
+  TempDir folder;
+  const std::string path = folder.path() + "merge.xlsx";
+  QVERIFY(WriteWorkbook(QStringLiteral("bigmerge"), path));
+  const TSheetRows read = ReadXlsxFile(path);
+  QCOMPARE(read.error, std::string());
+  QCOMPARE(LinesOf(read), std::vector<int>({1, 200000}));
+  QCOMPARE(read.rows[0].cells.size(), std::size_t(256));  // A to IV
+  // Inside a merged range every cell shows the range's first.
+  QCOMPARE(read.rows[1].cells.size(), std::size_t(256));
+  QCOMPARE(read.rows[1].cells[255], std::string("车牌号码"));
 }
 
 void ImportReadersTest::refusesWhatIsNoWorkbook() {
@@ -213,6 +237,27 @@ void ImportReadersTest::refusesACsvFileInNeitherEncoding() {
   const TSheetRows read = ReadCsvBytes(bytes.toStdString());
   QCOMPARE(QString::fromStdString(read.error),
            QStringLiteral("文件第 %1 行既不是有效的 UTF-8 编码,也不是有效的 GB18030 编码").arg(line));
+  QVERIFY(read.rows.empty());
+}
+
+void ImportReadersTest::refusesCraftedCsvFiles_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("an unclosed quote") << QByteArray("车牌号码,随车司机\r\n浙A12345,\"张三\r\n沪B00001,李四\r\n")
+                                     << "第 2 行的引号没有结束: 从那里到文件末尾成了一个单元格";
+  QTest::newRow("a NUL byte") << QByteArray("车牌号码,随车司机\r\n浙A12345,张") + QByteArray(1, '\0') + QByteArray("三\r\n")
+                              << "第 2 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
+  QTest::newRow("another control character") << QByteArray("a\nb\nc\x1B[31m\n")
+                                             << "第 3 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
+  QTest::newRow("more columns than a sheet") << QByteArray("a\n") + QByteArray(16384, ',') + "b\n"
+                                             << "第 2 行多于 16384 列";
+}
+
+void ImportReadersTest::refusesCraftedCsvFiles() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, error);
+  const TSheetRows read = ReadCsvBytes(bytes.toStdString());
+  QCOMPARE(QString::fromStdString(read.error), error);
   QVERIFY(read.rows.empty());
 }
 

@@ -42,6 +42,37 @@ def write_typed(path):
     sheet.append([15800000002, "沪B0000Z", 17.5, 32.5, datetime.datetime(2026, 3, 2, 8, 30), "李四"])
     book.save(path)
 
+# Crafted workbooks of a few KB that asked for gigabytes of an earlier reader.
+def write_crafted(path, cells, shared="", merges=""):
+    parts = {
+     "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="s" sheetId="1" r:id="rId1"/></sheets></workbook>',
+     "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="ws" Target="worksheets/sheet1.xml"/></Relationships>',
+     "xl/sharedStrings.xml": '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' + shared + '</sst>',
+     "xl/worksheets/sheet1.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>' + cells + '</sheetData>' + merges + '</worksheet>',
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+# One merged range over 256 columns and 200 000 rows, of which two hold a cell.
+def write_bigmerge(path):
+    write_crafted(path, '<row r="1"><c r="A1" t="inlineStr"><is><t>车牌号码</t></is></c></row>'
+                        '<row r="200000"><c r="A200000" t="inlineStr"><is><t>浙A12345</t></is></c></row>',
+                  merges='<mergeCells count="1"><mergeCell ref="A1:IV200000"/></mergeCells>')
+
+# One shared string of a million characters, referenced from 20 000 cells.
+def write_longshared(path):
+    cells = "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (n, n) for n in range(1, 20001))
+    write_crafted(path, cells, shared="<si><t>" + "车" * (1024 * 1024) + "</t></si>")
+
+# A cell past the sheet's last column.
+def write_farcolumn(path):
+    write_crafted(path, '<row r="1"><c r="ZZZZZZ1"><v>1</v></c></row>')
+
+# A cell past the sheet's last row.
+def write_farrow(path):
+    write_crafted(path, '<row r="1"><c r="A99999999999"><v>1</v></c></row>')
+
 # A zip archive that holds no workbook.
 def write_nozip(path):
     with zipfile.ZipFile(path, "w") as z:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "windows/fleet/import/ReadBudget.h"
 #include "windows/fleet/import/TextEncoding.h"
 
 namespace fleetimport {
@@ -20,10 +21,11 @@ std::string WithoutFormulaGuard(std::string field) {
 
 class TCsvParser {
  public:
-  explicit TCsvParser(std::string_view text) : text_(text) {}
+  TCsvParser(std::string_view text, std::size_t fileBytes) : text_(text), budget_(fileBytes) {}
 
   TSheetRows parse() {
-    while (i_ < text_.size()) readRecord();
+    while (i_ < text_.size() && rows_.error.empty()) readRecord();
+    if (!rows_.error.empty()) rows_.rows.clear();
     return std::move(rows_);
   }
 
@@ -33,7 +35,14 @@ class TCsvParser {
     row.line = line_;
     bool ended = false;
     while (!ended) {
-      row.cells.push_back(WithoutFormulaGuard(readField()));
+      const int fieldLine = line_;
+      std::string field = WithoutFormulaGuard(readField());
+      if (!rows_.error.empty()) return;
+      if (!budget_.take(fieldLine, field) || !budget_.takeColumns(row.line, row.cells.size() + 1)) {
+        rows_.error = budget_.error();
+        return;
+      }
+      row.cells.push_back(std::move(field));
       ended = i_ >= text_.size() || text_[i_] != ',';
       if (!ended) ++i_;
     }
@@ -53,7 +62,10 @@ class TCsvParser {
     return field;
   }
 
+  // A quote that never closes would take the rest of the file into one cell: refused, naming
+  // the line it opens on.
   void readQuoted(std::string& field) {
+    const int opened = line_;
     while (i_ < text_.size()) {
       const char c = text_[i_++];
       if (c == '"') {
@@ -67,6 +79,7 @@ class TCsvParser {
       if (c == '\n') ++line_;
       field += c;
     }
+    rows_.error = "第 " + std::to_string(opened) + " 行的引号没有结束: 从那里到文件末尾成了一个单元格";
   }
 
   void skipLineEnd() {
@@ -76,6 +89,7 @@ class TCsvParser {
   }
 
   std::string_view text_;
+  TReadBudget budget_;
   std::size_t i_ = 0;
   int line_ = 1;
   TSheetRows rows_;
@@ -83,7 +97,7 @@ class TCsvParser {
 
 }  // namespace
 
-TSheetRows ParseCsv(std::string_view text) { return TCsvParser(text).parse(); }
+TSheetRows ParseCsv(std::string_view text) { return TCsvParser(text, text.size()).parse(); }
 
 TSheetRows ReadCsvBytes(std::string_view bytes) {
   int failedLine = 0;
@@ -95,7 +109,7 @@ TSheetRows ReadCsvBytes(std::string_view bytes) {
                  (utf16 ? "不是有效的 UTF-16 编码" : "既不是有效的 UTF-8 编码,也不是有效的 GB18030 编码");
     return rows;
   }
-  return ParseCsv(text);
+  return TCsvParser(text, bytes.size()).parse();
 }
 
 TSheetRows ReadCsvFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "windows/fleet/import/ReadBudget.h"
 #include "windows/fleet/import/XlsxNumbers.h"
 #include "windows/fleet/import/XlsxParts.h"
 
@@ -14,24 +15,38 @@ namespace {
 
 // Columns a merged range may fill: far beyond any import's columns, short of a whole sheet row.
 constexpr int kMergeColumnLimit = 256;
+// The longest column name, "XFD".
+constexpr qsizetype kColumnLetters = 3;
 
 using TCells = std::map<int, std::vector<std::string>>;  // sheet row → cell texts
 
 struct TCellRef {
   int row = 0;     // from 1; 0 when the reference has none
   int column = -1;  // from 0; -1 when the reference has none
+  bool outside = false;  // past the sheet's last column (XFD) or row (1 048 576)
 };
 
 TCellRef ParseCellRef(QStringView ref) {
   TCellRef cell;
   qsizetype i = 0;
   int column = 0;
-  for (; i < ref.size() && ref[i].isLetter(); ++i) column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+  for (; i < ref.size() && ref[i].isLetter(); ++i) {
+    if (i >= kColumnLetters) {
+      cell.outside = true;
+      return cell;
+    }
+    column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+  }
   if (i > 0) cell.column = column - 1;
-  int row = 0;
-  for (; i < ref.size() && ref[i].isDigit(); ++i) row = row * 10 + (ref[i].unicode() - '0');
-  cell.row = row;
+  long long row = 0;
+  for (; i < ref.size() && ref[i].isDigit() && row <= kSheetRows; ++i) row = row * 10 + (ref[i].unicode() - '0');
+  cell.row = static_cast<int>(std::min<long long>(row, kSheetRows + 1LL));
+  cell.outside = cell.column >= kSheetColumns || cell.row > kSheetRows;
   return cell;
+}
+
+std::string OutsideTheSheet(QStringView ref) {
+  return "工作表中的单元格 \"" + ref.left(32).toString().toStdString() + "\" 超出了表格的范围(最大 XFD1048576)";
 }
 
 struct TSheetContext {
@@ -73,29 +88,44 @@ std::string ReadCell(QXmlStreamReader& reader, const TSheetContext& context) {
   return CellText(context, type, style, value, inlineText);
 }
 
-void PutCell(TCells& cells, int row, int column, std::string text) {
+// Puts a cell's text in, within the budget (the empty cells its row grows by count too).
+bool PutCell(TCells& cells, int row, int column, std::string text, TReadBudget& budget) {
   std::vector<std::string>& line = cells[row];
-  if (static_cast<int>(line.size()) <= column) line.resize(static_cast<std::size_t>(column) + 1);
+  const std::size_t size = line.size();
+  const std::size_t grown = static_cast<std::size_t>(column) + 1 > size ? static_cast<std::size_t>(column) + 1 - size : 0;
+  if (!budget.take(row, text, grown > 0 ? grown - 1 : 0)) return false;
+  if (grown > 0) line.resize(static_cast<std::size_t>(column) + 1);
   line[static_cast<std::size_t>(column)] = std::move(text);
+  return true;
 }
 
-// Every cell of a merged range shows the first cell's text.
-void FillMergedRange(TCells& cells, QStringView range) {
+// Every cell of a merged range shows the first cell's text: in the rows that hold any cell
+// (a merge over empty rows adds no vehicle), up to the merge column limit.
+bool FillMergedRange(TCells& cells, QStringView range, TReadBudget& budget, std::string& error) {
   const qsizetype colon = range.indexOf(u':');
-  if (colon < 0) return;
+  if (colon < 0) return true;
   const TCellRef first = ParseCellRef(range.left(colon));
   const TCellRef last = ParseCellRef(range.mid(colon + 1));
-  if (first.row < 1 || first.column < 0 || last.row < first.row || last.column < first.column) return;
+  if (first.outside || last.outside) {
+    error = OutsideTheSheet(range);
+    return false;
+  }
+  if (first.row < 1 || first.column < 0 || last.row < first.row || last.column < first.column) return true;
   const auto source = cells.find(first.row);
-  if (source == cells.end() || static_cast<int>(source->second.size()) <= first.column) return;
+  if (source == cells.end() || static_cast<int>(source->second.size()) <= first.column) return true;
   const std::string text = source->second[static_cast<std::size_t>(first.column)];
-  const int lastRow = std::min(last.row, cells.empty() ? 0 : cells.rbegin()->first);
   const int lastColumn = std::min(last.column, kMergeColumnLimit);
-  for (int row = first.row; row <= lastRow; ++row)
-    for (int column = first.column; column <= lastColumn; ++column) PutCell(cells, row, column, text);
+  for (auto row = cells.lower_bound(first.row); row != cells.end() && row->first <= last.row; ++row)
+    for (int column = first.column; column <= lastColumn; ++column)
+      if (!PutCell(cells, row->first, column, text, budget)) {
+        error = budget.error();
+        return false;
+      }
+  return true;
 }
 
-bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cells, std::string& error) {
+bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cells, TReadBudget& budget,
+               std::string& error) {
   std::vector<QString> merged;
   QXmlStreamReader reader(QByteArray::fromStdString(xml));
   int row = 0, column = -1;
@@ -107,10 +137,19 @@ bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cel
       row = numbered > 0 ? numbered : row + 1;
       column = -1;
     } else if (reader.name() == u"c") {
-      const TCellRef ref = ParseCellRef(reader.attributes().value(QLatin1String("r")));
+      const QStringView refText = reader.attributes().value(QLatin1String("r"));
+      const TCellRef ref = ParseCellRef(refText);
       column = ref.column >= 0 ? ref.column : column + 1;
+      if (ref.outside || column >= kSheetColumns || row > kSheetRows) {
+        const QString where = refText.isEmpty() ? QStringLiteral("第 %1 行").arg(row) : refText.toString();
+        error = OutsideTheSheet(where);
+        return false;
+      }
       std::string text = ReadCell(reader, context);
-      if (!text.empty()) PutCell(cells, ref.row > 0 ? ref.row : row, column, std::move(text));
+      if (!text.empty() && !PutCell(cells, ref.row > 0 ? ref.row : row, column, std::move(text), budget)) {
+        error = budget.error();
+        return false;
+      }
     } else if (reader.name() == u"mergeCell") {
       merged.push_back(reader.attributes().value(QLatin1String("ref")).toString());
     }
@@ -119,7 +158,8 @@ bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cel
     error = "工作表已损坏: " + reader.errorString().toStdString();
     return false;
   }
-  for (const QString& range : merged) FillMergedRange(cells, range);
+  for (const QString& range : merged)
+    if (!FillMergedRange(cells, range, budget, error)) return false;
   return true;
 }
 
@@ -156,7 +196,9 @@ TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit) {
   const std::vector<std::string> shared = ReadSharedStrings(sharedXml);
   const std::vector<bool> dateStyles = ReadDateStyles(stylesXml);
   TCells cells;
-  if (!ReadSheet(sheetXml, TSheetContext{shared, dateStyles, info.date1904}, cells, error)) return Failed(error);
+  TReadBudget budget(sheetXml.size() + sharedXml.size());
+  if (!ReadSheet(sheetXml, TSheetContext{shared, dateStyles, info.date1904}, cells, budget, error))
+    return Failed(error);
   TSheetRows rows;
   rows.rows.reserve(cells.size());
   for (auto& [line, texts] : cells)
