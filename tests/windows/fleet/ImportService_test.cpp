@@ -97,13 +97,20 @@ Korvane::CarPtr ServiceCar(FleetFixture& fixture, const std::string& plate) {
 }
 
 // A server in front of the fleet's proxy that passes the first `passed` adds on and drops the
-// connection of every later one, as a network that fails in the middle of an import.
+// connection of every later one, as a network that fails in the middle of an import. With
+// `answersLost`, only the answers are lost: the later adds reach the service, then the
+// connection drops, once each for the next `answersLost` adds.
 class FailingAfter {
  public:
-  FailingAfter(const FleetFixture& fixture, int passed)
+  FailingAfter(const FleetFixture& fixture, int passed, int answersLost = 0)
       : target_(fixture.proxy.baseUrl()),
-        server_([this, passed](const testsupport::CapturedRequest& request) {
-          if (PathOf(request.target) == "/car/add" && ++adds_ > passed) return testsupport::Reply::Drop();
+        server_([this, passed, answersLost](const testsupport::CapturedRequest& request) {
+          if (PathOf(request.target) == "/car/add" && ++adds_ > passed) {
+            if (adds_ > passed + answersLost && answersLost > 0)
+              return testsupport::Reply::Json(Korvane::Http::PostForm(target_ + request.target, request.body));
+            if (answersLost > 0) Korvane::Http::PostForm(target_ + request.target, request.body);
+            return testsupport::Reply::Drop();
+          }
           if (request.method == "POST")
             return testsupport::Reply::Json(Korvane::Http::PostForm(target_ + request.target, request.body));
           return testsupport::Reply::Json(Korvane::Http::Get(target_ + request.target));
@@ -148,6 +155,8 @@ class ImportServiceTest : public QObject {
   void importsAGbkCsvFile();
   void thePreviewMarksFaultyRowsAndCancelSendsNothing();
   void aRefusedRowAndANetworkFailureHalfway();
+  void aLostAnswerIsSettledByTheVehicleList();
+  void aPlateTheServiceHoldsAsSentCountsAsArrived();
   void cancelStopsAfterTheRowInFlight();
   void opensLocatingWhenChosen();
   void anUnreadableFileIsReportedAndNothingSent();
@@ -375,6 +384,52 @@ void ImportServiceTest::aRefusedRowAndANetworkFailureHalfway() {
   QCOMPARE(failed.rows[2].cells[fleetimport::kPlate], std::string("川A11114"));
   QCOMPARE(failed.rows[2].cells.back(), std::string("未发送: 网络连接失败"));
   QCOMPARE(failed.rows[3].cells[fleetimport::kPlate], std::string("川A11115"));
+}
+
+// The connection drops after the service stored the second vehicle, before its answer: the
+// vehicle list shows it arrived, and the sending goes on. At the end the grid and the count
+// equal what the service holds.
+void ImportServiceTest::aLostAnswerIsSettledByTheVehicleList() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  const std::size_t before = fixture.serviceList().size();
+  const int shownBefore = window.grid->dataRows();
+  const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙"), Plain(3, "丙")});
+  TTestImport import(window);
+  {
+    const FailingAfter network(fixture, 1, 1);
+    import.importFile(path);
+  }
+  const TImportCounts counts = import.counts();
+  QCOMPARE(counts.added, 3);
+  QCOMPARE(counts.notSent, 0);
+  QCOMPARE(counts.refusedByService, 0);
+  QCOMPARE(fixture.serviceList().size(), before + 3);
+  QCOMPARE(window.grid->dataRows(), shownBefore + 3);
+  QVERIFY(Korvane::FindCar("川A11112"));
+  QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before + 3));
+}
+
+// A row whose plate the service holds already, as the row has it (an earlier import whose
+// answer was lost): it counts as arrived and comes into the grid. The same plate with another
+// mobile stays refused.
+void ImportServiceTest::aPlateTheServiceHoldsAsSentCountsAsArrived() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  fixture.addVehicle("川A11111", "13911110001", [](Korvane::TCar& car) {
+    car.driver_name = "甲";
+    car.model_1 = "";
+    car.model_2 = "";
+    car.length = "";
+    car.tonnage = "";
+  });
+  fixture.addVehicle("川A11112", "13911119999", [](Korvane::TCar&) {});
+  const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙")});
+  TTestImport import(window);
+  import.importFile(path);
+  const TImportCounts counts = import.counts();
+  QCOMPARE(counts.added, 1);
+  QCOMPARE(counts.refusedByService, 1);
+  QVERIFY(Korvane::FindCar("川A11111"));
+  QVERIFY(!Korvane::FindCar("川A11112"));
 }
 
 void ImportServiceTest::cancelStopsAfterTheRowInFlight() {

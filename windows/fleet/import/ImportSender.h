@@ -1,7 +1,9 @@
 // The sending of an import: the vehicles go to the service (SaveCar, mode 1) one after another
 // on a thread of their own. Each row's start and answer are handed to the receiver's (the GUI)
 // thread as they happen; a transport failure ("000", "001", "002") ends the sending, and so
-// does cancel() once the row in flight has its answer.
+// does cancel() once the row in flight has its answer. A lost answer, and a refusal of a plate
+// the service holds, are settled by the vehicle list first: a row found there as it was sent
+// has arrived (its answer is a success).
 #pragma once
 
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,13 @@ namespace fleetimport {
 
 // Whether a result says the service was not reached (or did not answer in time).
 bool IsTransportFailure(const Korvane::TMYResult& result);
+// Whether a refusal is for a plate the service already holds.
+bool SaysThePlateIsTaken(const Korvane::TMYResult& result);
+// The vehicle of `sent`'s plate in its company's list at the service: nullptr when the list
+// lacks it, nullopt when the list cannot be read.
+std::optional<Korvane::CarPtr> FindOnService(const Korvane::TCar& sent);
+// Whether a vehicle found at the service is the one sent: plate, mobile and driver.
+bool IsTheSentVehicle(const Korvane::TCar& found, const Korvane::TCar& sent);
 
 class TImportSender {
  public:
@@ -43,6 +53,7 @@ class TImportSender {
 
  private:
   void run();
+  Korvane::TMYResult settle(std::size_t i, Korvane::TMYResult result);
   void post(std::function<void()> call);
 
   std::vector<Korvane::CarPtr> cars_;
