@@ -134,8 +134,11 @@ void TFormMain::buildMainMenu() {
   N16 = NewAction(this, N1, "N16", "显示设置");
   N17 = NewAction(this, N1, "N17", "修改信息");
   N9 = NewAction(this, N1, "N9", "修改密码");
-  N2 = NewAction(this, N1, "N2", "退出系统");
+  // The vehicle import and the export, before the exit, which stays the last item.
+  QAction* importVehicles = NewAction(this, N1, "N26", "导入车辆(&I)...");
   N25 = NewAction(this, N1, "N25", "导出列表(&X)...");
+  N1->addSeparator();
+  N2 = NewAction(this, N1, "N2", "退出系统");
 
   N10 = MainMenu1->addMenu(QStringLiteral("我的账户"));
   N10->setObjectName(QStringLiteral("N10"));
@@ -159,8 +162,7 @@ void TFormMain::buildMainMenu() {
   connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
   connect(N2, &QAction::triggered, this, &TFormMain::Img_closeClick);
   connect(N25, &QAction::triggered, this, &TFormMain::exportListClick);
-  // The vehicle import, beside the export.
-  connect(NewAction(this, N1, "N26", "导入车辆(&I)..."), &QAction::triggered, this, [this] { TVehicleImport(*this).run(); });
+  connect(importVehicles, &QAction::triggered, this, [this] { TVehicleImport(*this).run(); });
   connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
   connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
   connect(N21, &QAction::triggered, this, &TFormMain::N21Click);

@@ -166,10 +166,11 @@ void FleetExportTest::theMenusOfferTheExportAtTheirEnds() {
   QCOMPARE(popup.last()->text(), QStringLiteral("导入车辆(&I)..."));
   QVERIFY(popup[popup.size() - 3]->isSeparator());
   QCOMPARE(popup[popup.size() - 4], window.N3);  // every earlier item keeps its place
+  // In the settings menu the exit stays the last item, after the import and the export.
   const QList<QAction*> settings = window.N1->actions();
-  QCOMPARE(settings[settings.size() - 2]->text(), QStringLiteral("导出列表(&X)..."));
-  QCOMPARE(settings.last()->text(), QStringLiteral("导入车辆(&I)..."));
-  QCOMPARE(settings[settings.size() - 3], window.N2);
+  QCOMPARE(settings.last(), window.N2);
+  QCOMPARE(settings[settings.size() - 3]->text(), QStringLiteral("导出列表(&X)..."));
+  QCOMPARE(settings[settings.size() - 4]->text(), QStringLiteral("导入车辆(&I)..."));
 }
 
 void FleetExportTest::exportsWhatTheGridShows_data() {

@@ -167,7 +167,7 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
                         "N14 优惠活动", "N15 联系客服"}));
   QCOMPARE(ActionNames(window.N1->actions()),
            (QStringList{"N19 自动登录", "N18 开机启动", "N16 显示设置", "N17 修改信息", "N9 修改密码",
-                        "N2 退出系统", "N25 导出列表(&X)...", "N26 导入车辆(&I)..."}));
+                        "N26 导入车辆(&I)...", "N25 导出列表(&X)...", " ", "N2 退出系统"}));
   QCOMPARE(ActionNames(window.N10->actions()),
            (QStringList{"N11 消费记录", "N12 账户充值", "N21 购买套餐", "N20 积分兑换"}));
   QVERIFY(!window.N1111->isVisible());

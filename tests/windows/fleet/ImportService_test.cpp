@@ -36,6 +36,7 @@ class TTestImport : public TVehicleImport {
   QString importPath;
   QString failedRowsPath;  // "导出失败行" is pressed in the summary when set
   QString summary;
+  QStringList summaryRows;  // the summary's list of failed rows: "<line> <plate> <reason>"
   bool previewShown = false;
 
  protected:
@@ -51,6 +52,9 @@ class TTestImport : public TVehicleImport {
   }
   void showSummary(TFormImportSummary& form) override {
     summary = form.lb_summary->text();
+    for (int row = 0; row < form.grid_failed->rowCount(); ++row)
+      summaryRows << form.grid_failed->item(row, 0)->text() + ' ' + form.grid_failed->item(row, 1)->text() + ' ' +
+                         form.grid_failed->item(row, 2)->text();
     if (!failedRowsPath.isEmpty()) form.btn_failed->click();
   }
   void vehicleAdded(const Korvane::CarPtr& car) override {
@@ -154,6 +158,7 @@ class ImportServiceTest : public QObject {
   void importsAWorkbookOfOpenpyxlWithNumbers();
   void importsAGbkCsvFile();
   void thePreviewMarksFaultyRowsAndCancelSendsNothing();
+  void thePreviewFiltersFaultyRowsAndTakesEnterAndEsc();
   void aRefusedRowAndANetworkFailureHalfway();
   void aLostAnswerIsSettledByTheVehicleList();
   void aPlateTheServiceHoldsAsSentCountsAsArrived();
@@ -177,9 +182,14 @@ void ImportServiceTest::theMenusOfferTheImportBesideTheExport() {
   const QList<QAction*> popup = window.PopupMenu1->actions();
   QCOMPARE(popup.last()->text(), QStringLiteral("导入车辆(&I)..."));
   QCOMPARE(popup[popup.size() - 2], window.N24);
-  const QList<QAction*> settings = window.N1->actions();
-  QCOMPARE(settings.last()->text(), QStringLiteral("导入车辆(&I)..."));
-  QCOMPARE(settings[settings.size() - 2], window.N25);
+  // In the settings menu: import, export, a separator, and the exit as the last item.
+  QStringList settings;
+  for (const QAction* action : window.N1->actions())
+    settings << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  QCOMPARE(settings.mid(settings.size() - 4),
+           QStringList({QStringLiteral("导入车辆(&I)..."), QStringLiteral("导出列表(&X)..."), QStringLiteral("-"),
+                        QStringLiteral("退出系统")}));
+  QCOMPARE(window.N1->actions().last(), window.N2);
 }
 
 void ImportServiceTest::importsAWorkbookOfTheClientsExport() {
@@ -306,6 +316,38 @@ void ImportServiceTest::importsAGbkCsvFile() {
   QVERIFY(ServiceCar(fixture, "川A11112") != nullptr);
 }
 
+// The preview shows only the faulty rows on request, its state column as wide as the longest
+// reason; Enter imports and Esc cancels.
+void ImportServiceTest::thePreviewFiltersFaultyRowsAndTakesEnterAndEsc() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  CsvRow invalidMobile = Plain(2, "赵六");
+  invalidMobile[0] = "1391111";
+  const QString path = scene_->csv({Plain(1, "甲"), invalidMobile, Plain(3, "丙")});
+  for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+    TTestImport import(window);
+    int shown = -1, faultyShown = -1, stateWidth = 0, reasonWidth = 0;
+    QString gridName;
+    import.preview = [&](TFormImportPreview& preview) -> int {
+      shown = preview.grid->model()->rowCount();
+      preview.chb_faulty->setChecked(true);
+      faultyShown = preview.grid->model()->rowCount();
+      stateWidth = preview.grid->columnWidth(TImportPreviewModel::kStateColumn);
+      reasonWidth = preview.grid->fontMetrics().horizontalAdvance(
+          preview.grid->model()->index(0, TImportPreviewModel::kStateColumn).data().toString());
+      gridName = preview.grid->accessibleName();
+      preview.show();
+      QTest::keyClick(preview.grid, static_cast<Qt::Key>(key));
+      return preview.result();
+    };
+    import.importFile(path);
+    QCOMPARE(shown, 3);
+    QCOMPARE(faultyShown, 1);
+    QCOMPARE(gridName, QStringLiteral("导入预览"));
+    QVERIFY2(stateWidth > reasonWidth, qPrintable(QStringLiteral("%1 <= %2").arg(stateWidth).arg(reasonWidth)));
+    QCOMPARE(import.counts().added, key == Qt::Key_Return ? 2 : 0);
+  }
+}
+
 void ImportServiceTest::thePreviewMarksFaultyRowsAndCancelSendsNothing() {
   auto& [fixture, window, folder, idle] = *scene_;
   CsvRow invalidMobile = Plain(2, "赵六");
@@ -379,11 +421,19 @@ void ImportServiceTest::aRefusedRowAndANetworkFailureHalfway() {
   QCOMPARE(failed.error, std::string());
   QCOMPARE(failed.rows.size(), std::size_t(4));
   QCOMPARE(failed.rows[0].cells.back(), std::string("失败原因"));
+  QCOMPARE(failed.rows[0].cells[fleetimport::kFieldCount], std::string("原行号"));
   QCOMPARE(failed.rows[1].cells[fleetimport::kPlate], std::string("川A11112"));
+  QCOMPARE(failed.rows[1].cells[fleetimport::kFieldCount], std::string("3"));  // its line in the CSV
   QVERIFY(failed.rows[1].cells.back().find("[代码:") != std::string::npos);
   QCOMPARE(failed.rows[2].cells[fleetimport::kPlate], std::string("川A11114"));
   QCOMPARE(failed.rows[2].cells.back(), std::string("未发送: 网络连接失败"));
   QCOMPARE(failed.rows[3].cells[fleetimport::kPlate], std::string("川A11115"));
+  QCOMPARE(failed.rows[3].cells[fleetimport::kFieldCount], std::string("6"));
+  // The summary lists the same rows: line, plate, reason.
+  QCOMPARE(import.summaryRows.size(), 3);
+  QVERIFY(import.summaryRows[0].startsWith(QStringLiteral("3 川A11112 ")));
+  QCOMPARE(import.summaryRows[1], QStringLiteral("5 川A11114 未发送: 网络连接失败"));
+  QCOMPARE(import.summaryRows[2], QStringLiteral("6 川A11115 未发送: 网络连接失败"));
 }
 
 // The connection drops after the service stored the second vehicle, before its answer: the

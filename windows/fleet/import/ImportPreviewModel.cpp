@@ -17,11 +17,27 @@ TImportPreviewModel::TImportPreviewModel(QObject* parent) : QAbstractTableModel(
 void TImportPreviewModel::setRows(std::shared_ptr<const std::vector<TCheckedRow>> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  faulty_.clear();
+  for (std::size_t i = 0; i < rows_->size(); ++i)
+    if (!(*rows_)[i].ready()) faulty_.push_back(static_cast<int>(i));
   endResetModel();
 }
 
+void TImportPreviewModel::showOnlyFaulty(bool only) {
+  if (only == onlyFaulty_) return;
+  beginResetModel();
+  onlyFaulty_ = only;
+  endResetModel();
+}
+
+const TCheckedRow& TImportPreviewModel::rowAt(int row) const {
+  const int index = onlyFaulty_ ? faulty_[static_cast<std::size_t>(row)] : row;
+  return (*rows_)[static_cast<std::size_t>(index)];
+}
+
 int TImportPreviewModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_->size());
+  if (parent.isValid()) return 0;
+  return static_cast<int>(onlyFaulty_ ? faulty_.size() : rows_->size());
 }
 
 int TImportPreviewModel::columnCount(const QModelIndex& parent) const {
@@ -43,7 +59,7 @@ QString TImportPreviewModel::text(const TCheckedRow& row, int column) const {
 
 QVariant TImportPreviewModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const TCheckedRow& row = (*rows_)[static_cast<std::size_t>(index.row())];
+  const TCheckedRow& row = rowAt(index.row());
   const bool faultyCell = !row.ready() && index.column() == kFirstFieldColumn + row.faultField;
   switch (role) {
     case Qt::DisplayRole:

@@ -21,6 +21,9 @@ class TImportPreviewModel : public QAbstractTableModel {
 
   // The rows shown from now on, in place of those before (none at first).
   void setRows(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows);
+  // Shows only the rows a check refused, or every row again.
+  void showOnlyFaulty(bool only);
+  bool onlyFaulty() const { return onlyFaulty_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,7 +35,10 @@ class TImportPreviewModel : public QAbstractTableModel {
 
  private:
   QString text(const fleetimport::TCheckedRow& row, int column) const;
+  const fleetimport::TCheckedRow& rowAt(int row) const;
 
   std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows_ =
       std::make_shared<const std::vector<fleetimport::TCheckedRow>>();
+  bool onlyFaulty_ = false;
+  std::vector<int> faulty_;  // the indexes of the refused rows, in file order
 };

@@ -12,6 +12,8 @@ namespace fleetimport {
 
 // The heading of the reason column of refused rows.
 inline constexpr const char* kReasonHeading = "失败原因";
+// The column of the failed rows' workbook with the line each row stood on in the imported file.
+inline constexpr const char* kLineHeading = "原行号";
 
 struct TRefusedRow {
   TImportRow row;

@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include "app/Fonts.h"
 #include "app/Forms.h"
@@ -48,6 +53,8 @@ TFormImportPreview::TFormImportPreview(std::shared_ptr<const std::vector<fleetim
 
 void TFormImportPreview::showRows(std::shared_ptr<const std::vector<fleetimport::TCheckedRow>> rows) {
   countRows(*rows);
+  fitStateColumn(*rows);
+  chb_faulty->setEnabled(faulty_ > 0);
   model_->setRows(std::move(rows));
   lb_counts->setText(countsText());
   lb_counts->adjustSize();
@@ -60,6 +67,17 @@ void TFormImportPreview::countRows(const std::vector<fleetimport::TCheckedRow>& 
   for (const fleetimport::TCheckedRow& row : rows) ++(row.ready() ? ready_ : faulty_);
 }
 
+void TFormImportPreview::fitStateColumn(const std::vector<fleetimport::TCheckedRow>& rows) {
+  // Few distinct reasons however many rows: each is measured once.
+  QSet<QString> reasons;
+  for (const fleetimport::TCheckedRow& row : rows)
+    if (!row.ready()) reasons.insert(TImportPreviewModel::stateText(row));
+  const QFontMetrics metrics(grid->font());
+  int width = 220;
+  for (const QString& reason : reasons) width = std::max(width, metrics.horizontalAdvance(reason) + 16);
+  grid->setColumnWidth(TImportPreviewModel::kStateColumn, width);
+}
+
 QString TFormImportPreview::countsText() const {
   return QStringLiteral("共 %1 行: 可导入 %2 行, 有误 %3 行").arg(ready_ + faulty_).arg(ready_).arg(faulty_);
 }
@@ -70,6 +88,7 @@ void TFormImportPreview::buildContent() {
   lb_counts->setObjectName(QStringLiteral("lb_counts"));
   grid = new QTableView(Panel1);
   grid->setObjectName(QStringLiteral("grid"));
+  grid->setAccessibleName(QStringLiteral("导入预览"));
   grid->setFont(SimSunFont(12));
   // Rows of one fixed height, set before the rows arrive: the header then lays out 100 000
   // rows once instead of measuring and resizing each.
@@ -91,7 +110,12 @@ void TFormImportPreview::buildContent() {
   chb_open->setObjectName(QStringLiteral("chb_open"));
   chb_open->setFont(SimSunFont(14));
   chb_open->setChecked(false);  // each opening sends the driver an SMS
-  chb_open->setGeometry(12, kHeight - 96, 300, 22);
+  chb_open->setGeometry(12, kHeight - 96, 200, 22);
+  chb_faulty = new QCheckBox(QStringLiteral("只显示有误的行"), Panel1);
+  chb_faulty->setObjectName(QStringLiteral("chb_faulty"));
+  chb_faulty->setFont(SimSunFont(14));
+  chb_faulty->setGeometry(220, kHeight - 96, 180, 22);
+  connect(chb_faulty, &QCheckBox::toggled, model_, &TImportPreviewModel::showOnlyFaulty);
   btn_template = NewButton(Panel1, "btn_template", QStringLiteral("导出导入模板"), QRect(kWidth - 360, kHeight - 98, 110, 25));
   btn_import = NewButton(Panel1, "btn_import", QStringLiteral("导入"), QRect(kWidth - 236, kHeight - 98, 100, 25));
   btn_import->setEnabled(false);
@@ -106,6 +130,18 @@ void TFormImportPreview::FormCreate() {
   compactTitleBar();
   hideMinButton();
   placeContent(Panel1);
+}
+
+void TFormImportPreview::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (btn_import->isEnabled()) btn_importClick();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    btn_cancelClick();
+    return;
+  }
+  TFormBase::keyPressEvent(event);
 }
 
 void TFormImportPreview::btn_importClick() { done(mrOk); }

@@ -42,6 +42,7 @@ class TFormImportPreview : public TFormBase {
   QLabel* lb_counts;
   QTableView* grid;
   QCheckBox* chb_open;
+  QCheckBox* chb_faulty;  // only the rows a check refused
   TGlowButton* btn_template;
   TGlowButton* btn_import;
   TGlowButton* btn_cancel;
@@ -53,10 +54,14 @@ class TFormImportPreview : public TFormBase {
 
  protected:
   void FormCreate() override;
+  // Enter imports (when a row can be), Esc cancels, wherever the focus is.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildContent();
   void countRows(const std::vector<fleetimport::TCheckedRow>& rows);
+  // The state column as wide as its longest reason, so that none is cut.
+  void fitStateColumn(const std::vector<fleetimport::TCheckedRow>& rows);
   QString countsText() const;
 
   TImportPreviewModel* model_;

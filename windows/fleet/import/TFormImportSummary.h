@@ -1,13 +1,17 @@
 // The end of an import: how many vehicles were added, refused (by the checks or the service)
-// and not sent, and "导出失败行" for the rows that were not added, with their reason.
+// and not sent, the rows that were not added (their line in the file, the plate, the reason),
+// and "导出失败行" to save them.
 #pragma once
 
 #include <QLabel>
+#include <QTableWidget>
 
 #include <functional>
+#include <vector>
 
 #include "app/TFormBase.h"
 #include "app/TGlowButton.h"
+#include "windows/fleet/import/ImportWorkbooks.h"
 
 struct TImportCounts {
   int added = 0;
@@ -20,7 +24,8 @@ class TFormImportSummary : public TFormBase {
   Q_OBJECT
 
  public:
-  explicit TFormImportSummary(const TImportCounts& counts, QWidget* parent = nullptr);
+  explicit TFormImportSummary(const TImportCounts& counts, QWidget* parent = nullptr,
+                              const std::vector<fleetimport::TRefusedRow>& failed = {});
 
   static QString summaryText(const TImportCounts& counts);
 
@@ -29,6 +34,7 @@ class TFormImportSummary : public TFormBase {
 
   QWidget* Panel1;
   QLabel* lb_summary;
+  QTableWidget* grid_failed;  // the failed rows; hidden when none failed
   TGlowButton* btn_failed;
   TGlowButton* btn_ok;
 
@@ -38,4 +44,7 @@ class TFormImportSummary : public TFormBase {
 
  protected:
   void FormCreate() override;
+
+ private:
+  void fillFailedRows(const std::vector<fleetimport::TRefusedRow>& failed);
 };

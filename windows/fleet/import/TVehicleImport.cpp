@@ -160,7 +160,7 @@ void TVehicleImport::previewAndSend(TFormImportPreview& preview, const std::vect
   counts_.refusedByChecks = static_cast<int>(failed_.size());
   send(ready, preview.openLocating());
   if (transportFailure_) failure::ShowCommonFailure(*transportFailure_);
-  TFormImportSummary summary(counts_, &window_);
+  TFormImportSummary summary(counts_, &window_, failedRows());
   summary.onExportFailed = [this] { exportFailedRows(); };
   showSummary(summary);
 }
