@@ -18,6 +18,7 @@
 #include "windows/fleet/import/ImportPreviewModel.h"
 #include "windows/fleet/import/TFormImportPreview.h"
 #include "windows/fleet/import/TFormImportProgress.h"
+#include "windows/fleet/import/TFormImportSummary.h"
 #include "windows/fleet/import/TVehicleImport.h"
 #include "windows/fleet/import/XlsxReader.h"
 
@@ -159,6 +160,7 @@ class ImportServiceTest : public QObject {
   void importsAGbkCsvFile();
   void thePreviewMarksFaultyRowsAndCancelSendsNothing();
   void thePreviewFiltersFaultyRowsAndTakesEnterAndEsc();
+  void enterClosesTheSummary();
   void aRefusedRowAndANetworkFailureHalfway();
   void aLostAnswerIsSettledByTheVehicleList();
   void aPlateTheServiceHoldsAsSentCountsAsArrived();
@@ -346,6 +348,23 @@ void ImportServiceTest::thePreviewFiltersFaultyRowsAndTakesEnterAndEsc() {
     QVERIFY2(stateWidth > reasonWidth, qPrintable(QStringLiteral("%1 <= %2").arg(stateWidth).arg(reasonWidth)));
     QCOMPARE(import.counts().added, key == Qt::Key_Return ? 2 : 0);
   }
+}
+
+// Enter in the summary closes it; it does not export the failed rows again.
+void ImportServiceTest::enterClosesTheSummary() {
+  fleetimport::TRefusedRow refused;
+  refused.row.line = 4;
+  refused.row.fields[fleetimport::kPlate] = "浙B20002";
+  refused.reason = "手机号码无效!";
+  TFormImportSummary summary(TImportCounts{1, 1, 0, 0}, nullptr, {refused});
+  int exports = 0;
+  summary.onExportFailed = [&exports] { ++exports; };
+  summary.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&summary));
+  QCOMPARE(summary.grid_failed->item(0, 2)->text(), QStringLiteral("手机号码无效!"));
+  QTest::keyClick(summary.focusWidget() ? summary.focusWidget() : &summary, Qt::Key_Return);
+  QCOMPARE(summary.result(), int(TFormBase::mrOk));
+  QCOMPARE(exports, 0);
 }
 
 void ImportServiceTest::thePreviewMarksFaultyRowsAndCancelSendsNothing() {

@@ -51,6 +51,9 @@ TFormImportSummary::TFormImportSummary(const TImportCounts& counts, QWidget* par
   btn_failed = NewButton(Panel1, "btn_failed", QStringLiteral("导出失败行"), QRect(width / 2 - 104, buttonsTop, 100, 25));
   btn_failed->setVisible(counts.refusedByChecks + counts.refusedByService + counts.notSent > 0);
   btn_ok = NewButton(Panel1, "btn_ok", QStringLiteral("确认"), QRect(width / 2 + 12, buttonsTop, 80, 25));
+  // Enter closes the summary; "导出失败行" is chosen, not pressed by the same key.
+  btn_ok->setDefault(true);
+  btn_failed->setAutoDefault(false);
   connect(btn_failed, &QPushButton::clicked, this, &TFormImportSummary::btn_failedClick);
   connect(btn_ok, &QPushButton::clicked, this, &TFormImportSummary::btn_okClick);
   FormCreate();
