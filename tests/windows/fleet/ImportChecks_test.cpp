@@ -106,7 +106,7 @@ void ImportChecksTest::refusesFilesWithoutVehicles_data() {
   QTest::addColumn<QString>("error");
   QTest::newRow("empty") << 0 << "文件中没有内容";
   QTest::newRow("headings only") << 1 << "文件中只有表头,没有车辆";
-  QTest::newRow("no heading row") << 2 << "未找到表头: 没有 \"车牌号码\" 或 \"随车手机\" 列";
+  QTest::newRow("no heading row") << 2 << "未找到表头:没有\"车牌号码\"或\"随车手机\"列";
 }
 
 void ImportChecksTest::refusesFilesWithoutVehicles() {

@@ -244,7 +244,7 @@ void ImportReadersTest::refusesCraftedCsvFiles_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("error");
   QTest::newRow("an unclosed quote") << QByteArray("车牌号码,随车司机\r\n浙A12345,\"张三\r\n沪B00001,李四\r\n")
-                                     << "第 2 行的引号没有结束: 从那里到文件末尾成了一个单元格";
+                                     << "第 2 行的引号没有结束:从那里到文件末尾成了一个单元格";
   QTest::newRow("a NUL byte") << QByteArray("车牌号码,随车司机\r\n浙A12345,张") + QByteArray(1, '\0') + QByteArray("三\r\n")
                               << "第 2 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
   QTest::newRow("another control character") << QByteArray("a\nb\nc\x1B[31m\n")

@@ -232,7 +232,7 @@ void ImportServiceTest::importsAWorkbookOfTheClientsExport() {
   QCOMPARE(window.grid->dataRows(), shownBefore + 5);
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before.size()));
   QCOMPARE(import.summary,
-           QStringLiteral("导入结束\r\n\r\n成功添加: 5 辆\r\n检查未通过: %1 辆\r\n服务拒绝: 0 辆\r\n未发送: 0 辆").arg(faulty));
+           QStringLiteral("导入结束\r\n\r\n成功添加:5 辆\r\n检查未通过:%1 辆\r\n服务拒绝:0 辆\r\n未发送:0 辆").arg(faulty));
 }
 
 // The whole development fleet exported, every vehicle removed from the service, and the file
@@ -393,7 +393,7 @@ void ImportServiceTest::thePreviewMarksFaultyRowsAndCancelSendsNothing() {
     return TFormBase::mrCancel;
   };
   import.importFile(path);
-  QCOMPARE(counts, QStringLiteral("共 3 行: 可导入 1 行, 有误 2 行"));
+  QCOMPARE(counts, QStringLiteral("共 3 行:可导入 1 行,有误 2 行"));
   QVERIFY(!openChecked);
   QVERIFY(importEnabled);
   QVERIFY(faultyMobile.isValid());
@@ -445,14 +445,14 @@ void ImportServiceTest::aRefusedRowAndANetworkFailureHalfway() {
   QCOMPARE(failed.rows[1].cells[fleetimport::kFieldCount], std::string("3"));  // its line in the CSV
   QVERIFY(failed.rows[1].cells.back().find("[代码:") != std::string::npos);
   QCOMPARE(failed.rows[2].cells[fleetimport::kPlate], std::string("川A11114"));
-  QCOMPARE(failed.rows[2].cells.back(), std::string("未发送: 网络连接失败"));
+  QCOMPARE(failed.rows[2].cells.back(), std::string("未发送:网络连接失败"));
   QCOMPARE(failed.rows[3].cells[fleetimport::kPlate], std::string("川A11115"));
   QCOMPARE(failed.rows[3].cells[fleetimport::kFieldCount], std::string("6"));
   // The summary lists the same rows: line, plate, reason.
   QCOMPARE(import.summaryRows.size(), 3);
   QVERIFY(import.summaryRows[0].startsWith(QStringLiteral("3 川A11112 ")));
-  QCOMPARE(import.summaryRows[1], QStringLiteral("5 川A11114 未发送: 网络连接失败"));
-  QCOMPARE(import.summaryRows[2], QStringLiteral("6 川A11115 未发送: 网络连接失败"));
+  QCOMPARE(import.summaryRows[1], QStringLiteral("5 川A11114 未发送:网络连接失败"));
+  QCOMPARE(import.summaryRows[2], QStringLiteral("6 川A11115 未发送:网络连接失败"));
 }
 
 // The connection drops after the service stored the second vehicle, before its answer: the
@@ -521,12 +521,12 @@ void ImportServiceTest::cancelStopsAfterTheRowInFlight() {
   };
   import.importFile(path);
   QVERIFY(held);
-  QCOMPARE(inFlight, QStringLiteral("正在导入第 1 / 3 辆车: 川A11111"));
+  QCOMPARE(inFlight, QStringLiteral("正在导入第 1 / 3 辆车:川A11111"));
   QCOMPARE(whileCancelling, QStringLiteral("正在取消..."));
   QCOMPARE(import.counts().added, 1);
   QCOMPARE(import.counts().notSent, 2);
   QCOMPARE(fixture.proxy.callsOf("/car/add").size(), std::size_t(1));
-  QCOMPARE(import.failedRows()[0].reason, std::string("未发送: 导入已取消"));
+  QCOMPARE(import.failedRows()[0].reason, std::string("未发送:导入已取消"));
 }
 
 void ImportServiceTest::opensLocatingWhenChosen() {

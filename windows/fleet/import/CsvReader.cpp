@@ -79,7 +79,7 @@ class TCsvParser {
       if (c == '\n') ++line_;
       field += c;
     }
-    rows_.error = "第 " + std::to_string(opened) + " 行的引号没有结束: 从那里到文件末尾成了一个单元格";
+    rows_.error = "第 " + std::to_string(opened) + " 行的引号没有结束:从那里到文件末尾成了一个单元格";
   }
 
   void skipLineEnd() {

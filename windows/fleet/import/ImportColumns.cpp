@@ -140,7 +140,7 @@ std::vector<TImportRow> ImportRowsOf(const TSheetRows& sheet, std::string& error
   std::array<int, kFieldCount + 1> columns = ColumnsOf(sheet.rows.front());
   while (columns[kPlate] < 0 && columns[kMobile] < 0) {
     if (++heading >= std::min(sheet.rows.size(), kHeadingRowsSearched)) {
-      error = "未找到表头: 没有 \"车牌号码\" 或 \"随车手机\" 列";
+      error = "未找到表头:没有\"车牌号码\"或\"随车手机\"列";
       return rows;
     }
     columns = ColumnsOf(sheet.rows[heading]);

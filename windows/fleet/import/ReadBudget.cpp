@@ -41,9 +41,9 @@ bool TReadBudget::take(int line, std::string_view text, std::size_t emptyBefore)
   cells_ += emptyBefore + 1;
   textBytes_ += text.size();
   if (cells_ > maxCells_)
-    return fail("文件超出了导入的限度: 多于 " + std::to_string(maxCells_) + " 个单元格");
+    return fail("文件超出了导入的限度:多于 " + std::to_string(maxCells_) + " 个单元格");
   if (textBytes_ > maxTextBytes_)
-    return fail("文件超出了导入的限度: 单元格的文字多于 " + std::to_string(maxTextBytes_ / (1024 * 1024)) + " MB");
+    return fail("文件超出了导入的限度:单元格的文字多于 " + std::to_string(maxTextBytes_ / (1024 * 1024)) + " MB");
   return true;
 }
 

@@ -79,7 +79,7 @@ void TFormImportPreview::fitStateColumn(const std::vector<fleetimport::TCheckedR
 }
 
 QString TFormImportPreview::countsText() const {
-  return QStringLiteral("共 %1 行: 可导入 %2 行, 有误 %3 行").arg(ready_ + faulty_).arg(ready_).arg(faulty_);
+  return QStringLiteral("共 %1 行:可导入 %2 行,有误 %3 行").arg(ready_ + faulty_).arg(ready_).arg(faulty_);
 }
 
 void TFormImportPreview::buildContent() {

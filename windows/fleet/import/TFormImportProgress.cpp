@@ -38,8 +38,8 @@ void TFormImportProgress::FormCreate() {
 
 void TFormImportProgress::showRow(int number, const QString& plate) {
   pb_rows->setValue(std::max(0, number - 1));
-  lb_rows->setText(finishing_ ? QStringLiteral("正在取消, 等待第 %1 辆车的结果...").arg(number)
-                              : QStringLiteral("正在导入第 %1 / %2 辆车: %3").arg(number).arg(rows_).arg(plate));
+  lb_rows->setText(finishing_ ? QStringLiteral("正在取消,等待第 %1 辆车的结果...").arg(number)
+                              : QStringLiteral("正在导入第 %1 / %2 辆车:%3").arg(number).arg(rows_).arg(plate));
   lb_rows->adjustSize();
 }
 

@@ -19,7 +19,7 @@ constexpr std::size_t kListedRows = 1000;
 }  // namespace
 
 QString TFormImportSummary::summaryText(const TImportCounts& counts) {
-  return QStringLiteral("导入结束\r\n\r\n成功添加: %1 辆\r\n检查未通过: %2 辆\r\n服务拒绝: %3 辆\r\n未发送: %4 辆")
+  return QStringLiteral("导入结束\r\n\r\n成功添加:%1 辆\r\n检查未通过:%2 辆\r\n服务拒绝:%3 辆\r\n未发送:%4 辆")
       .arg(counts.added)
       .arg(counts.refusedByChecks)
       .arg(counts.refusedByService)

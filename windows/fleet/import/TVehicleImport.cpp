@@ -200,7 +200,7 @@ void TVehicleImport::send(const std::vector<const TCheckedRow*>& ready, bool ope
   const std::size_t firstNotSent = transportFailure_ ? answered - 1 : answered;
   const QString why = transportFailure_ ? QString::fromStdString(transportFailure_->message) : QStringLiteral("导入已取消");
   for (std::size_t i = firstNotSent; i < ready.size(); ++i) {
-    refuse(*ready[i], QStringLiteral("未发送: ") + why);
+    refuse(*ready[i], QStringLiteral("未发送:") + why);
     ++counts_.notSent;
   }
 }

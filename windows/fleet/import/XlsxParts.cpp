@@ -69,7 +69,7 @@ bool ReadWorkbookInfo(const std::string& workbookXml, const std::string& relatio
     }
   }
   if (reader.hasError()) {
-    error = "工作簿已损坏: " + reader.errorString().toStdString();
+    error = "工作簿已损坏:" + reader.errorString().toStdString();
     return false;
   }
   if (info.firstSheetPath.empty()) {

@@ -155,7 +155,7 @@ bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cel
     }
   }
   if (reader.hasError()) {
-    error = "工作表已损坏: " + reader.errorString().toStdString();
+    error = "工作表已损坏:" + reader.errorString().toStdString();
     return false;
   }
   for (const QString& range : merged)

@@ -94,7 +94,7 @@ bool TZipArchive::read(const std::string& name, std::string& content, std::strin
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(impl_->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
       unzOpenCurrentFile(impl_->zip) != UNZ_OK) {
-    error = "文件已损坏: " + name;
+    error = "文件已损坏:" + name;
     return false;
   }
   // The stated size is checked first, the bytes really unpacked as they come: the header may lie.
@@ -118,7 +118,7 @@ bool TZipArchive::read(const std::string& name, std::string& content, std::strin
   }
   const bool damaged = unzCloseCurrentFile(impl_->zip) != UNZ_OK || count < 0;
   if (damaged) {
-    error = "文件已损坏: " + name;
+    error = "文件已损坏:" + name;
     return false;
   }
   return true;
