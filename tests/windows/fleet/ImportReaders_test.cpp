@@ -75,6 +75,7 @@ class ImportReadersTest : public QObject {
   void refusesACsvFileInNeitherEncoding_data();
   void refusesACsvFileInNeitherEncoding();
   void refusesABrokenUtf16File();
+  void aReadStopsWhenCancelled();
   void refusesCraftedCsvFiles_data();
   void refusesCraftedCsvFiles();
   void aMergedRangeOverTheSheetFillsOnlyRowsWithCells();
@@ -259,6 +260,18 @@ void ImportReadersTest::refusesCraftedCsvFiles() {
   const TSheetRows read = ReadCsvBytes(bytes.toStdString());
   QCOMPARE(QString::fromStdString(read.error), error);
   QVERIFY(read.rows.empty());
+}
+
+// The reading counts its rows and stops at the next one once asked to.
+void ImportReadersTest::aReadStopsWhenCancelled() {
+  const std::string csv = "a,b\n1,2\n3,4\n";
+  fleetimport::TReadProgress progress;
+  QCOMPARE(ReadCsvBytes(csv, &progress).rows.size(), std::size_t(3));
+  QCOMPARE(progress.rowsRead.load(), 3);
+  progress.stop = true;
+  const TSheetRows stopped = ReadCsvBytes(csv, &progress);
+  QCOMPARE(stopped.error, std::string(fleetimport::kReadCancelled));
+  QVERIFY(stopped.rows.empty());
 }
 
 void ImportReadersTest::refusesABrokenUtf16File() {

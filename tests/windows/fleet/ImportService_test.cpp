@@ -18,6 +18,7 @@
 #include "windows/fleet/import/ImportPreviewModel.h"
 #include "windows/fleet/import/TFormImportPreview.h"
 #include "windows/fleet/import/TFormImportProgress.h"
+#include "windows/fleet/import/TFormImportReading.h"
 #include "windows/fleet/import/TFormImportSummary.h"
 #include "windows/fleet/import/TVehicleImport.h"
 #include "windows/fleet/import/XlsxReader.h"
@@ -33,6 +34,7 @@ class TTestImport : public TVehicleImport {
 
   std::function<int(TFormImportPreview&)> preview = [](TFormImportPreview&) { return TFormBase::mrOk; };
   std::function<void(TFormImportProgress&)> progressShown;
+  std::function<void(TFormImportReading&)> readingShown;  // the reading's wait, shown at once
   std::function<void(const Korvane::CarPtr&)> added;
   QString importPath;
   QString failedRowsPath;  // "导出失败行" is pressed in the summary when set
@@ -46,6 +48,13 @@ class TTestImport : public TVehicleImport {
   int showPreview(TFormImportPreview& form) override {
     previewShown = true;
     return preview(form);
+  }
+  void showReading(TFormImportReading& reading) override {
+    TVehicleImport::showReading(reading);
+    if (readingShown) readingShown(reading);
+  }
+  std::chrono::milliseconds readingDelay() const override {
+    return readingShown ? std::chrono::milliseconds(0) : TVehicleImport::readingDelay();
   }
   void showProgress(TFormImportProgress& progress) override {
     if (progressShown) progressShown(progress);
@@ -161,6 +170,7 @@ class ImportServiceTest : public QObject {
   void thePreviewMarksFaultyRowsAndCancelSendsNothing();
   void thePreviewFiltersFaultyRowsAndTakesEnterAndEsc();
   void enterClosesTheSummary();
+  void theReadingCanBeCancelled();
   void aRefusedRowAndANetworkFailureHalfway();
   void aLostAnswerIsSettledByTheVehicleList();
   void aPlateTheServiceHoldsAsSentCountsAsArrived();
@@ -348,6 +358,28 @@ void ImportServiceTest::thePreviewFiltersFaultyRowsAndTakesEnterAndEsc() {
     QVERIFY2(stateWidth > reasonWidth, qPrintable(QStringLiteral("%1 <= %2").arg(stateWidth).arg(reasonWidth)));
     QCOMPARE(import.counts().added, key == Qt::Key_Return ? 2 : 0);
   }
+}
+
+// A file that takes a while shows the wait of its reading and checking; 取消 there ends the
+// import: no preview, no box, nothing sent.
+void ImportServiceTest::theReadingCanBeCancelled() {
+  auto& [fixture, window, folder, idle] = *scene_;
+  std::vector<CsvRow> rows;
+  for (int n = 0; n < 50000; ++n) rows.push_back({"139" + std::to_string(10000000 + n), "川A" + std::to_string(10000 + n % 90000)});
+  const QString path = scene_->csv(rows);
+  const std::size_t before = fixture.serviceList().size();
+  TTestImport import(window);
+  QString firstText;
+  import.readingShown = [&firstText](TFormImportReading& reading) {
+    firstText = reading.lb_rows->text();
+    reading.btn_cancel->click();
+  };
+  import.importFile(path);
+  QVERIFY(firstText.startsWith(QStringLiteral("正在")));
+  QVERIFY(!import.previewShown);
+  QCOMPARE(fixture.watcher.shown().size(), std::size_t(0));
+  QCOMPARE(import.counts().added, 0);
+  QCOMPARE(fixture.serviceList().size(), before);
 }
 
 // Enter in the summary closes it; it does not export the failed rows again.

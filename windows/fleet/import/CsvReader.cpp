@@ -21,7 +21,8 @@ std::string WithoutFormulaGuard(std::string field) {
 
 class TCsvParser {
  public:
-  TCsvParser(std::string_view text, std::size_t fileBytes) : text_(text), budget_(fileBytes) {}
+  TCsvParser(std::string_view text, std::size_t fileBytes, TReadProgress* progress = nullptr)
+      : text_(text), budget_(fileBytes, progress) {}
 
   TSheetRows parse() {
     while (i_ < text_.size() && rows_.error.empty()) readRecord();
@@ -31,6 +32,10 @@ class TCsvParser {
 
  private:
   void readRecord() {
+    if (!budget_.nextRow()) {
+      rows_.error = budget_.error();
+      return;
+    }
     TSheetRow row;
     row.line = line_;
     bool ended = false;
@@ -99,7 +104,7 @@ class TCsvParser {
 
 TSheetRows ParseCsv(std::string_view text) { return TCsvParser(text, text.size()).parse(); }
 
-TSheetRows ReadCsvBytes(std::string_view bytes) {
+TSheetRows ReadCsvBytes(std::string_view bytes, TReadProgress* progress) {
   int failedLine = 0;
   const std::string text = DecodeText(bytes, failedLine);
   if (failedLine > 0) {
@@ -109,17 +114,17 @@ TSheetRows ReadCsvBytes(std::string_view bytes) {
                  (utf16 ? "不是有效的 UTF-16 编码" : "既不是有效的 UTF-8 编码,也不是有效的 GB18030 编码");
     return rows;
   }
-  return TCsvParser(text, bytes.size()).parse();
+  return TCsvParser(text, bytes.size(), progress).parse();
 }
 
-TSheetRows ReadCsvFile(const std::string& path) {
+TSheetRows ReadCsvFile(const std::string& path, TReadProgress* progress) {
   std::string bytes, error;
   if (!ReadWholeFile(path, bytes, error)) {
     TSheetRows rows;
     rows.error = error;
     return rows;
   }
-  return ReadCsvBytes(bytes);
+  return ReadCsvBytes(bytes, progress);
 }
 
 }  // namespace fleetimport

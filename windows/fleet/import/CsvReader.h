@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "windows/fleet/import/ReadProgress.h"
 #include "windows/fleet/import/SheetRows.h"
 
 namespace fleetimport {
 
-TSheetRows ReadCsvFile(const std::string& path);
-TSheetRows ReadCsvBytes(std::string_view bytes);
+TSheetRows ReadCsvFile(const std::string& path, TReadProgress* progress = nullptr);
+TSheetRows ReadCsvBytes(std::string_view bytes, TReadProgress* progress = nullptr);
 
 // The records of a UTF-8 text, each with the line it starts on.
 TSheetRows ParseCsv(std::string_view text);

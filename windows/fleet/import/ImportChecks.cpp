@@ -196,12 +196,15 @@ class TRowChecker {
 }  // namespace
 
 std::vector<TCheckedRow> CheckImportRows(std::vector<TImportRow> rows, const TLookupTables& tables,
-                                         const std::atomic<bool>* stop) {
+                                         const std::atomic<bool>* stop, std::atomic<int>* checkedCount) {
   std::vector<TCheckedRow> checked;
   checked.reserve(rows.size());
   TRowChecker checker(tables);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (stop != nullptr && i % kRowsBetweenStopChecks == 0 && stop->load()) break;
+    if (i % kRowsBetweenStopChecks == 0) {
+      if (stop != nullptr && stop->load()) break;
+      if (checkedCount != nullptr) checkedCount->store(static_cast<int>(i), std::memory_order_relaxed);
+    }
     checked.push_back(TCheckedRow{std::move(rows[i]), {}, {}, -1, {}});
     checker.check(checked.back());
   }

@@ -43,8 +43,9 @@ struct TCheckedRow {
 };
 
 // Checks the rows in their order. `stop`, when set meanwhile, ends the work early with the rows
-// checked so far.
+// checked so far; `checkedCount`, when given, follows how many are checked.
 std::vector<TCheckedRow> CheckImportRows(std::vector<TImportRow> rows, const TLookupTables& tables,
-                                         const std::atomic<bool>* stop = nullptr);
+                                         const std::atomic<bool>* stop = nullptr,
+                                         std::atomic<int>* checkedCount = nullptr);
 
 }  // namespace fleetimport

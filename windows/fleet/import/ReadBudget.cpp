@@ -24,9 +24,16 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 }  // namespace
 
-TReadBudget::TReadBudget(std::size_t unpackedBytes)
+TReadBudget::TReadBudget(std::size_t unpackedBytes, TReadProgress* progress)
     : maxCells_(std::min(kCellCap, std::max<std::size_t>(100'000, unpackedBytes))),
-      maxTextBytes_(kBaseTextBytes + kTextBytesPerUnpackedByte * unpackedBytes) {}
+      maxTextBytes_(kBaseTextBytes + kTextBytesPerUnpackedByte * unpackedBytes),
+      progress_(progress) {}
+
+bool TReadBudget::nextRow() {
+  if (progress_ == nullptr) return true;
+  progress_->rowsRead.fetch_add(1, std::memory_order_relaxed);
+  return !progress_->stop.load(std::memory_order_relaxed) || fail(kReadCancelled);
+}
 
 bool TReadBudget::fail(std::string error) {
   if (error_.empty()) error_ = std::move(error);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+
+#include "windows/fleet/import/ReadProgress.h"
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,11 @@ inline constexpr std::size_t kCellCharacters = 32767;
 class TReadBudget {
  public:
   // `unpackedBytes`: the size of what the file unpacks to (a CSV file: its own size).
-  explicit TReadBudget(std::size_t unpackedBytes);
+  // `progress`, when given, counts the rows read and stops the reading when asked to.
+  explicit TReadBudget(std::size_t unpackedBytes, TReadProgress* progress = nullptr);
+
+  // A row begins; false (error() is kReadCancelled) when the user has cancelled.
+  bool nextRow();
 
   // Takes one cell of `text` at `line` (the sheet's row, or the CSV line), counting also the
   // `emptyBefore` empty cells a row grows by to reach it; false with error() set when the cell
@@ -33,6 +39,7 @@ class TReadBudget {
   bool fail(std::string error);
 
   std::size_t cells_ = 0, textBytes_ = 0, maxCells_ = 0, maxTextBytes_ = 0;
+  TReadProgress* progress_ = nullptr;
   std::string error_;
 };
 

@@ -24,6 +24,7 @@
 #include "windows/fleet/import/ImportTables.h"
 #include "windows/fleet/import/TFormImportPreview.h"
 #include "windows/fleet/import/TFormImportProgress.h"
+#include "windows/fleet/import/TFormImportReading.h"
 #include "windows/fleet/import/XlsxReader.h"
 
 using fleetimport::TCheckedRow;
@@ -34,6 +35,8 @@ const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 constexpr std::chrono::milliseconds kMakePreviewAfter{20};
+// A file read and checked within this shows no wait of its own.
+constexpr std::chrono::milliseconds kShowReadingAfter{400};
 
 bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive); }
 
@@ -85,6 +88,10 @@ int TVehicleImport::showPreview(TFormImportPreview& preview) { return preview.ex
 
 void TVehicleImport::showProgress(TFormImportProgress& progress) { progress.exec(); }
 
+void TVehicleImport::showReading(TFormImportReading& reading) { reading.show(); }
+
+std::chrono::milliseconds TVehicleImport::readingDelay() const { return kShowReadingAfter; }
+
 void TVehicleImport::showSummary(TFormImportSummary& summary) { summary.exec(); }
 
 void TVehicleImport::run() {
@@ -96,22 +103,28 @@ void TVehicleImport::run() {
   if (!path.isEmpty()) importFile(path);
 }
 
-std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path) {
+std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path,
+                                                                     fleetimport::TReadProgress& progress) {
   fleetimport::TLookupTables tables = CurrentTables();
   fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
-  TChecked checked = CallWhileWaiting([&tables, &fleetKeys, file = path.toStdString(), csv = IsCsv(path)] {
+  TChecked checked = CallWhileWaiting([&tables, &fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path)] {
     TChecked result;
     fleetimport::AddFleetKeys(tables, fleetKeys);
     // The copies of a large fleet's keys and tables are freed here, off the GUI thread.
     fleetKeys = {};
-    const fleetimport::TSheetRows sheet = csv ? fleetimport::ReadCsvFile(file) : fleetimport::ReadXlsxFile(file);
+    const fleetimport::TSheetRows sheet =
+        csv ? fleetimport::ReadCsvFile(file, &progress) : fleetimport::ReadXlsxFile(file, &progress);
     result.error = sheet.error;
     std::vector<fleetimport::TImportRow> rows;
     if (result.error.empty()) rows = fleetimport::ImportRowsOf(sheet, result.error);
-    result.rows = std::make_shared<std::vector<TCheckedRow>>(fleetimport::CheckImportRows(std::move(rows), tables));
+    progress.rowsToCheck = static_cast<int>(rows.size());
+    result.rows = std::make_shared<std::vector<TCheckedRow>>(
+        fleetimport::CheckImportRows(std::move(rows), tables, &progress.stop, &progress.rowsChecked));
+    if (progress.stop) result.error = fleetimport::kReadCancelled;
     tables = {};
     return result;
   });
+  if (progress.stop) return std::nullopt;  // cancelled by the user: nothing to report
   if (!checked.error.empty()) {
     FormMsg->showInfo(kNotice, QStringLiteral("导入失败\r\n\r\n") + QString::fromStdString(checked.error), kConfirm);
     return std::nullopt;
@@ -125,7 +138,11 @@ void TVehicleImport::importFile(const QString& path) {
   transportFailure_.reset();
   std::unique_ptr<TFormImportPreview> preview;
   std::optional<TChecked> checked;
+  fleetimport::TReadProgress progress;
   {
+    // A file that takes a while shows how far the reading and checking has come, and can be
+    // cancelled.
+    std::unique_ptr<TFormImportReading> reading;
     // The preview's window is made while the file is read and checked, a moment after the
     // wait began: making it, copying the tables and showing the rows then each hold the
     // window for a turn of its own instead of all at once.
@@ -136,7 +153,11 @@ void TVehicleImport::importFile(const QString& path) {
       // its styles applied before the rows arrive, not in the first paint of the rows.
       QTimer::singleShot(kMakePreviewAfter, &whileChecking, [&preview] { preview->grab(); });
     });
-    checked = readAndCheck(path);
+    QTimer::singleShot(readingDelay(), &whileChecking, [this, &reading, &progress] {
+      reading = std::make_unique<TFormImportReading>(progress, &window_);
+      showReading(*reading);
+    });
+    checked = readAndCheck(path, progress);
   }
   if (!checked) return;
   if (!preview) preview = std::make_unique<TFormImportPreview>(&window_);

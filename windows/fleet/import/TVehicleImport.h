@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,11 +16,13 @@
 #include "Korvane/TMYResult.h"
 #include "windows/fleet/import/ImportChecks.h"
 #include "windows/fleet/import/ImportWorkbooks.h"
+#include "windows/fleet/import/ReadProgress.h"
 #include "windows/fleet/import/TFormImportSummary.h"
 
 class TFormMain;
 class TFormImportPreview;
 class TFormImportProgress;
+class TFormImportReading;
 
 class TVehicleImport : public QObject {
   Q_OBJECT
@@ -43,6 +46,10 @@ class TVehicleImport : public QObject {
   virtual QString chooseFailedRowsFile();
   virtual int showPreview(TFormImportPreview& preview);
   virtual void showProgress(TFormImportProgress& progress);
+  // The wait of a file that takes a while to read and check; not modal: the wait runs on.
+  virtual void showReading(TFormImportReading& reading);
+  // How long a read and check may take before its wait is shown.
+  virtual std::chrono::milliseconds readingDelay() const;
   virtual void showSummary(TFormImportSummary& summary);
   // After a vehicle was added to the fleet list and the grid.
   virtual void vehicleAdded(const Korvane::CarPtr&) {}
@@ -51,7 +58,7 @@ class TVehicleImport : public QObject {
 
  private:
   struct TChecked;
-  std::optional<TChecked> readAndCheck(const QString& path);
+  std::optional<TChecked> readAndCheck(const QString& path, fleetimport::TReadProgress& progress);
   void previewAndSend(TFormImportPreview& preview, const std::vector<fleetimport::TCheckedRow>& rows);
   void send(const std::vector<const fleetimport::TCheckedRow*>& ready, bool openLocating);
   void addVehicle(const fleetimport::TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating);

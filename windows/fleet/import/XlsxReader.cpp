@@ -133,6 +133,10 @@ bool ReadSheet(const std::string& xml, const TSheetContext& context, TCells& cel
     reader.readNext();
     if (!reader.isStartElement()) continue;
     if (reader.name() == u"row") {
+      if (!budget.nextRow()) {
+        error = budget.error();
+        return false;
+      }
       const int numbered = reader.attributes().value(QLatin1String("r")).toInt();
       row = numbered > 0 ? numbered : row + 1;
       column = -1;
@@ -181,7 +185,7 @@ bool ReadOptional(TZipArchive& archive, const std::string& name, std::string& co
 
 }  // namespace
 
-TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit) {
+TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit, TReadProgress* progress) {
   TZipArchive archive(std::move(bytes), unpackLimit);
   if (!archive.isOpen()) return Failed("文件不是 Excel 工作簿(.xlsx)");
   std::string error, workbookXml, relationshipsXml, sharedXml, stylesXml, sheetXml;
@@ -196,7 +200,7 @@ TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit) {
   const std::vector<std::string> shared = ReadSharedStrings(sharedXml);
   const std::vector<bool> dateStyles = ReadDateStyles(stylesXml);
   TCells cells;
-  TReadBudget budget(sheetXml.size() + sharedXml.size());
+  TReadBudget budget(sheetXml.size() + sharedXml.size(), progress);
   if (!ReadSheet(sheetXml, TSheetContext{shared, dateStyles, info.date1904}, cells, budget, error))
     return Failed(error);
   TSheetRows rows;
@@ -206,10 +210,10 @@ TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit) {
   return rows;
 }
 
-TSheetRows ReadXlsxFile(const std::string& path) {
+TSheetRows ReadXlsxFile(const std::string& path, TReadProgress* progress) {
   std::string bytes, error;
   if (!ReadWholeFile(path, bytes, error)) return Failed(error);
-  return ReadXlsxBytes(std::move(bytes));
+  return ReadXlsxBytes(std::move(bytes), TZipArchive::kDefaultLimit, progress);
 }
 
 }  // namespace fleetimport

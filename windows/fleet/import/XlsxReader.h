@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <string>
 
+#include "windows/fleet/import/ReadProgress.h"
 #include "windows/fleet/import/SheetRows.h"
 #include "windows/fleet/import/ZipArchive.h"
 
 namespace fleetimport {
 
-TSheetRows ReadXlsxFile(const std::string& path);
-TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit = TZipArchive::kDefaultLimit);
+TSheetRows ReadXlsxFile(const std::string& path, TReadProgress* progress = nullptr);
+TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit = TZipArchive::kDefaultLimit,
+                         TReadProgress* progress = nullptr);
 
 }  // namespace fleetimport
