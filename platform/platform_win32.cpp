@@ -122,14 +122,18 @@ std::string Cp936ToUtf8(std::string_view bytes) {
 std::size_t Cp936Length(std::string_view utf8) { return Utf8ToCp936(utf8).size(); }
 
 std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
-  constexpr UINT kGb18030 = 54936;
   if (bytes.empty()) return std::string();
   const int length = static_cast<int>(bytes.size());
-  const int size = MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-  if (size <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), size);
-  return WideToUtf8(wide);
+  // GB18030 itself, then code page 936 alone: a system without a working GB18030 table (as
+  // Wine may be) still reads the GBK files that most offices save.
+  for (const UINT codePage : {54936u, kCodePage936}) {
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+    if (size <= 0) continue;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), size);
+    return WideToUtf8(wide);
+  }
+  return std::nullopt;
 }
 
 // ---- Files and folders -----------------------------------------------------------------

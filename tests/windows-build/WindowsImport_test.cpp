@@ -3,6 +3,11 @@
 // with a Chinese name, as an import from C:\Users\张伟\Documents reads them.
 #include <gtest/gtest.h>
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +106,18 @@ TEST_F(WindowsImport, ReadsCsvFilesInUtf8AndCodePage936) {
     ASSERT_EQ(read.error, "") << csv;
     EXPECT_EQ(CellsOf(read), kVehicles) << csv;
   }
+}
+
+// A name outside GBK in a GB18030 file (U+20000, four bytes): read through code page 54936
+// where the system has it; Wine's table may not, which the test says instead of passing.
+TEST_F(WindowsImport, ReadsAGb18030NameOutsideGbk) {
+  const std::string csv = path(u8"车辆 GB18030.csv");
+  write(csv, "\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB\r\n\xD5\xE3" "A12345,\xC1\xF5\x95\x32\x82\x36\r\n");
+  const fleetimport::TSheetRows read = fleetimport::ReadCsvFile(csv);
+  if (!read.error.empty() && !IsValidCodePage(54936)) GTEST_SKIP() << "no code page 54936 here";
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(read.rows[1].cells[1], "\xE5\x88\x98\xF0\xA0\x80\x80");  // 刘 U+20000
 }
 
 TEST_F(WindowsImport, ReportsAFileThatIsNotThere) {
