@@ -118,7 +118,7 @@ void MakePickers() {
 void ReadAndCheck(benchmark::State& state, const std::string& kind) {
   MakePickers();
   const std::string path = VehicleFile(kCheckedRows, kind);
-  const TLookupTables copied = LookupTablesOf(*FormCarType, *FormArea);
+  const TLookupTables copied = LookupTablesOf();
   const std::shared_ptr<Korvane::TCars> fleet = Fleet(kCheckedRows);
   const TFleetKeys keys = FleetKeysOf(fleet.get());
   std::size_t ready = 0;
@@ -253,7 +253,7 @@ std::shared_ptr<const std::vector<TCheckedRow>> CheckedPreviewRows() {
     std::string error;
     std::vector<TImportRow> read = ImportRowsOf(ReadCsvFile(VehicleFile(kPreviewRows, "csv")), error);
     return std::make_shared<const std::vector<TCheckedRow>>(
-        CheckImportRows(std::move(read), LookupTablesOf(*FormCarType, *FormArea)));
+        CheckImportRows(std::move(read), LookupTablesOf()));
   }();
   return rows;
 }
@@ -265,7 +265,7 @@ void BM_CopyTablesOnGuiThread(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    benchmark::DoNotOptimize(LookupTablesOf(*FormCarType, *FormArea));
+    benchmark::DoNotOptimize(LookupTablesOf());
     tablesMs = std::max(tablesMs, clock.nsecsElapsed() / 1e6);
     benchmark::DoNotOptimize(FleetKeysOf(fleet.get()));
   }

@@ -1,21 +1,17 @@
 #include "devservice/Catalogue.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "Korvane/VehicleSizes.h"
+#include "Korvane/VehicleTypes.h"
 
 namespace devservice {
 namespace {
 
-std::vector<std::string> NumberedCodes(int group, int last) {
-  std::vector<std::string> codes;
-  char code[16];
-  for (int i = 1; i <= last; ++i) {
-    std::snprintf(code, sizeof code, "CM%d_%02d", group, i);
-    codes.emplace_back(code);
-  }
-  std::snprintf(code, sizeof code, "CM%d_99", group);
-  codes.emplace_back(code);
-  return codes;
+std::vector<std::string> Texts(std::span<const std::string_view> items) {
+  return std::vector<std::string>(items.begin(), items.end());
 }
 
 }  // namespace
@@ -41,8 +37,16 @@ const PlateProvince* FindPlateProvince(const std::string& abbreviation) {
 }
 
 const std::vector<std::string>& TypeCodes(int group) {
-  static const std::vector<std::vector<std::string>> groups = {
-      NumberedCodes(1, 20), NumberedCodes(2, 19), NumberedCodes(3, 16), NumberedCodes(4, 27)};
+  // The client's catalogue.
+  static const std::vector<std::vector<std::string>> groups = [] {
+    std::vector<std::vector<std::string>> all;
+    for (int number = 1; number <= Korvane::kTypeGroups; ++number) {
+      std::vector<std::string> codes;
+      for (const Korvane::TTypeEntry& type : Korvane::TypeGroup(number)) codes.emplace_back(type.code);
+      all.push_back(std::move(codes));
+    }
+    return all;
+  }();
   static const std::vector<std::string> none;
   return group >= 1 && group <= 4 ? groups[group - 1] : none;
 }
@@ -53,22 +57,12 @@ bool IsTypeCode(int group, const std::string& code) {
 }
 
 const std::vector<std::string>& LengthChoices() {
-  static const std::vector<std::string> lengths = {
-      "4",    "4.2",  "4.3",  "4.5",  "4.8",  "5",    "5.8",  "6",    "6.2",  "6.8",
-      "7",    "7.2",  "7.4",  "7.6",  "7.7",  "7.8",  "8",    "8.2",  "8.6",  "8.7",
-      "8.8",  "9",    "9.2",  "9.6",  "9.8",  "10",   "11",   "12.5", "13",   "13.5",
-      "14",   "14.5", "15",   "15.5", "16",   "16.5", "17",   "17.5", "18",   "19.5",
-      "20",   "20.5", "20.6", "20.8", "21.5", "21.6", "21.8", "22.5", "22.6", "22.8"};
+  static const std::vector<std::string> lengths = Texts(Korvane::LengthChoices());
   return lengths;
 }
 
 const std::vector<std::string>& TonnageChoices() {
-  static const std::vector<std::string> tonnages = {
-      "2",   "3",   "4",   "5",   "6",   "8",   "10",  "12",  "13",   "14",   "15",
-      "18",  "20",  "25",  "26",  "27",  "28",  "30",  "32",  "33",   "34",   "35",
-      "36",  "37",  "38",  "39",  "40",  "42",  "45",  "48",  "50",   "55",   "60",
-      "65",  "70",  "75",  "80",  "85",  "90",  "95",  "100", "200",  "300",  "400",
-      "500", "600", "700", "800", "900", "1000", "1500", "2000"};
+  static const std::vector<std::string> tonnages = Texts(Korvane::TonnageChoices());
   return tonnages;
 }
 

@@ -42,14 +42,10 @@ class TFormCarType : public TFormBase {
   // The caption of the box named `code` in one group panel (1 to 4).
   QString findCaption(int group, const QString& code) const;
 
-  // The catalogue's caption of a type code without a window: UTF-8, empty when unknown.
+  // The catalogue's caption of a type code without a window (Korvane::TypeCaption): UTF-8,
+  // empty when unknown.
   static std::string_view CatalogueCaption(std::string_view code);
-  // A caption that boxes of several groups show ("其他") followed by its group's header in
-  // brackets, "其他(货厢结构)"; any other caption as it stands. What a file names a type by,
-  // so that it is read back into its own group.
-  static bool CaptionInSeveralGroups(std::string_view caption);
-  static std::string QualifiedCaption(std::string_view caption, int group);
-  static std::string QualifiedCatalogueCaption(std::string_view code);
+
 
   // The boxes of a group (1 to 4) in display order.
   const std::vector<QCheckBox*>& groupBoxes(int group) const { return boxes_[group - 1]; }
@@ -77,7 +73,7 @@ class TFormCarType : public TFormBase {
   void CM4Click(QCheckBox* box);
   void applyGroupRule(int group, QCheckBox* box);
 
-  void buildGroup(int group, int left, int width, const char* header, bool required);
+  void buildGroup(int group, int left, int width, std::string_view header, bool required);
   QCheckBox* checkedBox(int group) const;
 
   std::vector<QCheckBox*> boxes_[kGroups];

@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 
 #include <memory>
+#include <span>
+#include <string_view>
 
+#include "Korvane/VehicleSizes.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Panels.h"
@@ -47,21 +50,20 @@ void TFormInput::FormCreate() {
   placeContent(Panel1);
 }
 
-QStringList TFormInput::lengthItems() {
-  return {"4",  "4.2",  "4.3", "4.5",  "4.8", "5",    "5.8",  "6",    "6.2",  "6.8",
-          "7",  "7.2",  "7.4", "7.6",  "7.7", "7.8",  "8",    "8.2",  "8.6",  "8.7",
-          "8.8", "9",   "9.2", "9.6",  "9.8", "10",   "11",   "12.5", "13",   "13.5",
-          "14", "14.5", "15",  "15.5", "16",  "16.5", "17",   "17.5", "18",   "19.5",
-          "20", "20.5", "20.6", "20.8", "21.5", "21.6", "21.8", "22.5", "22.6", "22.8"};
+namespace {
+
+QStringList Items(std::span<const std::string_view> choices) {
+  QStringList items;
+  for (const std::string_view choice : choices)
+    items.append(QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size())));
+  return items;
 }
 
-QStringList TFormInput::tonnageItems() {
-  return {"2",   "3",   "4",   "5",   "6",   "8",   "10",  "12",  "13",   "14",   "15",
-          "18",  "20",  "25",  "26",  "27",  "28",  "30",  "32",  "33",   "34",   "35",
-          "36",  "37",  "38",  "39",  "40",  "42",  "45",  "48",  "50",   "55",   "60",
-          "65",  "70",  "75",  "80",  "85",  "90",  "95",  "100", "200",  "300",  "400",
-          "500", "600", "700", "800", "900", "1000", "1500", "2000"};
-}
+}  // namespace
+
+QStringList TFormInput::lengthItems() { return Items(Korvane::LengthChoices()); }
+
+QStringList TFormInput::tonnageItems() { return Items(Korvane::TonnageChoices()); }
 
 // ---- Layout -------------------------------------------------------------------------------
 

@@ -6,8 +6,6 @@
 
 #include "QtTestMain.h"
 #include "support/TempDir.h"
-#include "windows/editor/TFormArea.h"
-#include "windows/editor/TFormCarType.h"
 #include "windows/fleet/import/ImportChecks.h"
 #include "windows/fleet/import/ImportTables.h"
 #include "windows/fleet/import/ImportWorkbooks.h"
@@ -30,10 +28,8 @@ Korvane::TCars FleetOfOne() {
 }
 
 TLookupTables Tables() {
-  TFormCarType types;
-  TFormArea areas;
   const Korvane::TCars fleet = FleetOfOne();
-  TLookupTables tables = LookupTablesOf(types, areas);
+  TLookupTables tables = LookupTablesOf();
   AddFleetKeys(tables, FleetKeysOf(&fleet));
   return tables;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Korvane/FieldRules.h"
-#include "windows/editor/TFormCarType.h"
+#include "Korvane/VehicleTypes.h"
 
 namespace fleet {
 namespace {
@@ -57,7 +57,7 @@ void WriteInfoText(const Korvane::TCar& car, std::string& text, bool qualified =
   };
   for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()})
     if (!model.empty())
-      add(qualified ? TFormCarType::QualifiedCatalogueCaption(model) : std::string(TFormCarType::CatalogueCaption(model)));
+      add(qualified ? Korvane::QualifiedTypeCaptionOfCode(model) : std::string(Korvane::TypeCaption(model)));
   for (const auto& [value, unit] : {std::pair{car.length.view(), std::string_view("米")},
                                     std::pair{car.tonnage.view(), std::string_view("吨")}}) {
     if (value.empty()) continue;

@@ -1,49 +1,39 @@
 #include "windows/fleet/import/ImportTables.h"
 
-#include <QCheckBox>
+#include <QString>
 
-#include "windows/editor/TFormArea.h"
-#include "windows/editor/TFormCarType.h"
-#include "windows/editor/TFormInput.h"
+#include "Korvane/AreaTable.h"
+#include "Korvane/VehicleSizes.h"
+#include "Korvane/VehicleTypes.h"
 #include "windows/editor/TPlateValidator.h"
 
 namespace fleetimport {
-namespace {
 
-std::vector<std::string> Utf8Items(const QStringList& items) {
-  std::vector<std::string> texts;
-  for (const QString& item : items) texts.push_back(item.toStdString());
-  return texts;
-}
-
-}  // namespace
-
-TLookupTables LookupTablesOf(const TFormCarType& types, const TFormArea& areas) {
+TLookupTables LookupTablesOf() {
   TLookupTables tables;
-  for (int group = 1; group <= TFormCarType::kGroups; ++group)
-    for (const QCheckBox* box : types.groupBoxes(group)) {
+  for (int group = 1; group <= Korvane::kTypeGroups; ++group)
+    for (const Korvane::TTypeEntry& type : Korvane::TypeGroup(group)) {
       auto& entries = tables.typeGroups[static_cast<std::size_t>(group - 1)];
-      const std::string caption = box->text().toStdString(), code = box->objectName().toStdString();
+      const std::string caption(type.caption), code(type.code);
       entries.emplace_back(caption, code);
       // "其他(货厢结构)", as the export names a caption that several groups show.
-      if (TFormCarType::CaptionInSeveralGroups(caption))
-        entries.emplace_back(TFormCarType::QualifiedCaption(caption, group), code);
+      if (Korvane::CaptionInSeveralGroups(caption))
+        entries.emplace_back(Korvane::QualifiedTypeCaption(caption, group), code);
     }
   tables.areas.emplace("全国", TLookupTables::TArea{"全国", ""});
-  const QString city = QStringLiteral("市");
-  const QHash<QString, QString> codes = areas.getAllAreaCodes();
-  for (const QString& line : areas.areaList) {
-    const QString name = line.section(QLatin1Char(' '), 1);
-    tables.areas.emplace(name.toStdString(), TLookupTables::TArea{name.toStdString(), codes.value(name).toStdString()});
+  for (const Korvane::TAreaEntry& area : Korvane::AreaTable()) {
+    const std::string name(area.name);
+    tables.areas.emplace(name, TLookupTables::TArea{name, Korvane::AreaCodesOf(name)});
   }
   // The short names after all full names: a full name always means its own area.
-  for (const QString& line : areas.areaList) {
-    const QString name = line.section(QLatin1Char(' '), 1);
-    if (name.endsWith(city) && name.size() > 2)
-      tables.areas.emplace(name.chopped(1).toStdString(), tables.areas.at(name.toStdString()));
+  constexpr std::string_view kCity = "市";
+  for (const Korvane::TAreaEntry& area : Korvane::AreaTable()) {
+    const std::string_view name = area.name;
+    if (name.size() > kCity.size() + 3 && name.substr(name.size() - kCity.size()) == kCity)
+      tables.areas.emplace(std::string(name.substr(0, name.size() - kCity.size())), tables.areas.at(std::string(name)));
   }
-  tables.lengths = Utf8Items(TFormInput::lengthItems());
-  tables.tonnages = Utf8Items(TFormInput::tonnageItems());
+  tables.lengths.assign(Korvane::LengthChoices().begin(), Korvane::LengthChoices().end());
+  tables.tonnages.assign(Korvane::TonnageChoices().begin(), Korvane::TonnageChoices().end());
   return tables;
 }
 

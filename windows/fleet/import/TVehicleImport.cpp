@@ -15,8 +15,6 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
-#include "windows/editor/TFormArea.h"
-#include "windows/editor/TFormCarType.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/import/CsvReader.h"
 #include "windows/fleet/import/ImportCars.h"
@@ -47,15 +45,6 @@ void FreeOnWorker(std::shared_ptr<std::vector<TCheckedRow>> rows) {
 
 QString OneLine(QString text) {
   return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-}
-
-// The type and area tables of the fleet's pickers, or of pickers made for the occasion.
-fleetimport::TLookupTables CurrentTables() {
-  std::unique_ptr<TFormCarType> ownTypes;
-  std::unique_ptr<TFormArea> ownAreas;
-  if (FormCarType == nullptr) ownTypes = std::make_unique<TFormCarType>();
-  if (FormArea == nullptr) ownAreas = std::make_unique<TFormArea>();
-  return fleetimport::LookupTablesOf(ownTypes ? *ownTypes : *FormCarType, ownAreas ? *ownAreas : *FormArea);
 }
 
 }  // namespace
@@ -105,7 +94,7 @@ void TVehicleImport::run() {
 
 std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path,
                                                                      fleetimport::TReadProgress& progress) {
-  fleetimport::TLookupTables tables = CurrentTables();
+  fleetimport::TLookupTables tables = fleetimport::LookupTablesOf();
   fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
   TChecked checked = CallWhileWaiting([&tables, &fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path)] {
     TChecked result;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Korvane/Blanks.h"
-#include "windows/editor/TFormCarType.h"
+#include "Korvane/VehicleTypes.h"
 
 namespace fleet {
 namespace {
@@ -165,7 +165,7 @@ TTextSignature CaptionSignature(std::string_view code) {
         usual[2] = static_cast<char>('1' + group);
         usual[4] = static_cast<char>('0' + number / 10);
         usual[5] = static_cast<char>('0' + number % 10);
-        signatures[group][number] = TTextSignature::Of(TFormCarType::CatalogueCaption(usual));
+        signatures[group][number] = TTextSignature::Of(Korvane::TypeCaption(usual));
       }
     }
     return signatures;
@@ -173,7 +173,7 @@ TTextSignature CaptionSignature(std::string_view code) {
   if (code.size() == 6 && code.substr(0, 2) == "CM" && code[2] >= '1' && code[2] < '1' + kGroups && code[3] == '_' &&
       IsDigit(code[4]) && IsDigit(code[5]))
     return table[code[2] - '1'][(code[4] - '0') * 10 + (code[5] - '0')];
-  return TTextSignature::Of(TFormCarType::CatalogueCaption(code));
+  return TTextSignature::Of(Korvane::TypeCaption(code));
 }
 
 }  // namespace
