@@ -1,3 +1,4 @@
+#include "app/Colours.h"
 #include "app/TFormMsg.h"
 
 #include <QPalette>
@@ -55,7 +56,7 @@ TFormMsg::TFormMsg(QWidget* parent) : TFormBase(parent) {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
   QPalette palette = Panel1->palette();
-  palette.setColor(QPalette::Window, QColor(0xD5, 0xDB, 0xCD));
+  palette.setColor(QPalette::Window, kWindowColour);
   Panel1->setPalette(palette);
 
   Label1 = new TLinesLabel(Panel1);

@@ -81,12 +81,4 @@ char DateSeparator() {
 
 // Year, month and day in that order whatever order the locale's short date uses, so that the
 // date reads back as the reminders expect ("5/20/2024" would not).
-std::string FormatShortDate(const LocalTime& date) {
-  const char separator = DateSeparator();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date.year, separator, date.month,
-                separator, date.day);
-  return text;
-}
-
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "settings/IniFile.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 const QString kDefaultFontSize = QStringLiteral("11");
 const QStringList kFontSizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                 "20", "22", "24", "26", "28", "36", "48", "72"};
@@ -30,7 +30,7 @@ TFormSetting::TFormSetting(QWidget* parent) : TFormBase(parent) {
 }
 
 void TFormSetting::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   Label1 = NewLabel(Panel1, QStringLiteral("字体大小:"), kControlsLeft, 53);
   Label1->setObjectName(QStringLiteral("Label1"));
   comb_fontsize = new TDropDownList(Panel1);

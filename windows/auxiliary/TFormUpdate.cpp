@@ -2,6 +2,7 @@
 
 #include <QPalette>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "app/Version.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QColor kPanelColour(0xD5, 0xDB, 0xCD);
 const QColor kVersionColour(0xE3, 0x52, 0x1F);
 
 QLabel* NewTextLabel(QWidget* parent, const char* name, const QFont& font, const QRect& place) {
@@ -34,7 +34,7 @@ TFormUpdate::TFormUpdate(QWidget* parent) : TFormBase(parent) {
 }
 
 void TFormUpdate::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_version = NewTextLabel(Panel1, "lb_version", SimSunFont(16, true), QRect(16, 12, 320, 20));
   QPalette palette = lb_version->palette();
   palette.setColor(QPalette::WindowText, kVersionColour);

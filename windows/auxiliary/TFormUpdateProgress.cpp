@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "windows/auxiliary/UpdateScreen.h"
 
 namespace {
 
-const QColor kPanelColour(0xD5, 0xDB, 0xCD);
 // The bar in the frame's colours: the title bar's orange on white.
 const QString kBarStyle = QStringLiteral(
     "QProgressBar { border: 1px solid #97A38D; background: white; text-align: center; }"
@@ -34,7 +34,7 @@ TFormUpdateProgress::TFormUpdateProgress(QWidget* parent) : TFormBase(parent) {
 }
 
 void TFormUpdateProgress::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_action = new QLabel(Panel1);
   lb_action->setObjectName(QStringLiteral("lb_action"));
   lb_action->setFont(SimSunFont(14));

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "Korvane/AreaTable.h"
 #include "app/Forms.h"
@@ -84,7 +85,7 @@ void TFormArea::buildContent() {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
   QPalette palette = Panel1->palette();
-  palette.setColor(QPalette::Window, QColor(0xD5, 0xDB, 0xCD));
+  palette.setColor(QPalette::Window, kWindowColour);
   Panel1->setPalette(palette);
   Panel1->setFont(SimSunFont(12));
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Korvane/VehicleTypes.h"
+#include "app/Colours.h"
 #include "app/Fonts.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr int kNarrowWidth = 121;
 constexpr int kWideWidth = 241;
 constexpr int kButtonTop = 415;
 
-const QColor kWindowColour(213, 219, 205);
 const QColor kHeaderColour(190, 201, 178);
 const QColor kGroupColour(236, 240, 231);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Korvane/VehicleSizes.h"
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Panels.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 const QColor kReadOnlyColour(230, 237, 243);
 constexpr int kBoxHeight = 21;
 // Labels stand left of their box, on its text line; the unit and the "*" right of it.
@@ -68,7 +68,7 @@ QStringList TFormInput::tonnageItems() { return Items(Korvane::TonnageChoices())
 // ---- Layout -------------------------------------------------------------------------------
 
 void TFormInput::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   buildFirstRows();
   buildTypeRows();
   buildBottomRow();

@@ -20,6 +20,7 @@
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
+#include "windows/fleet/TStatusPanels.h"
 #include "windows/login/KeyFilter.h"
 
 namespace {
@@ -209,7 +210,7 @@ void TFormInput::savedCar(const Korvane::CarPtr& car) {
   if (FormMain != nullptr) {
     FormMain->refreshData(txt_code->hiddenValue(), car);
     const auto fleetList = Korvane::CurrentCars();
-    FormMain->statusBar->setText(0, QStringLiteral("登记:") + QString::number(fleetList ? fleetList->total_results : 0));
+    FormMain->statusBar->setText(0, RegisteredPanelText(fleetList ? fleetList->total_results : 0));
   }
   close();
 }

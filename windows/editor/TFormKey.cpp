@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Colours.h"
 #include "app/Panels.h"
 #include "windows/editor/KeyEditing.h"
 #include "windows/editor/KeyLayouts.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QColor kKeyAreaColour(213, 219, 205);
 // The key area inside the compact title bar (29) and the border strips (7).
 constexpr int kKeyAreaWidth = 412;
 constexpr int kKeyAreaHeight = 187;
@@ -23,7 +23,7 @@ TFormKey::TFormKey(QWidget* parent) : TFormBase(parent) {
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   resize(kKeyAreaWidth + 2 * 7, kKeyAreaHeight + 29 + 7);
-  Panel1 = NewPanel(this, "Panel1", kKeyAreaColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   keys_ = keys::AddPlateKeys(Panel1, QPoint(8, 8), Panel1);
   bindKeys();
   FormCreate();

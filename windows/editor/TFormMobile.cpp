@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "Korvane/FleetList.h"
+#include "app/Colours.h"
 #include "app/Forms.h"
 #include "app/Panels.h"
 #include "app/TFormMsg.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 // The system's tooltip background colour of the read-only box.
 const QColor kInfoColour(0xFF, 0xFF, 0xE1);
 const QString kNotice = QStringLiteral("提示");
@@ -43,7 +43,7 @@ TFormMobile::TFormMobile(QWidget* parent) : TFormBase(parent) {
 }
 
 void TFormMobile::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   txt_mobile = addRow(35, QStringLiteral("原随车手机:"), "txt_mobile");
   txt_newmobile = addRow(67, QStringLiteral("新随车手机:"), "txt_newmobile");
   txt_re_newmobile = addRow(99, QStringLiteral("确认新随车手机:"), "txt_re_newmobile");

@@ -1,5 +1,6 @@
 #include "windows/editor/TKeyPads.h"
 
+#include "app/Colours.h"
 #include "app/Panels.h"
 #include "windows/editor/KeyEditing.h"
 #include "windows/editor/KeyLayouts.h"
@@ -7,13 +8,12 @@
 
 namespace {
 
-const QColor kPadColour(213, 219, 205);
 
 void ColourPad(QWidget* pad, const char* name) {
   pad->setObjectName(QString::fromLatin1(name));
   pad->setAutoFillBackground(true);
   QPalette palette = pad->palette();
-  palette.setColor(QPalette::Window, kPadColour);
+  palette.setColor(QPalette::Window, kWindowColour);
   pad->setPalette(palette);
 }
 
@@ -79,7 +79,7 @@ void TKeyPad::RzPanel76Click() { emit closeRequested(); }
 TPlatePad::TPlatePad(QWidget* parent) : TKeyPad(parent) {
   ColourPad(this, "pan_code");
   resize(416, 184);
-  Panel2 = NewPanel(this, "Panel2", kPadColour);
+  Panel2 = NewPanel(this, "Panel2", kWindowColour);
   Panel2->setGeometry(8, 1, 185, 185);
   bindKeys(keys::AddPlateKeys(Panel2, QPoint(3, 7), this));
 }

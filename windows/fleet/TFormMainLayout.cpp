@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/Accessibility.h"
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
@@ -37,7 +38,6 @@ constexpr int kSortBoxWidth = 138;
 constexpr int kDealerPanelWidth = 412;
 
 const QColor kStripColour(210, 174, 149);
-const QColor kFleetColour(213, 219, 205);
 const QColor kCream(255, 251, 240);
 
 const char* const kMenuStyle =
@@ -201,7 +201,7 @@ void TFormMain::buildPopupMenu() {
 }
 
 QWidget* TFormMain::buildFleetArea() {
-  AdvPanel3 = NewPanel(Panel1, "AdvPanel3", kFleetColour);
+  AdvPanel3 = NewPanel(Panel1, "AdvPanel3", kWindowColour);
   auto* rows = new QVBoxLayout(AdvPanel3);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
@@ -223,7 +223,7 @@ QWidget* TFormMain::buildFleetArea() {
 }
 
 QWidget* TFormMain::buildTabStrip() {
-  Panel4 = NewPanel(AdvPanel3, "Panel4", kFleetColour);
+  Panel4 = NewPanel(AdvPanel3, "Panel4", kWindowColour);
   Panel4->setFixedWidth(kTabStripWidth);
   i_car = NewPicture(Panel4, "i_car", ":/tab_list_active.png");
   i_car->move(1, 40);
@@ -270,7 +270,7 @@ QWidget* TFormMain::buildGridPlace() {
 // The search panel's controls keep their designed distance from the panel's right edge: they
 // sit in a place of their designed size at the panel's right end.
 QWidget* TFormMain::buildSearchPanel() {
-  pan_Search = NewPanel(AdvPanel3, "pan_Search", kFleetColour);
+  pan_Search = NewPanel(AdvPanel3, "pan_Search", kWindowColour);
   pan_Search->setFixedHeight(kSearchPanelHeight);
   auto* row = new QHBoxLayout(pan_Search);
   row->setContentsMargins(0, 0, 0, 0);
@@ -324,7 +324,7 @@ QWidget* TFormMain::buildSearchPanel() {
 }
 
 QWidget* TFormMain::buildButtonBar() {
-  AdvPanel5 = NewPanel(AdvPanel3, "AdvPanel5", kFleetColour);
+  AdvPanel5 = NewPanel(AdvPanel3, "AdvPanel5", kWindowColour);
   AdvPanel5->setFixedHeight(kButtonBarHeight);
   cb_sort = new QComboBox(AdvPanel5);
   cb_sort->setObjectName(QStringLiteral("cb_sort"));

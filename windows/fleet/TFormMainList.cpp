@@ -17,6 +17,7 @@
 #include "uLogger/uLogger.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
+#include "windows/fleet/TStatusPanels.h"
 #include "windows/fleet/grid/VehicleCells.h"
 
 namespace {
@@ -83,8 +84,8 @@ void TFormMain::showListFailure(const Korvane::TMYResult& result) {
 }
 
 void TFormMain::setListPanels(const Korvane::TCars& page) {
-  statusBar->setText(0, QStringLiteral("登记:") + QString::number(page.total_results));
-  statusBar->setText(1, QStringLiteral("注册:") + QString::number(Korvane::CountOpened(&page)));
+  statusBar->setText(0, RegisteredPanelText(page.total_results));
+  statusBar->setText(1, OpenedPanelText(Korvane::CountOpened(&page)));
   statusBar->setText(2, QStringLiteral("总页数:") + QString::number(PageCount(page.total_results)));
   statusBar->hidePanel(2);
   statusBar->setText(3, QStringLiteral("当前页:1"));
@@ -124,7 +125,7 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   }
   const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
   if (!fleetList || !moreCars->cars || moreCars->cars->empty()) {
-    statusBar->setText(1, QStringLiteral("注册:") + QString::number(Korvane::CountOpened(fleetList.get())));
+    statusBar->setText(1, OpenedPanelText(Korvane::CountOpened(fleetList.get())));
     busy = false;
     return;
   }
@@ -138,7 +139,7 @@ void TFormMain::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
   moreCars->cars.reset();
   if (moreCars->beyondBound) reportFleetBeyondBound(cars.size());
   const int opened = Korvane::CountOpened(cars.begin(), cars.begin() + static_cast<std::ptrdiff_t>(from)) + openedAmongMore;
-  statusBar->setText(1, QStringLiteral("注册:") + QString::number(opened));
+  statusBar->setText(1, OpenedPanelText(opened));
   // One search text for each new record, or none.
   const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from;
   grid->cells()->holdSortOrders(true);
@@ -286,7 +287,7 @@ void TFormMain::N3Click() {
 void TFormMain::removeDeletedVehicle(int row, const QString& plate) {
   Korvane::RemoveCar(plate.toStdString());
   const auto fleetList = Korvane::CurrentCars();
-  statusBar->setText(0, QStringLiteral("登记:") + QString::number(fleetList ? fleetList->total_results : 0));
+  statusBar->setText(0, RegisteredPanelText(fleetList ? fleetList->total_results : 0));
   if (grid->cells()->storeRows() == 1)
     grid->cells()->blankRow(row - 1);
   else

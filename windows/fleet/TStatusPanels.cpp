@@ -69,3 +69,7 @@ bool TStatusPanels::isPanelHidden(int panel) const {
 int TStatusPanels::panelWidth(int panel) const {
   return panels_[panel].label->isHidden() ? 0 : panels_[panel].label->width();
 }
+
+QString RegisteredPanelText(int vehicles) { return QStringLiteral("登记:") + QString::number(vehicles); }
+
+QString OpenedPanelText(int vehicles) { return QStringLiteral("注册:") + QString::number(vehicles); }

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+// The texts of the fleet window's first two panels: the vehicles registered ("登记:30") and
+// those whose locating is opened ("注册:20").
+QString RegisteredPanelText(int vehicles);
+QString OpenedPanelText(int vehicles);
+
 class TStatusPanels : public QWidget {
   Q_OBJECT
 

@@ -7,6 +7,7 @@
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/FieldRules.h"
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Panels.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QColor kPanelColour(0xD5, 0xDB, 0xCD);
 // The system's info-background colour of read-only boxes.
 const QColor kInfoColour(0xFF, 0xFF, 0xE1);
 const QString kNotice = QStringLiteral("提示");
@@ -56,7 +56,7 @@ void TFormRegist::buildContent() {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
   QPalette palette = Panel1->palette();
-  palette.setColor(QPalette::Window, kPanelColour);
+  palette.setColor(QPalette::Window, kWindowColour);
   Panel1->setPalette(palette);
 
   txt_account = addRow(24, QStringLiteral("登录帐号:"), new QLineEdit(Panel1), "txt_account");

@@ -2,12 +2,12 @@
 
 #include <QMetaObject>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 
 }  // namespace
 
@@ -17,7 +17,7 @@ TFormExportProgress::TFormExportProgress(int rows, QWidget* parent) : TFormBase(
   setWindowFlag(Qt::WindowStaysOnTopHint);
   resize(360, 130);
   setPosition(TPosition::poMainFormCenter);
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_rows = NewLabel(Panel1, QString(), 20, 18);
   lb_rows->setObjectName(QStringLiteral("lb_rows"));
   pb_rows = new QProgressBar(Panel1);

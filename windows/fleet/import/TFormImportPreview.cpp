@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Panels.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 constexpr int kWidth = 900;
 constexpr int kHeight = 560;
 constexpr int kRowHeight = 20;
@@ -83,7 +83,7 @@ QString TFormImportPreview::countsText() const {
 }
 
 void TFormImportPreview::buildContent() {
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_counts = NewLabel(Panel1, countsText(), 12, 10);
   lb_counts->setObjectName(QStringLiteral("lb_counts"));
   grid = new QTableView(Panel1);

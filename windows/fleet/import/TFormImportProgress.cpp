@@ -1,11 +1,11 @@
 #include "windows/fleet/import/TFormImportProgress.h"
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 
 }  // namespace
 
@@ -15,7 +15,7 @@ TFormImportProgress::TFormImportProgress(int rows, QWidget* parent) : TFormBase(
   setWindowFlag(Qt::WindowStaysOnTopHint);
   resize(380, 150);
   setPosition(TPosition::poMainFormCenter);
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_rows = NewLabel(Panel1, QString(), 20, 16);
   lb_rows->setObjectName(QStringLiteral("lb_rows"));
   lb_rows->setFont(SimSunFont(14));

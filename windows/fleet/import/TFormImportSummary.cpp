@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "app/Colours.h"
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
 namespace {
 
-const QColor kPanelColour(213, 219, 205);
 constexpr int kListedWidth = 640;
 constexpr int kListTop = 140;
 constexpr int kListHeight = 220;
@@ -37,7 +37,7 @@ TFormImportSummary::TFormImportSummary(const TImportCounts& counts, QWidget* par
   const int width = listed ? kListedWidth : 320, buttonsTop = listed ? kListTop + kListHeight + 14 : 154;
   resize(width, buttonsTop + 76);
   setPosition(TPosition::poMainFormCenter);
-  Panel1 = NewPanel(this, "Panel1", kPanelColour);
+  Panel1 = NewPanel(this, "Panel1", kWindowColour);
   lb_summary = NewLabel(Panel1, summaryText(counts), 24, 16);
   lb_summary->setObjectName(QStringLiteral("lb_summary"));
   lb_summary->setFont(SimSunFont(14));

@@ -16,6 +16,7 @@
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "windows/fleet/TFormMain.h"
+#include "windows/fleet/TStatusPanels.h"
 #include "windows/fleet/import/CsvReader.h"
 #include "windows/fleet/import/ImportCars.h"
 #include "windows/fleet/import/ImportSender.h"
@@ -222,7 +223,7 @@ void TVehicleImport::addVehicle(const TCheckedRow& row, const Korvane::CarPtr& c
   Korvane::InsertCar(car);
   window_.refreshData(QString(), car);
   const auto fleet = Korvane::CurrentCars();
-  window_.statusBar->setText(0, QStringLiteral("登记:") + QString::number(fleet ? fleet->total_results : 0));
+  window_.statusBar->setText(0, RegisteredPanelText(fleet ? fleet->total_results : 0));
   ++counts_.added;
   vehicleAdded(car);
 }
