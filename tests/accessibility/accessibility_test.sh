@@ -31,12 +31,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   "$program" >"$console" 2>/dev/null &
   pid=$!
   trap "kill $pid $launcher 2>/dev/null; rm -f $console" EXIT
-  for _ in $(seq 600); do
-    grep -q "^ready" "$console" && break
+  # However long a slow or sanitized build takes to show them, as long as it runs (CTest ends a
+  # program that never does).
+  until grep -q "^ready" "$console"; do
     kill -0 $pid 2>/dev/null || { echo "the program ended before its windows were shown"; exit 1; }
     sleep 0.1
   done
-  grep -q "^ready" "$console" || { echo "the windows were not shown within a minute"; exit 1; }
   "$python" "$walker" "$pid" --rows || exit
   # The accessibility bus going away while the windows are open does not end the program.
   pkill -P $launcher; kill $launcher; pkill -x at-spi2-registr

@@ -154,6 +154,7 @@ void FleetLocateTest::aLocateAnswerChangesTheRecordOnlyOnTheWindowsThread() {
   window.grid->selectDataRow(row);
   window.grid->cells()->setSearchTextsPrepared(true);
   fixture.proxy.holdPath("/car/locate");
+  constexpr int kReadsWhileWaiting = 20;
   int reads = 0;
   std::string seen;
   QTimer reader;
@@ -163,14 +164,15 @@ void FleetLocateTest::aLocateAnswerChangesTheRecordOnlyOnTheWindowsThread() {
       seen = window.grid->cell(column, row).toStdString();
     seen += std::string(car->location) + std::string(car->located_time) +
             std::to_string(fixture.company().account_balance);
-    ++reads;
+    // The answer is let through once the window has read the record a number of times while
+    // the call waited for it, however slowly the timer runs on a loaded or sanitized build.
+    if (++reads == kReadsWhileWaiting) fixture.proxy.releaseHeldPages();
   });
   reader.start(1);
-  QTimer::singleShot(300, [&] { fixture.proxy.releaseHeldPages(); });
   window.btn_locate->click();
   reader.stop();
 
-  QVERIFY2(reads > 10, qPrintable(QString::number(reads)));
+  QVERIFY2(reads >= kReadsWhileWaiting, qPrintable(QString::number(reads)));
   QVERIFY(!car->location.empty());
   QCOMPARE(window.grid->cell(fleet::kPositionColumn, row), QString::fromStdString(car->location));
   QVERIFY(fixture.watcher.shown().size() == 1);  // the charge question only
