@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -46,7 +47,7 @@ std::invoke_result_t<Call&> CallWhileWaiting(Call call) {
   using Result = std::invoke_result_t<Call&>;
   std::optional<Result> result;
   std::exception_ptr failure;
-  bool done = false;
+  std::atomic<bool> done{false};
   const TUserInputBlock noInput;
   QEventLoop waiting;
   std::thread worker([&] {
@@ -55,17 +56,15 @@ std::invoke_result_t<Call&> CallWhileWaiting(Call call) {
     } catch (...) {
       failure = std::current_exception();
     }
-    QMetaObject::invokeMethod(
-        &waiting,
-        [&] {
-          done = true;
-          waiting.quit();
-        },
-        Qt::QueuedConnection);
+    // The answer is handed over by the flag and the join below, which ThreadSanitizer sees;
+    // the quit only wakes the loop. It is queued by name, so that no object of this file
+    // crosses threads inside Qt's event queue, whose locking ThreadSanitizer cannot see.
+    done.store(true, std::memory_order_release);
+    QMetaObject::invokeMethod(&waiting, "quit", Qt::QueuedConnection);
   });
   // A nested loop (a message box opened by a timer meanwhile) may take the quit meant for this
   // one; the flag tells whether the answer is really there.
-  while (!done) waiting.exec();
+  while (!done.load(std::memory_order_acquire)) waiting.exec();
   worker.join();
   if (failure) std::rethrow_exception(failure);
   return std::move(*result);
