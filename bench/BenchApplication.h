@@ -4,8 +4,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
-
 #include "app/Fonts.h"
 #include "app/TApplication.h"
 
@@ -14,7 +12,7 @@ inline QApplication& Application() {
   static char name[] = "vandrel_benchmark";
   static char* argv[] = {name, nullptr};
   static TApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* created = new TApplication(argc, argv);
     InstallFontSubstitutions();
     return created;

@@ -36,7 +36,9 @@ void BM_ReadCarPage999(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCarPage999)->Unit(benchmark::kMillisecond);
 
-// Heap bytes held per vehicle once a page has been read and the body released.
+#if defined(__GLIBC__)
+// Heap bytes held per vehicle once a page has been read and the body released (glibc's heap
+// statistics; the Windows heap has none to compare).
 void BM_BytesPerVehicle(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -54,5 +56,6 @@ void BM_BytesPerVehicle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BytesPerVehicle)->Iterations(3)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include "Korvane/AreaTable.h"
 #include "Korvane/VehicleSizes.h"
 #include "Korvane/VehicleTypes.h"
@@ -46,16 +48,21 @@ TFleetKeys FleetKeysOf(const Korvane::TCars* fleet) {
     // Korvane::IsTaken spares the vehicle whose plate is the new vehicle's own, empty: a
     // vehicle without a plate holds neither.
     if (car->plate_number.empty()) continue;
-    // Compared as the import's plates are: normalised as the editor's box does.
-    keys.plates.push_back(
-        TPlateValidator::Normalised(QString::fromUtf8(car->plate_number.view())).toStdString());
+    keys.plates.emplace_back(car->plate_number.view());
     keys.mobiles.emplace_back(car->locate_number.view());
   }
   return keys;
 }
 
 void AddFleetKeys(TLookupTables& tables, const TFleetKeys& keys) {
-  tables.fleetPlates.insert(keys.plates.begin(), keys.plates.end());
+  // Compared as the import's plates are, normalised as the editor's box does; here, on the
+  // checking thread, and only for a plate with a lower-case letter (those the box wrote have
+  // none), so that the GUI thread copies the keys and nothing more.
+  tables.fleetPlates.reserve(keys.plates.size());
+  for (const std::string& plate : keys.plates) {
+    const bool lower = std::any_of(plate.begin(), plate.end(), [](unsigned char c) { return c >= 'a' && c <= 'z'; });
+    tables.fleetPlates.insert(lower ? TPlateValidator::Normalised(QString::fromStdString(plate)).toStdString() : plate);
+  }
   tables.fleetMobiles.insert(keys.mobiles.begin(), keys.mobiles.end());
 }
 

@@ -95,10 +95,12 @@ void TVehicleImport::run() {
 
 std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path,
                                                                      fleetimport::TReadProgress& progress) {
-  fleetimport::TLookupTables tables = fleetimport::LookupTablesOf();
+  // The fleet's keys are read here, on the thread that owns the records; the reference
+  // tables are the core's and are made on the worker with the rest.
   fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
-  TChecked checked = CallWhileWaiting([&tables, &fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path)] {
+  TChecked checked = CallWhileWaiting([&fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path)] {
     TChecked result;
+    fleetimport::TLookupTables tables = fleetimport::LookupTablesOf();
     fleetimport::AddFleetKeys(tables, fleetKeys);
     // The copies of a large fleet's keys and tables are freed here, off the GUI thread.
     fleetKeys = {};
@@ -111,7 +113,6 @@ std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QStri
     result.rows = std::make_shared<std::vector<TCheckedRow>>(
         fleetimport::CheckImportRows(std::move(rows), tables, &progress.stop, &progress.rowsChecked));
     if (progress.stop) result.error = fleetimport::kReadCancelled;
-    tables = {};
     return result;
   });
   if (progress.stop) return std::nullopt;  // cancelled by the user: nothing to report
