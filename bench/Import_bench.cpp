@@ -21,8 +21,6 @@
 #include "Korvane/FleetList.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
-#include "windows/editor/TFormArea.h"
-#include "windows/editor/TFormCarType.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/export/FleetExport.h"
 #include "windows/fleet/import/CsvReader.h"
@@ -98,25 +96,19 @@ std::shared_ptr<Korvane::TCars> Fleet(int vehicles) {
   return fleet;
 }
 
-// The picker windows the import copies its tables from, made once.
-void MakePickers() {
-  static TFormCarType* types = nullptr;
-  static TFormArea* areas = nullptr;
+// The application and the message box the import's windows use, made once.
+void MakeApplication() {
   static TFormMsg* box = nullptr;
-  if (types != nullptr) return;
+  if (box != nullptr) return;
   Application();
-  types = new TFormCarType();
-  areas = new TFormArea();
   box = new TFormMsg();
-  FormCarType = types;
-  FormArea = areas;
   FormMsg = box;
 }
 
 // What the import's background thread does with a file: reading it, mapping its columns, and
 // checking every row against the tables with the fleet's plates and mobiles added.
 void ReadAndCheck(benchmark::State& state, const std::string& kind) {
-  MakePickers();
+  MakeApplication();
   const std::string path = VehicleFile(kCheckedRows, kind);
   const TLookupTables copied = LookupTablesOf();
   const std::shared_ptr<Korvane::TCars> fleet = Fleet(kCheckedRows);
@@ -205,7 +197,7 @@ class PreviewedImport : public TVehicleImport {
 };
 
 void BM_PreviewGuiSlice(benchmark::State& state) {
-  MakePickers();
+  MakeApplication();
   const std::string path = VehicleFile(kPreviewRows, "csv");
   Korvane::SetCurrentCars(Fleet(kFleetVehicles));
   TFormMain window;
@@ -249,7 +241,7 @@ BENCHMARK(BM_PreviewGuiSlice)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 // checked rows made, shown and painted, and those rows freed.
 std::shared_ptr<const std::vector<TCheckedRow>> CheckedPreviewRows() {
   static const auto rows = [] {
-    MakePickers();
+    MakeApplication();
     std::string error;
     std::vector<TImportRow> read = ImportRowsOf(ReadCsvFile(VehicleFile(kPreviewRows, "csv")), error);
     return std::make_shared<const std::vector<TCheckedRow>>(
@@ -259,7 +251,7 @@ std::shared_ptr<const std::vector<TCheckedRow>> CheckedPreviewRows() {
 }
 
 void BM_CopyTablesOnGuiThread(benchmark::State& state) {
-  MakePickers();
+  MakeApplication();
   const std::shared_ptr<Korvane::TCars> fleet = Fleet(kFleetVehicles);
   double tablesMs = 0;
   for (auto _ : state) {
