@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -51,9 +53,33 @@ bool WildcardMatches(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-bool IsLoopbackHost(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
+
+// 127.0.0.0/8 written as four decimal parts, and 0.0.0.0.
+bool IsLoopbackIPv4(const std::string& host) {
+  unsigned parts[4];
+  char tail = 0;
+  if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+    return false;
+  if (std::any_of(std::begin(parts), std::end(parts), [](unsigned p) { return p > 255; })) return false;
+  return parts[0] == 127 || (parts[0] == 0 && parts[1] == 0 && parts[2] == 0 && parts[3] == 0);
+}
+
+bool IsLoopbackIPv6(const std::string& host) {
+  if (host == "::1" || host == "::") return true;
+  // The long forms of ::1, e.g. 0:0:0:0:0:0:0:1.
+  std::string digits;
+  for (const char c : host) {
+    if (c == ':') continue;
+    if (c != '0' && c != '1') return false;
+    digits += c;
+  }
+  return host.find(':') != std::string::npos && !digits.empty() && digits.back() == '1' &&
+         digits.find('1') == digits.size() - 1 && std::count(host.begin(), host.end(), ':') == 7;
+}
+
 
 // "host:port" or "scheme://host:port" as a proxy URL.
 std::string ProxyUrl(const std::string& entry, std::string_view defaultScheme) {
@@ -62,6 +88,12 @@ std::string ProxyUrl(const std::string& entry, std::string_view defaultScheme) {
 }
 
 }  // namespace
+
+bool IsLoopbackHost(std::string_view host) {
+  const std::string lower = Lower(host);
+  return lower == "localhost" || EndsWith(lower, ".localhost") || IsLoopbackIPv4(lower) ||
+         IsLoopbackIPv6(lower);
+}
 
 bool SplitUrl(std::string_view url, UrlParts& parts) {
   const std::size_t schemeEnd = url.find("://");

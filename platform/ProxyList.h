@@ -19,9 +19,13 @@ std::string ProxyFromList(std::string_view list, std::string_view scheme);
 // True when `host` (with `port`) is to be reached directly by the bypass list: entries
 // separated by ";", "," or blanks, each a host name or address with "*" as a wildcard,
 // optionally with a scheme or a port; "<local>" matches every name without a dot. A loopback
-// host is always reached directly.
+// host (IsLoopbackHost) is always reached directly.
 bool BypassesProxy(std::string_view bypassList, std::string_view scheme, std::string_view host,
                    int port);
+
+// True when `host` names this machine: localhost (and names under .localhost), 127.0.0.0/8,
+// ::1 (also written out), or 0.0.0.0. Any case.
+bool IsLoopbackHost(std::string_view host);
 
 // The scheme, host and port of "scheme://[user@]host[:port]/...": lower case, an IPv6 host
 // without its brackets, the scheme's default port when none is written (80, 443). False when
