@@ -116,10 +116,6 @@ std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QStri
     return result;
   });
   if (progress.stop) return std::nullopt;  // cancelled by the user: nothing to report
-  if (!checked.error.empty()) {
-    FormMsg->showInfo(kNotice, QStringLiteral("导入失败\r\n\r\n") + QString::fromStdString(checked.error), kConfirm);
-    return std::nullopt;
-  }
   return checked;
 }
 
@@ -150,7 +146,12 @@ void TVehicleImport::importFile(const QString& path) {
     });
     checked = readAndCheck(path, progress);
   }
+  // The reading's wait has closed: a failure is told on its own.
   if (!checked) return;
+  if (!checked->error.empty()) {
+    FormMsg->showInfo(kNotice, QStringLiteral("导入失败\r\n\r\n") + QString::fromStdString(checked->error), kConfirm);
+    return;
+  }
   if (!preview) preview = std::make_unique<TFormImportPreview>(&window_);
   preview->showRows(checked->rows);
   previewAndSend(*preview, *checked->rows);

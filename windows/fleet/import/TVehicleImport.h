@@ -58,6 +58,8 @@ class TVehicleImport : public QObject {
 
  private:
   struct TChecked;
+  // The file read and checked on a worker while the window waits; nullopt when the user
+  // cancelled, else the rows or the reason the file cannot be read.
   std::optional<TChecked> readAndCheck(const QString& path, fleetimport::TReadProgress& progress);
   void previewAndSend(TFormImportPreview& preview, const std::vector<fleetimport::TCheckedRow>& rows);
   void send(const std::vector<const fleetimport::TCheckedRow*>& ready, bool openLocating);
