@@ -17,10 +17,8 @@
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormMobile.h"
 #include "windows/editor/TKeyPads.h"
-#include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/LocateTexts.h"
-#include "windows/fleet/TFormMain.h"
-#include "windows/fleet/TStatusPanels.h"
+#include "windows/fleet/TFleetSession.h"
 #include "windows/login/KeyFilter.h"
 
 namespace {
@@ -196,21 +194,19 @@ void TFormInput::savedCar(const Korvane::CarPtr& car) {
     txt_local_status->setText(QStringLiteral("0"));
   }
   FormMsg->showInfo(kNotice, QStringLiteral("车辆数据保存成功!"), kConfirm);
-  if (openLocating && FormMain != nullptr) FormMain->startOpenLocate(car);
+  if (openLocating && FleetSession != nullptr) FleetSession->startOpenLocate(car);
   // The fleet list keeps the destinations' names; the service was sent their codes.
   car->expected_flow = Utf8(txt_flow->text());
-  if (inputMode == kNew) {
-    Korvane::InsertCar(car);
-  } else {
+  if (inputMode != kNew) {
     car->location = Utf8(txt_local->text());
     car->located_time = Utf8(txt_local->hiddenValue());
     car->locate_status = Utf8(txt_local_status->text());
-    Korvane::ReplaceCar(Utf8(txt_code->hiddenValue()), car);
   }
-  if (FormMain != nullptr) {
-    FormMain->refreshData(txt_code->hiddenValue(), car);
-    const auto fleetList = Korvane::CurrentCars();
-    FormMain->statusBar->setText(0, RegisteredPanelText(fleetList ? fleetList->total_results : 0));
+  if (FleetSession != nullptr) {
+    if (inputMode == kNew)
+      FleetSession->addVehicle(car);
+    else
+      FleetSession->replaceVehicle(txt_code->hiddenValue(), car);
   }
   close();
 }
@@ -224,7 +220,7 @@ void TFormInput::showSaveFailure(const Korvane::TMYResult& result) {
 // ---- Locating ---------------------------------------------------------------------------------------
 
 void TFormInput::btn_checkClick() {
-  if (FormMain != nullptr && !FormMain->isFinished()) {
+  if (FleetSession != nullptr && FleetSession->busy) {
     FormMsg->showInfo(kNotice, QStringLiteral("系统正在处理数据，请稍候!"), kConfirm);
     return;
   }
@@ -244,7 +240,7 @@ void TFormInput::btn_checkClick() {
     failure::ShowLocateFailure(result);
     return;
   }
-  Korvane::ApplyLocateAnswer(plate, answer);
+  if (FleetSession != nullptr) FleetSession->takeLocateAnswer(QString::fromStdString(plate), result, answer);
   locatedCar(result);
 }
 
@@ -254,8 +250,5 @@ void TFormInput::locatedCar(const Korvane::TMYResult& result) {
     currentCar->location = result.detail;
     currentCar->located_time = Korvane::FormatDateTime(Korvane::Now());
   }
-  if (FormMain == nullptr) return;
-  if (const auto company = Korvane::Company())
-    FormMain->statusBar->setText(8, QStringLiteral("余额:") + fleet::GeneralNumber(company->account_balance));
-  if (currentCar) FormMain->refreshData(txt_code->hiddenValue(), currentCar);
+  if (FleetSession != nullptr && currentCar) FleetSession->showVehicle(txt_code->hiddenValue(), currentCar);
 }

@@ -27,7 +27,14 @@ constexpr int kAdviceRetryMs = 1000;
 
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent) : TFormBase(parent) {
+TFormMain::TFormMain(QWidget* parent)
+    : TFormBase(parent),
+      fleet_(std::make_unique<TFleetSession>()),
+      busy(fleet_->busy),
+      listLoaded(fleet_->listLoaded),
+      downloadThread(fleet_->downloadThread),
+      openLocates(fleet_->openLocates) {
+  FleetSession = fleet_.get();
   static const bool registered = (RegisterFleetPictures(), true);
   (void)registered;
   setObjectName(QStringLiteral("FormMain"));
@@ -37,6 +44,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormBase(parent) {
   buildContent();
   buildPopupMenu();
   connectGrid();
+  connectFleet();
 
   Timer2 = new QTimer(this);
   Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -60,6 +68,7 @@ TFormMain::~TFormMain() {
   // Background requests still running are stopped and waited for before the window goes.
   stopDownload();
   stopOpenLocates();
+  if (FleetSession == fleet_.get()) FleetSession = nullptr;
 }
 
 void TFormMain::FormCreate() {

@@ -26,12 +26,16 @@
 #include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TApplicationEvents.h"
 #include "windows/fleet/TDownTread.h"
+#include "windows/fleet/TFleetSession.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 #include "windows/fleet/search/TSearchEdit.h"
 #include "windows/fleet/TStatusPanels.h"
 
 class TFormMain : public TFormBase {
   Q_OBJECT
+
+  // The fleet the window shows. Declared first: the state names below refer into it.
+  std::unique_ptr<TFleetSession> fleet_;
 
  public:
   static constexpr int kStatusPanels = 11;
@@ -43,11 +47,15 @@ class TFormMain : public TFormBase {
   // this window.
   QString versionText;
 
+  // The fleet list, the grid's rows and the background requests, and their one writer.
+  TFleetSession& fleetSession() const { return *fleet_; }
+
   // ---- Shared window state ------------------------------------------------------------
-  bool busy = true;          // a vehicle-list download is running
-  bool listLoaded = false;   // the first page of the last load arrived
-  std::unique_ptr<TDownTread> downloadThread;
-  std::vector<std::unique_ptr<TAyncOpenLocate>> openLocates;  // requests still running
+  // The fleet's state under the window's names.
+  bool& busy;                // a vehicle-list download is running
+  bool& listLoaded;          // the first page of the last load arrived
+  std::unique_ptr<TDownTread>& downloadThread;
+  std::vector<std::unique_ptr<TAyncOpenLocate>>& openLocates;  // requests still running
   bool adviceDue = true;     // the usage-advice window is still to be shown once
   std::array<int, fleet::kColumns> sortStates{};  // 0 unsorted, 1 ascending, 2 descending
   bool columnResized = false;
@@ -56,7 +64,6 @@ class TFormMain : public TFormBase {
   int idleCount = 0;         // idle-timer ticks since the last key press or mouse move
   int sortInUse = 1;         // the sort mode of the rows shown: the mode of the last load
   bool showRunning = false;  // the show sequence (and with it a load's first page) runs
-  int downloadGeneration = 0;  // counts downloads started or stopped; older hand-overs are stale
 
   // ---- Controls -----------------------------------------------------------------------
   QWidget* Panel1;      // the content, in the frame's Panel_main
@@ -148,18 +155,11 @@ class TFormMain : public TFormBase {
 
   // ---- Show sequence and list load ----------------------------------------------------
   void FormShow() override;
-  void downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
-                        std::shared_ptr<TDownTread::SearchTexts> searchTexts = nullptr);
   // The download stopped at the bound on the whole fleet; `kept` vehicles are in the list.
   void reportFleetBeyondBound(std::size_t kept);
-  // Appends the fleet list's vehicles from `next` on to the grid a slice per turn of the event
-  // loop (their search texts, made from `from` on, beside them); the download ends with them.
-  void handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,
-                    int generation);
 
   // ---- Locating -------------------------------------------------------------------------
-  // The completion of an open-locate request (`TAyncOpenLocate`), on the GUI thread; the
-  // vehicle editor hands its own requests here too.
+  // The answer of an open-locate request, for the user; the fleet marks an opened vehicle.
   void openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result);
   // Starts an open-locate request for the record; its answer comes to openLocateFinished.
   void startOpenLocate(const Korvane::CarPtr& car);
@@ -263,10 +263,11 @@ class TFormMain : public TFormBase {
 
   // Show sequence steps.
   std::shared_ptr<Korvane::TCars> loadFirstPage();
-  void fillGrid(const Korvane::TCars& page);
   void setListPanels(const Korvane::TCars& page);
   void setCompanyPanels();
   void startDownload(const Korvane::TCars& page);
+  // The status bar follows the fleet's counts and the balance.
+  void connectFleet();
   void showListFailure(const Korvane::TMYResult& result);
   void showDeleteFailure(const Korvane::TMYResult& result);
   void showBusyNotice();
@@ -277,7 +278,7 @@ class TFormMain : public TFormBase {
   // Aborts the open-locate requests still running and waits for them; none is handed on.
   void stopOpenLocates();
   // The locate-now steps after the charge question.
-  void locateRow(int row, const QString& plate);
+  void locateRow(const QString& plate);
 
   // The plate number of the selected data row; empty when there is none.
   QString selectedPlate() const;

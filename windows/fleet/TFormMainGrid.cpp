@@ -94,13 +94,7 @@ void TFormMain::gridMouseUp(Qt::MouseButton, QPoint position) {
   grid->header()->viewport()->update();
 }
 
-void TFormMain::restoreServiceOrder() {
-  const auto fleetList = Korvane::CurrentCars();
-  if (!fleetList || !fleetList->cars) return;
-  for (const Korvane::CarPtr& car : *fleetList->cars)
-    if (car->expected_flow.empty()) car->expected_flow = "全国";
-  grid->cells()->refillRows(*fleetList->cars, membershipValid());
-}
+void TFormMain::restoreServiceOrder() { fleet_->restoreServiceOrder(); }
 
 void TFormMain::gridMouseDown(Qt::MouseButton button, QPoint position) {
   if (button != Qt::RightButton) return;

@@ -16,7 +16,6 @@
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "windows/fleet/TFormMain.h"
-#include "windows/fleet/TStatusPanels.h"
 #include "windows/fleet/import/CsvReader.h"
 #include "windows/fleet/import/ImportCars.h"
 #include "windows/fleet/import/ImportSender.h"
@@ -219,13 +218,11 @@ void TVehicleImport::send(const std::vector<const TCheckedRow*>& ready, bool ope
 }
 
 void TVehicleImport::addVehicle(const TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating) {
-  if (openLocating) window_.startOpenLocate(car);
+  TFleetSession& fleet = window_.fleetSession();
+  if (openLocating) fleet.startOpenLocate(car);
   // The fleet list keeps the destinations' names; the service was sent their codes.
   car->expected_flow = row.row[fleetimport::kFlow];
-  Korvane::InsertCar(car);
-  window_.refreshData(QString(), car);
-  const auto fleet = Korvane::CurrentCars();
-  window_.statusBar->setText(0, RegisteredPanelText(fleet ? fleet->total_results : 0));
+  fleet.addVehicle(car);
   ++counts_.added;
   vehicleAdded(car);
 }
