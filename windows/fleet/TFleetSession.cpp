@@ -48,6 +48,7 @@ TFleetSession* FleetSession = nullptr;
 TFleetSession::TFleetSession(QObject* parent) : QObject(parent) {}
 
 TFleetSession::~TFleetSession() {
+  stopLocating();
   stopDownload();
   stopOpenLocates();
 }
@@ -61,7 +62,11 @@ void TFleetSession::announceOpened() { emit openedChanged(Korvane::CountOpened(K
 
 // ---- Loading -----------------------------------------------------------------------------------
 
-void TFleetSession::clearRows() { rows_->resetToBlank(); }
+void TFleetSession::clearRows() {
+  // The rows the answers would be written to go.
+  stopLocating();
+  rows_->resetToBlank();
+}
 
 void TFleetSession::takeFirstPage(std::shared_ptr<Korvane::TCars> page) {
   Korvane::SetCurrentCars(page);
@@ -236,6 +241,37 @@ void TFleetSession::restoreServiceOrder() {
   for (const Korvane::CarPtr& car : *fleetList->cars)
     if (car->expected_flow.empty()) car->expected_flow = "全国";
   rows_->refillRows(*fleetList->cars, MembershipValid());
+}
+
+// ---- Locating several vehicles ----------------------------------------------------------------
+
+void TFleetSession::locateVehicles(std::vector<QString> plates) {
+  stopLocating();
+  locateBatch_ = std::make_unique<TLocateBatch>(std::move(plates), RegisterContactNumber());
+  TLocateBatch* batch = locateBatch_.get();
+  connect(batch, &TLocateBatch::sending, this, &TFleetSession::markLocating);
+  connect(batch, &TLocateBatch::answered, this,
+          [this, batch](const QString& plate, const Korvane::TMYResult& result, const Korvane::TLocateAnswer& answer) {
+            takeLocateAnswer(plate, result, answer);
+            emit locatingProgress(batch->answeredCount(), batch->total());
+          });
+  connect(batch, &TLocateBatch::finished, this, [this, batch] {
+    // Announced from the event loop, not inside the batch's own signal: the summary's box
+    // waits for the user, who may reload meanwhile, which releases the batch.
+    QTimer::singleShot(0, this, [this, summary = batch->summary()] { emit locatingFinished(summary); });
+  });
+  batch->start();
+  emit locatingProgress(0, batch->total());
+}
+
+void TFleetSession::cancelLocating() {
+  if (locating()) locateBatch_->cancel();
+}
+
+void TFleetSession::stopLocating() {
+  const bool running = locating();
+  locateBatch_.reset();
+  if (running) emit locatingStopped();
 }
 
 // ---- Open locating ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "Korvane/VehicleCalls.h"
 #include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TDownTread.h"
+#include "windows/fleet/TLocateBatch.h"
 
 namespace fleet {
 class TFleetGridModel;
@@ -79,6 +80,16 @@ class TFleetSession : public QObject {
   // Rows in the service's order again, refilled from the list.
   void restoreServiceOrder();
 
+  // ---- Locating several vehicles --------------------------------------------------------
+  // Locates the vehicles with these plates in the background, a few calls at a time; each row
+  // says "正在定位中..." while its call is out and takes its answer as it arrives.
+  void locateVehicles(std::vector<QString> plates);
+  // The calls not yet sent are not sent.
+  void cancelLocating();
+  // Aborts the calls in flight; no answer is taken and no summary comes.
+  void stopLocating();
+  bool locating() const { return locateBatch_ && !locateBatch_->isFinished(); }
+
   // ---- Open locating ----------------------------------------------------------------------
   // Asks the service to send the driver the authorisation SMS, in the background; the answer
   // comes as openLocateAnswered, then a vehicle opened meanwhile is marked.
@@ -94,6 +105,12 @@ class TFleetSession : public QObject {
   void fleetBeyondBound(std::size_t kept);
   // An open-locate request answered: the vehicle, the request count and the result.
   void openLocateAnswered(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result);
+  // A locate of several vehicles: `answered` of `total` have answered.
+  void locatingProgress(int answered, int total);
+  // It ended (every answer in, or the sending stopped); not after stopLocating.
+  void locatingFinished(const fleet::TLocateSummary& summary);
+  // A running locate was stopped by stopLocating: no summary comes.
+  void locatingStopped();
 
  private:
   void announceRegistered();
@@ -101,6 +118,7 @@ class TFleetSession : public QObject {
   void openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result);
 
   fleet::TFleetGridModel* rows_ = nullptr;
+  std::unique_ptr<TLocateBatch> locateBatch_;
 };
 
 // The fleet of the fleet window while it exists: the vehicle editor and the import add and

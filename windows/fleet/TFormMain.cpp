@@ -205,6 +205,7 @@ void TFormMain::closeWithoutQuestion() {
 void TFormMain::FormClose() {
   // The background requests in flight are aborted; the logger goes only once no thread of
   // this window can write to it any more.
+  fleet_->stopLocating();
   stopDownload();
   stopOpenLocates();
   FreeLogger();

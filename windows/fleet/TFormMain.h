@@ -29,6 +29,7 @@
 #include "windows/fleet/TFleetSession.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 #include "windows/fleet/search/TSearchEdit.h"
+#include "windows/fleet/TLocateProgress.h"
 #include "windows/fleet/TStatusPanels.h"
 
 class TFormMain : public TFormBase {
@@ -104,6 +105,7 @@ class TFormMain : public TFormBase {
   TGlowButton* btn_locate;
   TGlowButton* btn_check;
   TGlowButton* btn_search;
+  TLocateProgress* pan_locate;  // the progress of locating several vehicles, under the grid
   TStatusPanels* statusBar;
   QWidget* AdvPanel6;   // bottom strip
 
@@ -279,6 +281,9 @@ class TFormMain : public TFormBase {
   void stopOpenLocates();
   // The locate-now steps after the charge question.
   void locateRow(const QString& plate);
+  // Locating the selected rows' vehicles, after one question for all of them.
+  void locateSelectedRows(const std::vector<int>& rows);
+  void showLocateSummary(const fleet::TLocateSummary& summary);
 
   // The plate number of the selected data row; empty when there is none.
   QString selectedPlate() const;

@@ -100,7 +100,7 @@ void TFormMain::gridMouseDown(Qt::MouseButton button, QPoint position) {
   if (button != Qt::RightButton) return;
   const int row = grid->rowAt(position.y());
   if (row < 1 || grid->columnAt(position.x()) < 0) return;
-  grid->selectDataRow(row);
+  grid->pointAtDataRow(row);
 }
 
 void TFormMain::gridDblClickCell(int, int row) {

@@ -211,6 +211,8 @@ QWidget* TFormMain::buildFleetArea() {
   top->addWidget(buildGridPlace(), 1);
   rows->addLayout(top, 1);
   rows->addWidget(buildSearchPanel());
+  pan_locate = new TLocateProgress(AdvPanel3);
+  rows->addWidget(pan_locate);
   rows->addWidget(buildButtonBar());
 
   statusBar = new TStatusPanels(kStatusPanels, AdvPanel3);

@@ -70,6 +70,13 @@ void TFormMain::connectFleet() {
   });
   connect(fleet_.get(), &TFleetSession::fleetBeyondBound, this, &TFormMain::reportFleetBeyondBound);
   connect(fleet_.get(), &TFleetSession::openLocateAnswered, this, &TFormMain::openLocateFinished);
+  connect(fleet_.get(), &TFleetSession::locatingProgress, pan_locate, &TLocateProgress::showAnswered);
+  connect(fleet_.get(), &TFleetSession::locatingFinished, this, &TFormMain::showLocateSummary);
+  connect(fleet_.get(), &TFleetSession::locatingStopped, pan_locate, &QWidget::hide);
+  connect(pan_locate, &TLocateProgress::cancelClicked, this, [this] {
+    pan_locate->cancelling();
+    fleet_->cancelLocating();
+  });
 }
 
 void TFormMain::setListPanels(const Korvane::TCars& page) {

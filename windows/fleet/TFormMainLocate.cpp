@@ -1,6 +1,7 @@
 // Locating from the fleet window: locate a vehicle now (charged), open locating for it (the
 // driver authorises by SMS, in the background), and refresh whether it is opened.
 #include <QMessageBox>
+#include <QSet>
 
 #include "Korvane/CallLayer.h"
 #include "Korvane/FieldRules.h"
@@ -10,6 +11,7 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
+#include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
@@ -26,6 +28,14 @@ const QString kConfirm = QStringLiteral("确认");
 void TFormMain::btn_locateClick() {
   if (busy) {
     showBusyNotice();
+    return;
+  }
+  if (fleet_->locating()) {
+    FormMsg->showInfo(kNotice, QStringLiteral("正在定位选中的车辆,请稍候!"), kConfirm);
+    return;
+  }
+  if (const std::vector<int> rows = grid->selectedRows(); rows.size() > 1) {
+    locateSelectedRows(rows);
     return;
   }
   const int row = grid->selectedRow();
@@ -53,6 +63,42 @@ void TFormMain::locateRow(const QString& plate) {
       });
   fleet_->takeLocateAnswer(plate, result, answer);
   if (!result.success) failure::ShowLocateFailure(result);
+}
+
+void TFormMain::locateSelectedRows(const std::vector<int>& rows) {
+  if (!membershipValid()) {
+    showMembershipReminder();
+    return;
+  }
+  // Each vehicle once; those whose locating is not opened would only be refused.
+  std::vector<QString> plates;
+  QSet<QString> taken;
+  int notOpened = 0;
+  for (const int row : rows) {
+    const QString plate = grid->cell(fleet::kPlateColumn, row);
+    if (plate.isEmpty() || taken.contains(plate)) continue;
+    taken.insert(plate);
+    if (grid->cells()->cellIs(row - 1, fleet::kStatusColumn, fleet::kRegistered))
+      plates.push_back(plate);
+    else
+      ++notOpened;
+  }
+  if (plates.empty()) {
+    if (notOpened > 0) FormMsg->showInfo(kNotice, fleet::NoneOpenedText(notOpened), kConfirm);
+    return;
+  }
+  const auto company = Korvane::Company();
+  const double balance = company ? company->account_balance : 0.0;
+  if (FormMsg->showConfirm(kNotice, fleet::BatchChargeQuestion(static_cast<int>(plates.size()), notOpened, balance)) ==
+      mrCancel)
+    return;
+  pan_locate->begin(static_cast<int>(plates.size()));
+  fleet_->locateVehicles(std::move(plates));
+}
+
+void TFormMain::showLocateSummary(const fleet::TLocateSummary& summary) {
+  pan_locate->hide();
+  FormMsg->showInfo(kNotice, fleet::BatchSummaryText(summary), kConfirm);
 }
 
 // ---- Open locating --------------------------------------------------------------------------

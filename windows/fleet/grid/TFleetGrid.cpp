@@ -55,7 +55,9 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
   setModel(cells_);
   setItemDelegate(delegate_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several rows for the commands that take several vehicles: Ctrl and Shift with a click or
+  // an arrow key, and Ctrl+A.
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Whole rows are selected, so Tab has no cell to move to: it goes on to the next control
   // instead of keeping the keyboard in the grid.
@@ -96,11 +98,30 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
 }
 
 int TFleetGrid::selectedRow() const {
-  const QModelIndexList rows = selectionModel()->selectedRows();
-  if (rows.isEmpty()) return 0;
-  int first = rows.front().row();
-  for (const QModelIndex& index : rows) first = std::min(first, index.row());
-  return first + 1;
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())) return current.row() + 1;
+  const std::vector<int> rows = selectedRows();
+  return rows.empty() ? 0 : rows.front();
+}
+
+std::vector<int> TFleetGrid::selectedRows() const {
+  std::vector<int> rows;
+  // By ranges: Ctrl+A over a whole fleet is one range, not a hundred thousand indexes.
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row + 1);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TFleetGrid::pointAtDataRow(int row) {
+  if (row < 1 || row > dataRows()) return;
+  if (!selectionModel()->isRowSelected(row - 1, QModelIndex())) {
+    selectDataRow(row);
+    return;
+  }
+  const QModelIndex at = cells_->index(row - 1, std::max(0, currentIndex().column()));
+  selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 void TFleetGrid::selectDataRow(int row) {
@@ -196,6 +217,8 @@ void TFleetGrid::keyPressEvent(QKeyEvent* event) {
 // navigation key, or the menu key, then selects it, so that the pop-up menu's commands have a
 // row to act on.
 void TFleetGrid::selectCurrentRowAfterNavigation(const QKeyEvent* event) {
+  // Ctrl moves the current row past the selection without changing it.
+  if (event->modifiers() & Qt::ControlModifier) return;
   switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

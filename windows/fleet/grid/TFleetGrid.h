@@ -3,6 +3,8 @@
 // window counts them: 0 is the header row, 1 the first data row.
 #pragma once
 
+#include <vector>
+
 #include <QPoint>
 #include <QTableView>
 
@@ -28,10 +30,16 @@ class TFleetGrid : public QTableView {
   QString cell(int column, int row) const { return row >= 1 ? cells_->cell(row - 1, column) : fleet::TFleetGridModel::heading(column); }
   void setCell(int column, int row, const QString& text) { cells_->setCell(row - 1, column, text); }
 
-  // The first row of the selection; 0 when no data row is selected.
+  // The row the commands for one vehicle act on: the current row when it is selected, else the
+  // first row of the selection; 0 when no data row is selected.
   int selectedRow() const;
-  // Selects a data row and scrolls it into view.
+  // Every selected data row, from the top.
+  std::vector<int> selectedRows() const;
+  // Selects a data row alone and scrolls it into view.
   void selectDataRow(int row);
+  // Makes a data row the current one: a selected row keeps the selection it belongs to, any
+  // other row is selected alone (a right click, as a desktop list does).
+  void pointAtDataRow(int row);
   // Data rows that fit into the visible part of the grid at once.
   int visibleRows() const;
 
