@@ -66,10 +66,14 @@ void TLocateBatch::work() {
   if (!closing_) QMetaObject::invokeMethod(this, [this] { workerEnded(); }, Qt::QueuedConnection);
 }
 
-void TLocateBatch::takeAnswer(int index, const Korvane::TMYResult& result, const Korvane::TLocateAnswer& answer) {
+void TLocateBatch::takeAnswer(int index, const Korvane::TMYResult& result, Korvane::TLocateAnswer answer) {
   const QString& plate = plates_[static_cast<std::size_t>(index)];
   if (result.success) {
     summary_.located.push_back(plate);
+    // Answers of calls made side by side arrive in any order, and each carries the balance
+    // after its own charge: the lowest is the balance after all of them so far.
+    if (lowestBalance_ && *lowestBalance_ < answer.account_balance) answer.account_balance = *lowestBalance_;
+    lowestBalance_ = answer.account_balance;
   } else {
     summary_.failed.emplace_back(plate, result);
     if (fleet::StopsLocating(result.code) && !summary_.stoppedBy) summary_.stoppedBy = result;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@ class TLocateBatch : public QObject {
  signals:
   // The call for this vehicle is about to be sent.
   void sending(const QString& plate);
+  // The answer's balance is the lowest of the batch's answers so far.
   void answered(const QString& plate, const Korvane::TMYResult& result, const Korvane::TLocateAnswer& answer);
   void finished();
 
@@ -53,7 +55,7 @@ class TLocateBatch : public QObject {
   // One thread's work: the next vehicle not yet taken, until none is left or sending stops.
   void work();
   // The GUI thread's side of an answer and of a thread that ended.
-  void takeAnswer(int index, const Korvane::TMYResult& result, const Korvane::TLocateAnswer& answer);
+  void takeAnswer(int index, const Korvane::TMYResult& result, Korvane::TLocateAnswer answer);
   void workerEnded();
 
   std::vector<QString> plates_;
@@ -67,5 +69,6 @@ class TLocateBatch : public QObject {
   std::vector<std::thread> workers_;
   int workersRunning_ = 0;  // GUI thread
   bool finished_ = false;
+  std::optional<double> lowestBalance_;
   fleet::TLocateSummary summary_;
 };

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -98,10 +99,22 @@ class ServiceProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     failingPaths_[path] = std::move(reply);
   }
+  // The calls of this path from the `first`-th on (counting from 1) are answered with `reply`.
+  void failPathFrom(const std::string& path, int first, testsupport::Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failingFrom_[path] = {first, std::move(reply)};
+  }
   void clearFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     failing_.clear();
     failingPaths_.clear();
+    failingFrom_.clear();
+  }
+  // The most calls of this path the proxy had in hand at one time.
+  int mostAtOnce(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto most = mostAtOnce_.find(path);
+    return most == mostAtOnce_.end() ? 0 : most->second;
   }
   // The decoded parameters of every list call so far.
   std::vector<Parameters> listCalls() const {
@@ -136,9 +149,24 @@ class ServiceProxy {
     } else {
       std::unique_lock<std::mutex> lock(mutex_);
       otherCalls_.push_back({path, DecodedParameters(request.method == "POST" ? "?" + request.body : request.target)});
+      const int number = ++callCounts_[path];
+      mostAtOnce_[path] = std::max(mostAtOnce_[path], ++inHand_[path]);
       waitWhileHeld(lock, [&] { return heldPaths_.contains(path); });
-      if (const auto failure = failingPaths_.find(path); failure != failingPaths_.end()) return failure->second;
+      std::optional<testsupport::Reply> reply;
+      if (const auto failure = failingPaths_.find(path); failure != failingPaths_.end())
+        reply = failure->second;
+      else if (const auto from = failingFrom_.find(path); from != failingFrom_.end() && number >= from->second.first)
+        reply = from->second.second;
+      lock.unlock();
+      if (!reply) reply = forwardToService(request);
+      lock.lock();
+      --inHand_[path];
+      return *reply;
     }
+    return forwardToService(request);
+  }
+
+  testsupport::Reply forwardToService(const testsupport::CapturedRequest& request) {
     try {
       if (request.method == "POST")
         return testsupport::Reply::Json(Korvane::Http::PostForm(serviceUrl_ + request.target, request.body));
@@ -161,6 +189,10 @@ class ServiceProxy {
   std::set<int> held_;
   std::set<std::string> heldPaths_;
   std::map<std::string, testsupport::Reply> failingPaths_;
+  std::map<std::string, std::pair<int, testsupport::Reply>> failingFrom_;
+  std::map<std::string, int> callCounts_;
+  std::map<std::string, int> inHand_;
+  std::map<std::string, int> mostAtOnce_;
   int waiting_ = 0;
   std::map<int, testsupport::Reply> failing_;
   std::vector<Parameters> listCalls_;
