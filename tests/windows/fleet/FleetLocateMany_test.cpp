@@ -6,6 +6,7 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
+#include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TLocateBatch.h"
 #include "windows/fleet/grid/VehicleCells.h"
@@ -36,10 +37,11 @@ void SelectAll(TFormMain& window) {
   QTest::keyClick(window.grid, Qt::Key_A, Qt::ControlModifier);
 }
 
-// The text of the box that came after the question, once the locate ended.
-bool WaitForSummary(FleetFixture& fixture, int timeoutMs = 60000) {
+// The box after the question: the summary, once the locate ended.
+bool WaitForSummary(const FleetFixture& fixture, int timeoutMs = 60000) {
   return QTest::qWaitFor([&] { return fixture.watcher.shown().size() >= 2; }, timeoutMs);
 }
+QString Summary(const FleetFixture& fixture) { return fixture.watcher.shown().at(1).text; }
 
 testsupport::Reply Refusal(const char* code, const char* message) {
   return testsupport::Reply::Json(std::string(R"({"success":false,"error":{"code":")") + code +
@@ -59,6 +61,7 @@ class FleetLocateManyTest : public QObject {
   void cancelStopsTheCallsNotYetSent();
   void aReloadMeanwhileStopsItAndNoAnswerWritesARow();
   void aSelectionWithNoVehicleOpenedSendsNothing();
+  void theSummaryNamesTheFailedVehiclesByReason();
 };
 
 void FleetLocateManyTest::shiftArrowsCtrlAAndTheRightButtonKeepASelection() {
@@ -111,9 +114,9 @@ void FleetLocateManyTest::theOpenedVehiclesAreLocatedAFewCallsAtATime() {
   QVERIFY(question.question);
   QCOMPARE(question.caption, QStringLiteral("提示"));
   QCOMPARE(question.text,
-           QStringLiteral("将定位选中的%1辆车(另有%2辆尚未开通定位,不定位)!\r\n\r\n每辆定位成功将消费0.2元,共计最多%3元!\r\n"
-                          "定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!\r\n\r\n"
-                          "当前余额:%4元")
+           QStringLiteral("将定位选中的%1辆车!\r\n另有%2辆尚未开通定位,不定位!\r\n\r\n每辆定位成功将消费0.2元!\r\n"
+                          "共计最多%3元,当前余额%4元!\r\n定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n"
+                          "套餐余量不足时扣除账户余额!")
                .arg(opened.size())
                .arg(notOpened)
                .arg(fleet::GeneralNumber(0.2 * opened.size()))
@@ -131,8 +134,7 @@ void FleetLocateManyTest::theOpenedVehiclesAreLocatedAFewCallsAtATime() {
 
   fixture.proxy.releaseHeldPages();
   QVERIFY(WaitForSummary(fixture));
-  QCOMPARE(fixture.watcher.shown()[1].text,
-           QStringLiteral("定位成功%1辆,定位失败0辆!").arg(opened.size()));
+  QCOMPARE(Summary(fixture), QStringLiteral("定位成功:%1辆\r\n定位失败:0辆").arg(opened.size()));
   QVERIFY(!window.pan_locate->isVisible());
   QCOMPARE(fixture.proxy.mostAtOnce("/car/locate"), TLocateBatch::kCallsInFlight);
 
@@ -179,14 +181,18 @@ void FleetLocateManyTest::aRefusalForTheAccountStopsTheCallsNotYetSent() {
            qPrintable(QString::number(calls.size())));
   const int refused = static_cast<int>(calls.size()) - 5;
   const int notSent = static_cast<int>(opened.size() - calls.size());
-  const QString summary = fixture.watcher.shown()[1].text;
-  QVERIFY2(summary.startsWith(QStringLiteral("定位成功5辆,定位失败%1辆,未定位%2辆!\r\n\r\n%3\r\n\r\n[代码:%4]\r\n其余车辆没有发送定位请求!"
-                                             "\r\n\r\n定位失败的车辆:")
+  const QString summary = Summary(fixture);
+  QVERIFY2(summary.startsWith(QStringLiteral("定位成功:5辆\r\n定位失败:%1辆\r\n未定位:%2辆\r\n\r\n%3\r\n\r\n[代码:%4]\r\n"
+                                             "其余车辆没有发送定位请求!\r\n\r\n定位失败的车辆:")
                                   .arg(refused)
                                   .arg(notSent)
                                   .arg(message, code)),
            qPrintable(summary));
-  QCOMPARE(summary.count(QStringLiteral("[代码:") + code + QStringLiteral("]")), 1 + refused);
+  // The refused vehicles under their reason, once.
+  QVERIFY(summary.contains(QStringLiteral("\r\n\r\n定位失败的车辆:\r\n%1[代码:%2]\r\n").arg(message, code)));
+  QCOMPARE(summary.count(QStringLiteral("[代码:") + code + QStringLiteral("]")), 2);
+  for (std::size_t call = 5; call < calls.size(); ++call)
+    QVERIFY(summary.contains(QString::fromStdString(calls[call].at("plate_number"))));
   // The refused rows say so; the rows never sent keep what they showed.
   int failedRows = 0, locatingRows = 0;
   for (const QString& plate : opened) {
@@ -211,8 +217,8 @@ void FleetLocateManyTest::cancelStopsTheCallsNotYetSent() {
   fixture.proxy.releaseHeldPages();
   QVERIFY(WaitForSummary(fixture));
   QCOMPARE(fixture.proxy.callsOf("/car/locate").size(), std::size_t(TLocateBatch::kCallsInFlight));
-  QCOMPARE(fixture.watcher.shown()[1].text,
-           QStringLiteral("定位成功%1辆,定位失败0辆,未定位%2辆!\r\n\r\n定位已取消,其余车辆没有发送定位请求!")
+  QCOMPARE(Summary(fixture),
+           QStringLiteral("定位成功:%1辆\r\n定位失败:0辆\r\n未定位:%2辆\r\n\r\n定位已取消,其余车辆没有发送定位请求!")
                .arg(TLocateBatch::kCallsInFlight)
                .arg(opened.size() - TLocateBatch::kCallsInFlight));
   QVERIFY(!window.pan_locate->isVisible());
@@ -259,6 +265,24 @@ void FleetLocateManyTest::aSelectionWithNoVehicleOpenedSendsNothing() {
            QStringLiteral("选中的2辆车都尚未开通定位\r\n\r\n请先执行开通定位操作!"));
   QVERIFY(!fixture.watcher.shown()[0].question);
   QVERIFY(fixture.proxy.callsOf("/car/locate").empty());
+}
+
+void FleetLocateManyTest::theSummaryNamesTheFailedVehiclesByReason() {
+  fleet::TLocateSummary summary;
+  summary.total = 14;
+  summary.located = {QStringLiteral("浙A00001")};
+  const Korvane::TMYResult notOpened{false, "604", "车辆尚未开通定位,请先开通定位", ""};
+  const Korvane::TMYResult lost{false, "000", "网络连接失败", ""};
+  summary.failed.emplace_back(QStringLiteral("浙B00000"), lost);
+  for (int i = 1; i <= 11; ++i) summary.failed.emplace_back(QStringLiteral("浙A1000%1").arg(i, 2, 10, QLatin1Char('0')), notOpened);
+  summary.failed.emplace_back(QStringLiteral("浙B00001"), lost);
+  summary.cancelled = true;  // after the last call was sent: nothing was left unsent
+  QCOMPARE(summary.notSent(), 0);
+  QCOMPARE(fleet::BatchSummaryText(summary),
+           QStringLiteral("定位成功:1辆\r\n定位失败:13辆\r\n\r\n定位失败的车辆:"
+                          "\r\n网络连接失败[代码:000]\r\n浙B00000 浙B00001"
+                          "\r\n尚未开通定位[代码:604]\r\n浙A100001 浙A100002 浙A100003\r\n浙A100004 浙A100005 浙A100006"
+                          "\r\n浙A100007 浙A100008 浙A100009\r\n等11辆"));
 }
 
 VANDREL_QTEST_MAIN(FleetLocateManyTest)
