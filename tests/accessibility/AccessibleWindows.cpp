@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "TempHome.h"
 #include "app/ApplicationTitle.h"
@@ -32,10 +35,31 @@
 #include "windows/login/TFormLogin.h"
 #include "windows/login/TFormRegist.h"
 
+namespace {
+
+volatile std::sig_atomic_t endRequested = 0;
+
+void RequestEnd(int) { endRequested = 1; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The test ends the program with SIGTERM: the program stops the development service it
+  // started and removes its home, which would otherwise outlive it, and ends at once. The
+  // windows are not taken down: their modal loops are still on the stack.
+  std::signal(SIGTERM, RequestEnd);
   testsupport::TempHome home;
   testsupport::DevServiceProcess service;
   TApplication application(argc, argv);
+  QTimer endWatch;
+  QObject::connect(&endWatch, &QTimer::timeout, [&service, &home] {
+    if (!endRequested) return;
+    service.Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(home.home(), ignored);
+    std::_Exit(0);
+  });
+  endWatch.start(100);
   application.setTitle(QString::fromUtf8(kApplicationTitle));
   InstallFontSubstitutions();
   InstallToolkitTranslation(application);

@@ -30,7 +30,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   console=$(mktemp)
   "$program" >"$console" 2>/dev/null &
   pid=$!
-  trap "kill $pid $launcher 2>/dev/null; rm -f $console" EXIT
+  # The program is waited for: it stops the development service it started before it ends.
+  trap "kill $pid $launcher 2>/dev/null; wait $pid 2>/dev/null; rm -f $console" EXIT
   # However long a slow or sanitized build takes to show them, as long as it runs (CTest ends a
   # program that never does).
   until grep -q "^ready" "$console"; do

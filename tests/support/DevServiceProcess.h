@@ -32,8 +32,10 @@ class DevServiceProcess {
   static constexpr const char* kDemoPassword = "demo1234";
   static constexpr const char* kDemoContact = "13800138000";
 
- private:
+  // Ends the service and waits for it (the destructor does too); a second call does nothing.
   void Stop();
+
+ private:
 
   pid_t pid_ = -1;
   int port_ = 0;
