@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <functional>
 #include <span>
+#include <utility>
 
 #include "Korvane/CallLayer.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Session.h"
 #include "uLogger/uLogger.h"
+#include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/grid/TFleetGridModel.h"
 #include "windows/fleet/grid/VehicleCells.h"
 
@@ -41,6 +43,9 @@ void InNextTurn(QObject* context, std::function<void()> work) {
   timer->start(0);
 }
 
+// Consents arriving within this time of the first are announced with it.
+constexpr int kGatherConsentsMs = 1000;
+
 }  // namespace
 
 TFleetSession* FleetSession = nullptr;
@@ -48,6 +53,7 @@ TFleetSession* FleetSession = nullptr;
 TFleetSession::TFleetSession(QObject* parent) : QObject(parent) {}
 
 TFleetSession::~TFleetSession() {
+  watch_.reset();
   stopLocating();
   stopDownload();
   stopOpenLocates();
@@ -69,6 +75,7 @@ void TFleetSession::clearRows() {
 }
 
 void TFleetSession::takeFirstPage(std::shared_ptr<Korvane::TCars> page) {
+  watchSignedInCompany();
   Korvane::SetCurrentCars(page);
   if (page->total_results > 0 && page->cars && !page->cars->empty()) {
     const Korvane::CarList& cars = *page->cars;
@@ -197,6 +204,7 @@ void TFleetSession::replaceVehicle(const QString& plateNumber, const Korvane::Ca
 
 void TFleetSession::removeVehicle(int row, const QString& plateNumber) {
   Korvane::RemoveCar(plateNumber.toStdString());
+  if (watch_) watch_->unwatch(plateNumber);
   announceRegistered();
   if (rows_->storeRows() == 1)
     rows_->blankRow(row - 1);
@@ -233,6 +241,7 @@ void TFleetSession::markOpened(const QString& plateNumber) {
   const int store = rows_->lastStoreRowWithPlate(plateNumber);
   if (store >= 0) rows_->setStoreCell(store, fleet::kStatusColumn, QString::fromUtf8(fleet::kRegistered));
   if (car && !wasOpened) announceOpened();
+  if (watch_) watch_->unwatch(plateNumber);
 }
 
 void TFleetSession::restoreServiceOrder() {
@@ -274,6 +283,45 @@ void TFleetSession::stopLocating() {
   if (running) emit locatingStopped();
 }
 
+// ---- Drivers' consent --------------------------------------------------------------------------
+
+void TFleetSession::watchSignedInCompany() {
+  const std::string number = RegisterContactNumber();
+  if (watch_ && watch_->registerContactNumber() == number) return;
+  if (watch_)
+    for (const QString& plate : watch_->watched()) rows_->setWaitingMark(plate, QString(), QString());
+  watch_.reset();
+  if (number.empty()) return;
+  watch_ = std::make_unique<TConsentWatch>(number, watchTiming_);
+  connect(watch_.get(), &TConsentWatch::watchChanged, this, &TFleetSession::showWaiting);
+  connect(watch_.get(), &TConsentWatch::consentArrived, this, &TFleetSession::takeConsent);
+  connect(watch_.get(), &TConsentWatch::gaveUp, this, &TFleetSession::watchGaveUp);
+  for (const QString& plate : watch_->watched()) showWaiting(plate, true);
+}
+
+void TFleetSession::showWaiting(const QString& plate, bool waiting) {
+  if (!waiting || !watch_) {
+    rows_->setWaitingMark(plate, QString(), QString());
+    return;
+  }
+  const auto since = watch_->since(plate);
+  rows_->setWaitingMark(plate, fleet::WaitingMark(since, Korvane::Now()), fleet::WaitingDescription(since));
+}
+
+void TFleetSession::takeConsent(const QString& plate) {
+  markOpened(plate);
+  // Consents that arrive together make one announcement.
+  if (consents_.isEmpty()) QTimer::singleShot(kGatherConsentsMs, this, [this] {
+      const QStringList plates = std::exchange(consents_, {});
+      emit consentArrived(plates);
+    });
+  consents_ << plate;
+}
+
+void TFleetSession::stopWatching(const QString& plateNumber) {
+  if (watch_) watch_->unwatch(plateNumber);
+}
+
 // ---- Open locating ---------------------------------------------------------------------------------
 
 void TFleetSession::startOpenLocate(const Korvane::CarPtr& car) {
@@ -292,6 +340,11 @@ void TFleetSession::stopOpenLocates() { openLocates.clear(); }
 void TFleetSession::openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result) {
   if (!car) return;
   emit openLocateAnswered(car, requestTimes, result);
+  // The SMS went out now, or earlier today ("207": today's requests are used up, "213": the last
+  // one was moments ago): the driver's reply is watched for.
+  const bool smsSent = result.success || result.code == "207" || result.code == "213";
+  if (smsSent && watch_ && Korvane::FindCar(car->plate_number) != nullptr)
+    watch_->watch(QString::fromStdString(car->plate_number));
   if (result.code != "206") return;
   // Opened: the record says so, and the row shows it. A vehicle deleted meanwhile has neither
   // a place in the fleet list nor a row, and nothing changes.

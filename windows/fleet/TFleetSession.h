@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Korvane/TMYResult.h"
 #include "Korvane/VehicleCalls.h"
 #include "windows/fleet/TAyncOpenLocate.h"
+#include "windows/fleet/TConsentWatch.h"
 #include "windows/fleet/TDownTread.h"
 #include "windows/fleet/TLocateBatch.h"
 
@@ -90,6 +92,15 @@ class TFleetSession : public QObject {
   void stopLocating();
   bool locating() const { return locateBatch_ && !locateBatch_->isFinished(); }
 
+  // ---- Drivers' consent ------------------------------------------------------------------
+  // The watch of the signed-in company's vehicles whose drivers were asked; none before the
+  // first list of a sign-in.
+  TConsentWatch* consentWatch() const { return watch_.get(); }
+  // The timing of the watches made from now on.
+  void setWatchTiming(const TConsentWatch::Timing& timing) { watchTiming_ = timing; }
+  // The user stops waiting for the vehicle's driver.
+  void stopWatching(const QString& plateNumber);
+
   // ---- Open locating ----------------------------------------------------------------------
   // Asks the service to send the driver the authorisation SMS, in the background; the answer
   // comes as openLocateAnswered, then a vehicle opened meanwhile is marked.
@@ -111,14 +122,25 @@ class TFleetSession : public QObject {
   void locatingFinished(const fleet::TLocateSummary& summary);
   // A running locate was stopped by stopLocating: no summary comes.
   void locatingStopped();
+  // Drivers consented: these vehicles' locating is opened now (those that arrived together).
+  void consentArrived(const QStringList& plates);
+  // The service kept refusing a vehicle's status: it is not watched any more.
+  void watchGaveUp(const QString& plate, const Korvane::TMYResult& result);
 
  private:
   void announceRegistered();
   void announceOpened();
   void openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result);
+  // The watch of the signed-in company, made anew when another company signed in.
+  void watchSignedInCompany();
+  void showWaiting(const QString& plate, bool waiting);
+  void takeConsent(const QString& plate);
 
   fleet::TFleetGridModel* rows_ = nullptr;
   std::unique_ptr<TLocateBatch> locateBatch_;
+  TConsentWatch::Timing watchTiming_ = TConsentWatch::defaultTiming();
+  std::unique_ptr<TConsentWatch> watch_;
+  QStringList consents_;  // consents arrived since the last announcement
 };
 
 // The fleet of the fleet window while it exists: the vehicle editor and the import add and

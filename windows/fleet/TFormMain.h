@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,7 @@
 #include "windows/fleet/TFleetSession.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 #include "windows/fleet/search/TSearchEdit.h"
+#include "windows/fleet/TConsentNotice.h"
 #include "windows/fleet/TLocateProgress.h"
 #include "windows/fleet/TStatusPanels.h"
 
@@ -105,6 +107,7 @@ class TFormMain : public TFormBase {
   TGlowButton* btn_locate;
   TGlowButton* btn_check;
   TGlowButton* btn_search;
+  TConsentNotice* pan_notice;   // drivers' consent arrived, under the grid until read
   TLocateProgress* pan_locate;  // the progress of locating several vehicles, under the grid
   TStatusPanels* statusBar;
   QWidget* AdvPanel6;   // bottom strip
@@ -136,8 +139,10 @@ class TFormMain : public TFormBase {
   QAction* N4;
   QAction* N3;
   QAction* N24;  // 导出列表, at the end of the pop-up menu
+  QAction* N28;  // 停止等待回复, for a vehicle whose driver's consent is watched for
   QAction* N25;  // 导出列表, at the end of 系统设置
 
+  QSystemTrayIcon* trayIcon = nullptr;  // made for the first tray message
   QTimer* Timer2;  // usage advice, once
   QTimer* Timer3;  // idle reload, hourly
   TApplicationEvents* ApplicationEvents1;
@@ -284,6 +289,9 @@ class TFormMain : public TFormBase {
   // Locating the selected rows' vehicles, after one question for all of them.
   void locateSelectedRows(const std::vector<int>& rows);
   void showLocateSummary(const fleet::TLocateSummary& summary);
+  // Drivers consented: the notice line, and a tray message where the desktop has a tray.
+  void showConsentNotice(const QStringList& plates);
+  void N28Click();
 
   // The plate number of the selected data row; empty when there is none.
   QString selectedPlate() const;

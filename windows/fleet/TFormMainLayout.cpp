@@ -181,6 +181,7 @@ void TFormMain::buildPopupMenu() {
   PopupMenu1->setStyleSheet(QString::fromLatin1(kMenuStyle));
   N7 = NewAction(this, PopupMenu1, "N7", "开通定位(&O)");
   N22 = NewAction(this, PopupMenu1, "N22", "刷新状态(&R)");
+  N28 = NewAction(this, PopupMenu1, "N28", "停止等待回复(&W)");
   N5 = NewAction(this, PopupMenu1, "N5", "立即定位(&L)");
   N6 = NewAction(this, PopupMenu1, "N6", "历史轨迹(&H)");
   N13 = NewAction(this, PopupMenu1, "N13", "证件核查(&C)");
@@ -190,6 +191,12 @@ void TFormMain::buildPopupMenu() {
   N24 = NewAction(this, PopupMenu1, "N24", "导出列表(&X)...");
   connect(N7, &QAction::triggered, this, &TFormMain::N7Click);
   connect(N22, &QAction::triggered, this, &TFormMain::N22Click);
+  connect(N28, &QAction::triggered, this, &TFormMain::N28Click);
+  // Only a vehicle whose driver's reply is watched for can stop being watched.
+  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+    const TConsentWatch* watch = fleet_->consentWatch();
+    N28->setVisible(watch != nullptr && watch->isWatched(selectedPlate()));
+  });
   connect(N5, &QAction::triggered, this, &TFormMain::btn_locateClick);
   connect(N6, &QAction::triggered, this, &TFormMain::N6Click);
   connect(N13, &QAction::triggered, this, &TFormMain::N13Click);
@@ -211,6 +218,8 @@ QWidget* TFormMain::buildFleetArea() {
   top->addWidget(buildGridPlace(), 1);
   rows->addLayout(top, 1);
   rows->addWidget(buildSearchPanel());
+  pan_notice = new TConsentNotice(AdvPanel3);
+  rows->addWidget(pan_notice);
   pan_locate = new TLocateProgress(AdvPanel3);
   rows->addWidget(pan_locate);
   rows->addWidget(buildButtonBar());

@@ -13,6 +13,7 @@
 #include "app/TrimBlanks.h"
 #include "app/WaitingCall.h"
 #include "windows/fleet/CompanyPanels.h"
+#include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TStatusPanels.h"
@@ -73,6 +74,10 @@ void TFormMain::connectFleet() {
   connect(fleet_.get(), &TFleetSession::locatingProgress, pan_locate, &TLocateProgress::showAnswered);
   connect(fleet_.get(), &TFleetSession::locatingFinished, this, &TFormMain::showLocateSummary);
   connect(fleet_.get(), &TFleetSession::locatingStopped, pan_locate, &QWidget::hide);
+  connect(fleet_.get(), &TFleetSession::consentArrived, this, &TFormMain::showConsentNotice);
+  connect(fleet_.get(), &TFleetSession::watchGaveUp, this, [this](const QString& plate, const Korvane::TMYResult& result) {
+    pan_notice->addLine(fleet::WatchGaveUpText(plate, result));
+  });
   connect(pan_locate, &TLocateProgress::cancelClicked, this, [this] {
     pan_locate->cancelling();
     fleet_->cancelLocating();

@@ -1,5 +1,7 @@
 // Locating from the fleet window: locate a vehicle now (charged), open locating for it (the
 // driver authorises by SMS, in the background), and refresh whether it is opened.
+#include <QApplication>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QSet>
 
@@ -13,6 +15,7 @@
 #include "app/WaitingCall.h"
 #include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
+#include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/LocateTexts.h"
 #include "windows/fleet/TFormMain.h"
 
@@ -127,6 +130,30 @@ void TFormMain::openLocateFinished(Korvane::CarPtr car, int requestTimes, Korvan
   QMessageBox box(QMessageBox::NoIcon, kNotice, *text, QMessageBox::Ok, this);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
+}
+
+// ---- Drivers' consent ------------------------------------------------------------------------
+
+void TFormMain::showConsentNotice(const QStringList& plates) {
+  const QString text = fleet::ConsentNoticeText(plates);
+  pan_notice->addLine(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm ")) + text);
+  QApplication::alert(this);
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (trayIcon == nullptr) {
+    trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    trayIcon->setToolTip(windowTitle());
+    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, [this] {
+      showNormal();
+      activateWindow();
+    });
+  }
+  trayIcon->show();
+  trayIcon->showMessage(QStringLiteral("开通定位"), text, QSystemTrayIcon::Information);
+}
+
+void TFormMain::N28Click() {
+  const QString plate = selectedPlate();
+  if (!plate.isEmpty()) fleet_->stopWatching(plate);
 }
 
 // ---- Refresh status -------------------------------------------------------------------------

@@ -176,7 +176,7 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
   QVERIFY(window.N20->isVisible());
   QVERIFY(window.N19->isCheckable() && window.N18->isCheckable());
   QCOMPARE(ActionNames(window.PopupMenu1->actions()),
-           (QStringList{"N7 开通定位(&O)", "N22 刷新状态(&R)", "N5 立即定位(&L)", "N6 历史轨迹(&H)",
+           (QStringList{"N7 开通定位(&O)", "N22 刷新状态(&R)", "N28 停止等待回复(&W)", "N5 立即定位(&L)", "N6 历史轨迹(&H)",
                         "N13 证件核查(&C)", "N4 修改车辆(&E)", "N3 删除车辆(&D)", " ", "N24 导出列表(&X)...",
                         "N27 导入车辆(&I)..."}));
 }

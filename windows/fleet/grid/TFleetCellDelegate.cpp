@@ -3,12 +3,17 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "windows/fleet/grid/TFleetGridModel.h"
+
 #include <algorithm>
 
 namespace {
 
 const QColor kSelectionTop(249, 227, 166);
 const QColor kSelectionBottom(206, 154, 49);
+// The mark of a vehicle waiting for its driver's consent, after the cell's text.
+const QColor kMarkColour(0, 90, 170);
+constexpr int kMarkGap = 6;
 
 // A character that only the line layout shows as the blank it stands for in one line.
 bool BreaksLines(const QString& text) {
@@ -57,7 +62,16 @@ void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(Qt::black);
     fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
   }
+  writeMark(*painter, cell, index);
   painter->restore();
+}
+
+void TFleetCellDelegate::writeMark(QPainter& painter, const QRect& cell, const QModelIndex& index) const {
+  const QString mark = index.data(fleet::kWaitingRole).toString();
+  if (mark.isEmpty()) return;
+  const int textWidth = painter.fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  painter.setPen(kMarkColour);
+  fleet::WriteCellText(painter, cell.adjusted(textWidth + kMarkGap, 0, 0, 0), mark);
 }
 
 QSize TFleetCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

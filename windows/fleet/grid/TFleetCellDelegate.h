@@ -20,6 +20,10 @@ class TFleetCellDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  // The model's mark of the cell (a vehicle waiting for its driver's consent), after its text.
+  void writeMark(QPainter& painter, const QRect& cell, const QModelIndex& index) const;
 };
 
 namespace fleet {

@@ -49,8 +49,25 @@ int TFleetGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TFleetGridModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return cell(index.row(), index.column());
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) return cell(index.row(), index.column());
+  const bool aboutWaiting = role == kWaitingRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
+  if (!aboutWaiting || waiting_.isEmpty() || index.column() != kStatusColumn ||
+      cellIs(index.row(), kStatusColumn, kRegistered))
+    return {};
+  const auto found = waiting_.constFind(cell(index.row(), kPlateColumn));
+  if (found == waiting_.constEnd()) return {};
+  return role == kWaitingRole ? found->mark : found->description;
+}
+
+void TFleetGridModel::setWaitingMark(const QString& plate, const QString& mark, const QString& description) {
+  if (mark.isEmpty())
+    waiting_.remove(plate);
+  else
+    waiting_.insert(plate, {mark, description});
+  const int store = lastStoreRowWithPlate(plate);
+  const int row = store < 0 ? -1 : visibleRow(store);
+  if (row >= 0) emit dataChanged(index(row, kStatusColumn), index(row, kStatusColumn), {kWaitingRole});
 }
 
 QVariant TFleetGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

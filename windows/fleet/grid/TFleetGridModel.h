@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QTimer>
 
@@ -38,6 +39,9 @@
 #include "windows/fleet/grid/VehicleCells.h"
 
 namespace fleet {
+
+// The mark beside the service state of a vehicle waiting for its driver's consent.
+inline constexpr int kWaitingRole = Qt::UserRole + 1;
 
 class TFleetGridModel : public QAbstractTableModel {
   Q_OBJECT
@@ -140,6 +144,12 @@ class TFleetGridModel : public QAbstractTableModel {
   void removeFilter();
   bool isFiltered() const { return filtered_; }
 
+  // ---- Vehicles waiting for their driver's consent ---------------------------------------
+  // The service-state cell of the vehicle with this plate shows `mark` beside its text (the
+  // role kWaitingRole) and `description` as its tool tip and accessible description, while its
+  // locating is not opened; an empty mark takes them away.
+  void setWaitingMark(const QString& plate, const QString& mark, const QString& description);
+
  private:
   using WrittenCells = std::array<std::optional<QString>, kColumns>;
   class KeptSearchTexts;
@@ -237,6 +247,11 @@ class TFleetGridModel : public QAbstractTableModel {
   int ascendingColumn_ = -1;  // the column of the last sortAscending, until the order changes
   std::uint64_t ascendingGeneration_ = 0;
   std::vector<int> visible_;  // store indexes of the visible rows while filtered
+  struct WaitingMark {
+    QString mark;
+    QString description;
+  };
+  QHash<QString, WaitingMark> waiting_;  // by plate
   bool filtered_ = false;
   QTimer* idleTimer_;  // the idle slices, while orders or search texts are to be made
   bool ordersWanted_ = false;
