@@ -41,6 +41,11 @@ struct TConsentWatch::Check {
   }
 };
 
+TConsentWatch::Timing& TConsentWatch::defaultTiming() {
+  static Timing timing;
+  return timing;
+}
+
 TConsentWatch::TConsentWatch(std::string registerContactNumber, Timing timing, QObject* parent)
     : QObject(parent), registerContactNumber_(std::move(registerContactNumber)), timing_(timing) {
   load();

@@ -44,7 +44,8 @@ class TConsentWatch : public QObject {
   TConsentWatch(const TConsentWatch&) = delete;
   TConsentWatch& operator=(const TConsentWatch&) = delete;
 
-  static Timing defaultTiming() { return {}; }
+  // The timing of the watches made from now on, the fleet window's; a test shortens it.
+  static Timing& defaultTiming();
 
   const std::string& registerContactNumber() const { return registerContactNumber_; }
   // Watches the vehicle from now (again from now when it was watched already).

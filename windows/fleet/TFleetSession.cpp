@@ -292,7 +292,7 @@ void TFleetSession::watchSignedInCompany() {
     for (const QString& plate : watch_->watched()) rows_->setWaitingMark(plate, QString(), QString());
   watch_.reset();
   if (number.empty()) return;
-  watch_ = std::make_unique<TConsentWatch>(number, watchTiming_);
+  watch_ = std::make_unique<TConsentWatch>(number, TConsentWatch::defaultTiming());
   connect(watch_.get(), &TConsentWatch::watchChanged, this, &TFleetSession::showWaiting);
   connect(watch_.get(), &TConsentWatch::consentArrived, this, &TFleetSession::takeConsent);
   connect(watch_.get(), &TConsentWatch::gaveUp, this, &TFleetSession::watchGaveUp);

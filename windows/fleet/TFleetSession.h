@@ -96,8 +96,6 @@ class TFleetSession : public QObject {
   // The watch of the signed-in company's vehicles whose drivers were asked; none before the
   // first list of a sign-in.
   TConsentWatch* consentWatch() const { return watch_.get(); }
-  // The timing of the watches made from now on.
-  void setWatchTiming(const TConsentWatch::Timing& timing) { watchTiming_ = timing; }
   // The user stops waiting for the vehicle's driver.
   void stopWatching(const QString& plateNumber);
 
@@ -138,7 +136,6 @@ class TFleetSession : public QObject {
 
   fleet::TFleetGridModel* rows_ = nullptr;
   std::unique_ptr<TLocateBatch> locateBatch_;
-  TConsentWatch::Timing watchTiming_ = TConsentWatch::defaultTiming();
   std::unique_ptr<TConsentWatch> watch_;
   QStringList consents_;  // consents arrived since the last announcement
 };

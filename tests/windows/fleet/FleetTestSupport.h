@@ -310,8 +310,9 @@ class FleetFixture {
  public:
   static constexpr int kDemoVehicles = 30;
 
-  explicit FleetFixture(int extraVehicles = 0)
-      : service({"--seed-fleet", std::to_string(extraVehicles)}), proxy(service), watcher(box) {
+  // `serviceOptions` are more options of the development service.
+  explicit FleetFixture(int extraVehicles = 0, std::vector<std::string> serviceOptions = {})
+      : service(ServiceArguments(extraVehicles, std::move(serviceOptions))), proxy(service), watcher(box) {
     std::filesystem::remove(SettingsFilePath());
     Korvane::SetApiBaseUrl(proxy.baseUrl());
     Korvane::SetPortalBaseUrl("http://portal.test");
@@ -330,6 +331,11 @@ class FleetFixture {
     FormCarType = nullptr;
     Korvane::SetCurrentCars(nullptr);
     Korvane::SetCompany(nullptr);
+  }
+
+  static std::vector<std::string> ServiceArguments(int extraVehicles, std::vector<std::string> options) {
+    options.insert(options.begin(), {"--seed-fleet", std::to_string(extraVehicles)});
+    return options;
   }
 
   Korvane::TCompany& company() { return *Korvane::Company(); }
