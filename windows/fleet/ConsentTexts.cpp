@@ -15,7 +15,7 @@ QString LocalTimeText(std::chrono::system_clock::time_point at) {
 QString WaitingMark(std::chrono::system_clock::time_point since, std::chrono::system_clock::time_point now) {
   const QString at = LocalTimeText(since);
   const bool today = at.left(10) == LocalTimeText(now).left(10);
-  return QStringLiteral("待回复 ") + (today ? at.mid(11, 5) : at.mid(5, 5));
+  return QStringLiteral("等待") + (today ? at.mid(11, 5) : at.mid(5, 5));
 }
 
 QString WaitingDescription(std::chrono::system_clock::time_point since) {

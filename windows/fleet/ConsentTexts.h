@@ -11,7 +11,8 @@
 
 namespace fleet {
 
-// "待回复 10:32" for a watch since today, "待回复 12-13" for one since an earlier day.
+// "等待10:32" for a watch since today, "等待12-13" for one since an earlier day: short, for the
+// narrow service-state column beside "未注册".
 QString WaitingMark(std::chrono::system_clock::time_point since, std::chrono::system_clock::time_point now);
 // "等待司机回复开通定位,自 26-12-14 10:32 起".
 QString WaitingDescription(std::chrono::system_clock::time_point since);

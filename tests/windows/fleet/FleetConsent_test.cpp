@@ -90,7 +90,7 @@ void FleetConsentTest::driversRepliesTurnTheRowsAndOneNoticeTellsOfThem() {
   QTRY_COMPARE(boxes.texts.size(), std::size_t(3));
   for (const QString& plate : plates) {
     QVERIFY(Watched(window, plate));
-    QVERIFY(StatusData(window, plate, fleet::kWaitingRole).toString().startsWith(QStringLiteral("待回复 ")));
+    QVERIFY(StatusData(window, plate, fleet::kWaitingRole).toString().startsWith(QStringLiteral("等待")));
     QVERIFY(StatusData(window, plate, Qt::AccessibleDescriptionRole)
                 .toString()
                 .startsWith(QStringLiteral("等待司机回复开通定位,自 ")));

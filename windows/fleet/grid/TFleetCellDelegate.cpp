@@ -13,7 +13,7 @@ const QColor kSelectionTop(249, 227, 166);
 const QColor kSelectionBottom(206, 154, 49);
 // The mark of a vehicle waiting for its driver's consent, after the cell's text.
 const QColor kMarkColour(0, 90, 170);
-constexpr int kMarkGap = 6;
+constexpr int kMarkGap = 4;
 
 // A character that only the line layout shows as the blank it stands for in one line.
 bool BreaksLines(const QString& text) {
