@@ -1,6 +1,7 @@
 // The fleet window with large fleets: the first page from its answer to painted rows, the
 // whole fleet from sign-in to the last row in the grid, the longest stall of the GUI thread
-// while the download runs, the memory a vehicle takes, and a header click that sorts.
+// while the download runs, the memory a vehicle takes, a header click that sorts, and the
+// GUI thread while 1 000 vehicles are located at once.
 //
 // Two services answer: the development service itself ("service"), and a replay of its pages
 // from memory on a loopback port ("replay"), whose answers cost next to nothing, so that its
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "FleetTestSupport.h"
 #include "Korvane/CallLayer.h"
@@ -393,5 +396,55 @@ void BM_ScrollOnePage(benchmark::State& state) {
   state.counters["rows"] = fleet.window().grid->dataRows();
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Locating 1 000 vehicles of a loaded fleet of 100 000 at once against the development service:
+// the time until the last answer, and the longest time the GUI thread spent away from its event
+// loop meanwhile (the answers reaching their rows and the balance, the progress line).
+void BM_LocateMany(benchmark::State& state) {
+  constexpr std::size_t kVehicles = 1000;
+  Fleet fleet(100000);
+  Korvane::SetApiBaseUrl(fleet.service.baseUrl());
+  TFormMain window;
+  FormMain = &window;
+  window.show();
+  WaitForDownload(window);
+  TFleetSession& session = window.fleetSession();
+  // The summary's box would wait for a user: the benchmark reads the summary itself.
+  QObject::disconnect(&session, &TFleetSession::locatingFinished, &window, nullptr);
+  std::optional<fleet::TLocateSummary> summary;
+  QObject::connect(&session, &TFleetSession::locatingFinished,
+                   [&summary](const fleet::TLocateSummary& ended) { summary = ended; });
+  std::vector<QString> plates;
+  for (int row = 1; row <= window.grid->dataRows() && plates.size() < kVehicles; ++row)
+    if (window.grid->cells()->cellIs(row - 1, fleet::kStatusColumn, fleet::kRegistered))
+      plates.push_back(window.grid->cell(fleet::kPlateColumn, row));
+  double longestTurn = 0;
+  for (auto _ : state) {
+    summary.reset();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longestTurn = std::max(longestTurn, static_cast<double>(now - last));
+      last = now;
+    });
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(2);
+    session.locateVehicles(plates);
+    while (!summary) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  state.counters["vehicles"] = static_cast<double>(plates.size());
+  state.counters["located"] = summary ? static_cast<double>(summary->located.size()) : 0;
+  state.counters["longest_gui_turn_ms"] = longestTurn;
+  FormMain = nullptr;
+}
+// Once: every locate is charged, and the demo company's balance pays for 1 000 of them.
+BENCHMARK(BM_LocateMany)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every window of the client on screen at once, for reading through the accessibility bus:
 // the fleet window of the demo company signed in against the development service (its grid
-// filled, its status panels set), and over it the login and registration windows, the vehicle
+// filled, its status panels set, the lines of a locate of several vehicles and of a driver's
+// consent shown), and over it the login and registration windows, the vehicle
 // editor with its key pad, the three pickers, the display settings, the advice window, the
 // update's offer and progress windows, the message box and the web view frame. Prints "ready"
 // on its first line once they are all shown and their contents loaded, then runs until it is
@@ -31,6 +32,7 @@
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormKey.h"
 #include "windows/editor/TFormMobile.h"
+#include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/TFormView.h"
 #include "windows/login/TFormLogin.h"
 #include "windows/login/TFormRegist.h"
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
   TFormView page;
   testsupport::When([&] { return !fleet.busy; }, [&] {
     fleet.Timer2->stop();  // no advice timer: the advice window is shown below
+    // The lines under the grid: a locate of several vehicles running, a driver's consent.
+    fleet.pan_locate->begin(50);
+    fleet.pan_notice->addLine(fleet::ConsentNoticeText({QStringLiteral("浙A12345")}));
     login.show();
     registration.show();
     editor.openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
