@@ -113,6 +113,7 @@ void TFormMain::FormShow() {
   setListPanels(*page);
   setCompanyPanels();
   applySettings();
+  showSortCity();
   startDownload(*page);
   if (adviceDue) {
     Timer2->start();

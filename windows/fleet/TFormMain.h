@@ -172,9 +172,11 @@ class TFormMain : public TFormBase {
   void startOpenLocate(const Korvane::CarPtr& car);
 
   // ---- Grid ---------------------------------------------------------------------------
-  bool gridDrawCell(QPainter& painter, const QRect& rect, int row, int column, bool selected);
-  // The position names the city the sort mode puts first (drawn red).
-  bool showsSortCity(const QString& position) const;
+  // The grid draws red the city the sort mode puts first (the company's city of sign-in, or its
+  // seat for 实际所在城市优先).
+  void showSortCity();
+  // The header shows the arrow of the column the rows are sorted by.
+  void showSortStates();
   void gridColumnSizing(int column);
   void gridMouseUp(Qt::MouseButton button, QPoint position);
   void gridMouseDown(Qt::MouseButton button, QPoint position);

@@ -1,56 +1,23 @@
-// The fleet window's handlers of its grid: the extra cell drawing, column widths, the header
-// click that sorts, right-click selection, and handing a vehicle to the editor.
+// The fleet window's handlers of its grid: the sort city and arrows it shows, column widths, the
+// header click that sorts, right-click selection, and handing a vehicle to the editor.
 #include <QApplication>
-#include <QPainter>
 
 #include "Korvane/Session.h"
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "windows/fleet/TFormMain.h"
 
-namespace {
+// ---- The rows' look ------------------------------------------------------------------------
 
-const QColor kRegisteredColour(254, 232, 205);
-const QColor kCityColour(255, 0, 0);
-constexpr int kHeadingIndent = 20;
-constexpr int kHeadingTop = 5;
-
-}  // namespace
-
-// ---- Cell drawing ----------------------------------------------------------------------------
-
-bool TFormMain::gridDrawCell(QPainter& painter, const QRect& rect, int row, int column,
-                             bool selected) {
-  if (row == 0) {
-    const QRect cell = rect.adjusted(2, 2, -2, -2);
-    painter.setFont(grid->header()->font());
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(cell.left() + kHeadingIndent, cell.top() + kHeadingTop,
-                           cell.width() - kHeadingIndent, cell.height() - kHeadingTop),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, grid->cell(column, 0));
-    const QLabel* arrow = sortStates[column] == 2 ? img_desc : sortStates[column] == 1 ? img_asc : nullptr;
-    if (arrow != nullptr) painter.drawPixmap(cell.left(), cell.top() + kHeadingTop, arrow->pixmap());
-    return true;
-  }
-  // The selected row keeps the grid's own look.
-  if (selected) return false;
-  const bool isRegistered = grid->cells()->cellIs(row - 1, fleet::kStatusColumn, fleet::kRegistered);
-  // A plain cell is left to the normal drawing before its text is even read.
-  if (!isRegistered && column != fleet::kPositionColumn) return false;
-  const QString text = grid->cell(column, row);
-  const bool inCity = column == fleet::kPositionColumn && showsSortCity(text);
-  if (!isRegistered && !inCity) return false;
-  if (isRegistered) painter.fillRect(rect, kRegisteredColour);
-  painter.setPen(inCity ? kCityColour : QColor(Qt::black));
-  fleet::WriteCellText(painter, rect, text);
-  return true;
+void TFormMain::showSortCity() {
+  const auto company = Korvane::Company();
+  const std::string* city =
+      !company ? nullptr : cb_sort->currentIndex() == 2 ? &company->seat_city : &company->current_city;
+  grid->cells()->setSortCity(city ? QString::fromStdString(*city) : QString());
 }
 
-bool TFormMain::showsSortCity(const QString& position) const {
-  const auto company = Korvane::Company();
-  if (!company) return false;
-  const std::string& city = cb_sort->currentIndex() == 2 ? company->seat_city : company->current_city;
-  return !city.empty() && position.contains(QString::fromStdString(city));
+void TFormMain::showSortStates() {
+  for (int column = 0; column < fleet::kColumns; ++column) grid->header()->setSortState(column, sortStates[column]);
 }
 
 // ---- Column widths ---------------------------------------------------------------------------
@@ -90,8 +57,8 @@ void TFormMain::gridMouseUp(Qt::MouseButton, QPoint position) {
     restoreServiceOrder();
     sortStates[column] = 0;
   }
+  showSortStates();
   grid->viewport()->update();
-  grid->header()->viewport()->update();
 }
 
 void TFormMain::restoreServiceOrder() { fleet_->restoreServiceOrder(); }

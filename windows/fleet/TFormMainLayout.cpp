@@ -394,13 +394,9 @@ void TFormMain::placeButtons() {
 }
 
 void TFormMain::connectGrid() {
-  grid->cellDelegate()->drawCell = [this](QPainter& painter, const QRect& rect, int row,
-                                          int column, bool selected) {
-    return gridDrawCell(painter, rect, row, column, selected);
-  };
-  grid->header()->drawSection = [this](QPainter& painter, const QRect& rect, int column) {
-    gridDrawCell(painter, rect, 0, column, false);
-  };
+  grid->header()->setSortArrows(img_asc->pixmap(), img_desc->pixmap());
+  // The city the sort mode puts first is drawn red in the positions.
+  connect(cb_sort, &QComboBox::currentIndexChanged, this, &TFormMain::showSortCity);
   connect(grid, &TFleetGrid::columnSizing, this, &TFormMain::gridColumnSizing);
   connect(grid, &TFleetGrid::mouseReleased, this, &TFormMain::gridMouseUp);
   connect(grid, &TFleetGrid::mousePressed, this, &TFormMain::gridMouseDown);

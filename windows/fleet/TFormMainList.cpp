@@ -141,6 +141,7 @@ void TFormMain::btn_refreshClick(QObject* sender) {
   fleet_->clearRows();
   // The reload shows the rows in the service's order: no column is sorted any more.
   sortStates.fill(0);
+  showSortStates();
   FormShow();
   if (sender != Timer3 && listLoaded)
     FormMsg->showInfo(QStringLiteral("提示"), QStringLiteral("我的车队更新成功!"), kOk);

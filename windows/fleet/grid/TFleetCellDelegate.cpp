@@ -48,20 +48,25 @@ TFleetCellDelegate::TFleetCellDelegate(QObject* parent) : QStyledItemDelegate(pa
 void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
   const QRect cell = option.rect;
-  const bool selected = option.state & QStyle::State_Selected;
   painter->save();
   painter->setFont(option.font);
-  if (!drawCell || !drawCell(*painter, cell, index.row() + 1, index.column(), selected)) {
-    if (selected) {
-      QLinearGradient gradient(cell.topLeft(), cell.bottomLeft());
-      gradient.setColorAt(0, kSelectionTop);
-      gradient.setColorAt(1, kSelectionBottom);
-      painter->fillRect(cell, gradient);
-    }
-    // Other cells are white: the viewport's own background, painted beneath them.
-    painter->setPen(Qt::black);
-    fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
+  QColor pen(Qt::black);
+  if (option.state & QStyle::State_Selected) {
+    // The selected rows keep the grid's own look.
+    QLinearGradient gradient(cell.topLeft(), cell.bottomLeft());
+    gradient.setColorAt(0, kSelectionTop);
+    gradient.setColorAt(1, kSelectionBottom);
+    painter->fillRect(cell, gradient);
+  } else {
+    // Other cells are white unless the model gives their row a colour: the viewport's own
+    // background, painted beneath them.
+    if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
+      painter->fillRect(cell, background.value<QColor>());
+    if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.isValid())
+      pen = foreground.value<QColor>();
   }
+  painter->setPen(pen);
+  fleet::WriteCellText(*painter, cell, index.data(Qt::DisplayRole).toString());
   writeMark(*painter, cell, index);
   painter->restore();
 }

@@ -1,21 +1,15 @@
-// Draws a fleet-grid cell: the grid's cell-drawing handler may draw it its own way; otherwise
-// the grid's normal way (white, or the selection gradient on the selected row; the text 2
-// pixels from the left and top edges).
+// Draws a fleet-grid cell: the selection gradient on a selected row; otherwise the background
+// and text colour the model gives the cell (white and black when it gives none); the text 2
+// pixels from the left and top edges, and the model's mark after it.
 #pragma once
 
 #include <QStyledItemDelegate>
-
-#include <functional>
 
 class TFleetCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
   explicit TFleetCellDelegate(QObject* parent = nullptr);
-
-  // The painter (with the grid's font), the cell, its grid row (1 for the first data row),
-  // column, and whether the row is the selected one; true when it drew the cell.
-  std::function<bool(QPainter&, const QRect&, int, int, bool)> drawCell;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;

@@ -1,5 +1,7 @@
 #include "windows/fleet/grid/TFleetGridModel.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <chrono>
 #include <numeric>
@@ -24,6 +26,11 @@ constexpr std::size_t kMergeLimit = 512;
 
 constexpr const char* kHeadings[kColumns] = {"车牌号码", "车辆信息", "司机姓名", "随车手机", "当前位置",
                                              "定位时间", "期望流向", "服务状态", "备注"};
+
+// The background of a row whose vehicle's locating is opened, and the sort mode's city in a
+// position.
+const QColor kRegisteredColour(254, 232, 205);
+const QColor kSortCityColour(255, 0, 0);
 
 }  // namespace
 
@@ -51,6 +58,12 @@ int TFleetGridModel::columnCount(const QModelIndex& parent) const {
 QVariant TFleetGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return cell(index.row(), index.column());
+  if (role == Qt::BackgroundRole)
+    return cellIs(index.row(), kStatusColumn, kRegistered) ? QVariant(kRegisteredColour) : QVariant();
+  if (role == Qt::ForegroundRole) {
+    if (index.column() != kPositionColumn || sortCity_.isEmpty()) return {};
+    return cell(index.row(), kPositionColumn).contains(sortCity_) ? QVariant(kSortCityColour) : QVariant();
+  }
   const bool aboutWaiting = role == kWaitingRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
   if (!aboutWaiting || waiting_.isEmpty() || index.column() != kStatusColumn ||
       cellIs(index.row(), kStatusColumn, kRegistered))
@@ -58,6 +71,12 @@ QVariant TFleetGridModel::data(const QModelIndex& index, int role) const {
   const auto found = waiting_.constFind(cell(index.row(), kPlateColumn));
   if (found == waiting_.constEnd()) return {};
   return role == kWaitingRole ? found->mark : found->description;
+}
+
+void TFleetGridModel::setSortCity(const QString& city) {
+  if (city == sortCity_) return;
+  sortCity_ = city;
+  if (rows() > 0) emit dataChanged(index(0, kPositionColumn), index(rows() - 1, kPositionColumn), {Qt::ForegroundRole});
 }
 
 void TFleetGridModel::setWaitingMark(const QString& plate, const QString& mark, const QString& description) {

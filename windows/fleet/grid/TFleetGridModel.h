@@ -144,6 +144,11 @@ class TFleetGridModel : public QAbstractTableModel {
   void removeFilter();
   bool isFiltered() const { return filtered_; }
 
+  // ---- The rows' look -----------------------------------------------------------------------
+  // The city whose name in a position is drawn red (the sort mode's city); empty for none.
+  // Rows of vehicles whose locating is opened have a background of their own.
+  void setSortCity(const QString& city);
+
   // ---- Vehicles waiting for their driver's consent ---------------------------------------
   // The service-state cell of the vehicle with this plate shows `mark` beside its text (the
   // role kWaitingRole) and `description` as its tool tip and accessible description, while its
@@ -252,6 +257,7 @@ class TFleetGridModel : public QAbstractTableModel {
     QString description;
   };
   QHash<QString, WaitingMark> waiting_;  // by plate
+  QString sortCity_;
   bool filtered_ = false;
   QTimer* idleTimer_;  // the idle slices, while orders or search texts are to be made
   bool ordersWanted_ = false;

@@ -8,6 +8,8 @@ namespace {
 
 const QColor kHeaderColour(221, 84, 31);
 const QColor kHeaderLineColour(240, 150, 110);
+constexpr int kHeadingIndent = 20;
+constexpr int kHeadingTop = 5;
 
 }  // namespace
 
@@ -35,18 +37,36 @@ void TFleetHeader::setRowHeight(int height) {
 
 QSize TFleetHeader::sizeHint() const { return {QHeaderView::sizeHint().width(), rowHeight_}; }
 
+void TFleetHeader::setSortArrows(const QPixmap& ascending, const QPixmap& descending) {
+  ascending_ = ascending;
+  descending_ = descending;
+}
+
+void TFleetHeader::setSortState(int column, int state) {
+  if (column < 0) return;
+  if (sortStates_.size() <= column) sortStates_.resize(column + 1);
+  if (sortStates_[column] == state) return;
+  sortStates_[column] = state;
+  viewport()->update();
+}
+
 void TFleetHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   painter->save();
   painter->fillRect(rect, kHeaderColour);
   painter->setPen(kHeaderLineColour);
   painter->drawLine(rect.topRight(), rect.bottomRight());
+  painter->setClipRect(rect);
+  const QRect cell = rect.adjusted(2, 2, -2, -2);
+  painter->setFont(font());
+  painter->setPen(Qt::white);
+  painter->drawText(QRect(cell.left() + kHeadingIndent, cell.top() + kHeadingTop, cell.width() - kHeadingIndent,
+                          cell.height() - kHeadingTop),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString());
+  const int state = logicalIndex < sortStates_.size() ? sortStates_[logicalIndex] : 0;
+  const QPixmap& arrow = state == 2 ? descending_ : ascending_;
+  if (state != 0 && !arrow.isNull()) painter->drawPixmap(cell.left(), cell.top() + kHeadingTop, arrow);
   painter->restore();
-  if (drawSection) {
-    painter->save();
-    painter->setClipRect(rect);
-    drawSection(*painter, rect, logicalIndex);
-    painter->restore();
-  }
 }
 
 int TFleetHeader::dividerAt(int x) const {

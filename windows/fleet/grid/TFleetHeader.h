@@ -1,11 +1,10 @@
-// The fleet grid's header row: a fixed height, its background, and the rest of its drawing
-// left to the grid's cell-drawing handler (headings and sort arrows). It tells apart column
-// widths changed by the user's drag from those set by the program.
+// The fleet grid's header row: a fixed height, its background, the headings in white and the
+// arrow of the column the rows are sorted by. It tells apart column widths changed by the
+// user's drag from those set by the program.
 #pragma once
 
 #include <QHeaderView>
-
-#include <functional>
+#include <QPixmap>
 
 class TFleetHeader : public QHeaderView {
   Q_OBJECT
@@ -16,8 +15,10 @@ class TFleetHeader : public QHeaderView {
   int rowHeight() const { return rowHeight_; }
   void setRowHeight(int height);
 
-  // Draws over a section after its background: the painter, the section, the column.
-  std::function<void(QPainter&, const QRect&, int)> drawSection;
+  // The arrows drawn before a heading: ascending and descending.
+  void setSortArrows(const QPixmap& ascending, const QPixmap& descending);
+  // The column's sort: 0 none, 1 ascending, 2 descending.
+  void setSortState(int column, int state);
 
   QSize sizeHint() const override;
 
@@ -37,5 +38,8 @@ class TFleetHeader : public QHeaderView {
   int dividerAt(int x) const;
 
   int rowHeight_ = 30;
+  QPixmap ascending_;
+  QPixmap descending_;
+  QList<int> sortStates_;
   bool pressed_ = false;
 };
