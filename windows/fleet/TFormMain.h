@@ -29,6 +29,7 @@
 #include "windows/fleet/TDownTread.h"
 #include "windows/fleet/TFleetSession.h"
 #include "windows/fleet/grid/TFleetGrid.h"
+#include "windows/fleet/search/TFleetSearchPanel.h"
 #include "windows/fleet/search/TSearchEdit.h"
 #include "windows/fleet/TConsentNotice.h"
 #include "windows/fleet/TLocateProgress.h"
@@ -63,7 +64,7 @@ class TFormMain : public TFormBase {
   std::array<int, fleet::kColumns> sortStates{};  // 0 unsorted, 1 ascending, 2 descending
   bool columnResized = false;
   int resizedColumn = -1;
-  bool pickerFilled = false;
+  bool pickerFilled = false;  // a picker has just filled the search box (the search panel's)
   int idleCount = 0;         // idle-timer ticks since the last key press or mouse move
   int sortInUse = 1;         // the sort mode of the rows shown: the mode of the last load
   bool showRunning = false;  // the show sequence (and with it a load's first page) runs
@@ -87,7 +88,7 @@ class TFormMain : public TFormBase {
   QWidget* WebBrowser1;
   QLabel* img_asc;
   QLabel* img_desc;
-  QWidget* pan_Search;
+  TFleetSearchPanel* pan_Search;  // the search controls below are its own
   QComboBox* cb_search;
   TSearchEdit* txt_search;
   QLabel* lb_search;

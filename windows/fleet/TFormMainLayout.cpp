@@ -22,12 +22,6 @@ constexpr int kMenuBandHeight = 34;
 constexpr int kStripWidth = 11;
 constexpr int kBottomStripHeight = 10;
 constexpr int kTabStripWidth = 31;
-constexpr int kSearchPanelHeight = 64;
-// The fleet area's designed width (the window's designed 1259 pixels less the two strips), and
-// the designed left edge of the leftmost search control: the search controls are placed
-// from the panel's right edge as they were designed in a panel of that width.
-constexpr int kDesignFleetAreaWidth = 1259 - 2 * kStripWidth;
-constexpr int kSearchPlaceLeft = 576;
 constexpr int kButtonBarHeight = 33;
 constexpr int kStatusBandHeight = 26;
 constexpr int kButtonHeight = 21;
@@ -70,13 +64,6 @@ QAction* NewTopAction(QWidget* owner, QMenuBar* bar, const char* name, const cha
   return action;
 }
 
-QRadioButton* NewRadio(QWidget* parent, const char* name, const char* caption, const QRect& place) {
-  auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  radio->setFont(SimSunFont(12));
-  radio->setGeometry(place);
-  return radio;
-}
 
 }  // namespace
 
@@ -281,56 +268,18 @@ QWidget* TFormMain::buildGridPlace() {
 // The search panel's controls keep their designed distance from the panel's right edge: they
 // sit in a place of their designed size at the panel's right end.
 QWidget* TFormMain::buildSearchPanel() {
-  pan_Search = NewPanel(AdvPanel3, "pan_Search", kWindowColour);
-  pan_Search->setFixedHeight(kSearchPanelHeight);
-  auto* row = new QHBoxLayout(pan_Search);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addStretch(1);
-  auto* place = new QWidget(pan_Search);
-  place->setObjectName(QStringLiteral("searchPlace"));
-  place->setFixedSize(kDesignFleetAreaWidth - kSearchPlaceLeft, kSearchPanelHeight);
-  row->addWidget(place);
-  const auto at = [](int left, int top, int width, int height) {
-    return QRect(left - kSearchPlaceLeft, top, width, height);
+  pan_Search = new TFleetSearchPanel(*grid->cells(), pickerFilled, AdvPanel3);
+  pan_Search->searchRefused = [this] {
+    if (busy) showBusyNotice();
+    return busy;
   };
-
-  cb_search = new QComboBox(place);
-  cb_search->setObjectName(QStringLiteral("cb_search"));
-  cb_search->setFont(SimSunFont(12));
-  cb_search->addItems({QStringLiteral("所有信息"), QStringLiteral("车牌号码"), QStringLiteral("车辆信息"),
-                       QStringLiteral("司机姓名"), QStringLiteral("随车手机"), QStringLiteral("当前位置"),
-                       QStringLiteral("期望流向")});
-  cb_search->setCurrentIndex(0);
-  cb_search->setGeometry(at(576, 27, 113, 22));
-
-  txt_search = new TSearchEdit(place);
-  txt_search->setObjectName(QStringLiteral("txt_search"));
-  txt_search->setFont(SimSunFont(14));
-  txt_search->setToolTip(QStringLiteral("多个条件时请使用空格分隔"));
-  txt_search->setGeometry(at(691, 27, 355, 22));
-
-  lb_search = new QLabel(place);
-  lb_search->setObjectName(QStringLiteral("lb_search"));
-  lb_search->setFont(SimSunFont(12));
-  lb_search->setGeometry(at(691, 10, 348, 15));
-
-  AdvGlowButton2 = NewButton(place, "AdvGlowButton2", QStringLiteral("执行搜索"), at(1050, 28, 70, kButtonHeight));
-  AdvGlowButton1 = NewButton(place, "AdvGlowButton1", QStringLiteral("清除条件"), at(1123, 28, 70, kButtonHeight));
-
-  rb_search_and = NewRadio(place, "rb_search_and", "全部符合", at(906, 50, 67, 14));
-  rb_search_or = NewRadio(place, "rb_search_or", "部分符合", at(979, 50, 67, 14));
-  rb_search_and->setChecked(true);
-
-  connect(cb_search, &QComboBox::currentIndexChanged, this, &TFormMain::cb_searchSelect);
-  connect(rb_search_and, &QRadioButton::toggled, this, &TFormMain::cb_searchSelect);
-  connect(rb_search_or, &QRadioButton::toggled, this, &TFormMain::cb_searchSelect);
-  connect(AdvGlowButton2, &QPushButton::clicked, this, &TFormMain::AdvGlowButton2Click);
-  connect(AdvGlowButton1, &QPushButton::clicked, this, &TFormMain::AdvGlowButton1Click);
-  connect(txt_search, &TSearchEdit::clicked, this, &TFormMain::txt_searchClick);
-  connect(txt_search, &TSearchEdit::keyReleased, this, &TFormMain::txt_searchKeyUp);
-  connect(txt_search, &TSearchEdit::left, this, &TFormMain::txt_searchExit);
-  cb_searchSelect();
-  pan_Search->hide();
+  cb_search = pan_Search->cb_search;
+  txt_search = pan_Search->txt_search;
+  lb_search = pan_Search->lb_search;
+  AdvGlowButton2 = pan_Search->AdvGlowButton2;
+  AdvGlowButton1 = pan_Search->AdvGlowButton1;
+  rb_search_and = pan_Search->rb_search_and;
+  rb_search_or = pan_Search->rb_search_or;
   return pan_Search;
 }
 
