@@ -5,14 +5,14 @@
 #include "Korvane/HttpClient.h"
 #include "Korvane/VehicleCalls.h"
 
-TAyncOpenLocate::TAyncOpenLocate(Korvane::CarPtr car, std::string registerContactNumber,
+TAyncOpenLocate::TAyncOpenLocate(Korvane::CarPtr record, std::string registerContactNumber,
                                  QObject* receiver, Completion onOpened)
-    : car(std::move(car)),
+    : car(std::move(record)),
       registerContactNumber_(std::move(registerContactNumber)),
       receiver_(receiver),
       onOpened_(std::move(onOpened)) {
   // The plate is read here, on the creating thread: the thread touches no record.
-  if (this->car) plateNumber_ = this->car->plate_number;
+  if (car) plateNumber_ = car->plate_number;
 }
 
 TAyncOpenLocate::~TAyncOpenLocate() {

@@ -247,9 +247,17 @@ void TFleetSession::markOpened(const QString& plateNumber) {
 void TFleetSession::restoreServiceOrder() {
   const auto fleetList = Korvane::CurrentCars();
   if (!fleetList || !fleetList->cars) return;
+  bool recordsChanged = false;
   for (const Korvane::CarPtr& car : *fleetList->cars)
-    if (car->expected_flow.empty()) car->expected_flow = "全国";
-  rows_->refillRows(*fleetList->cars, MembershipValid());
+    if (car->expected_flow.empty()) {
+      car->expected_flow = "全国";
+      recordsChanged = true;
+    }
+  // Rows whose records kept their texts are only moved back into the list's order.
+  if (recordsChanged)
+    rows_->refillRows(*fleetList->cars, MembershipValid());
+  else
+    rows_->restoreOrder(*fleetList->cars, MembershipValid());
 }
 
 // ---- Locating several vehicles ----------------------------------------------------------------

@@ -26,8 +26,9 @@ Korvane::CarPtr Car(const std::string& plate, const std::string& driver) {
   return car;
 }
 
-// Plates and drivers in no order, many of them equal, Latin letters in both cases.
-void FillFleet(TFleetGridModel& model) {
+// Plates and drivers in no order, many of them equal, Latin letters in both cases; the
+// vehicles in the rows' order.
+Korvane::CarList FillFleet(TFleetGridModel& model) {
   static const char* const kProvinces[] = {"浙", "沪", "苏", "粤", "京", "皖", "闽"};
   static const char* const kNames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
   Korvane::CarList cars;
@@ -39,6 +40,7 @@ void FillFleet(TFleetGridModel& model) {
   }
   model.fillRow(0, cars.front(), true);
   model.appendCars(cars, 1, true);
+  return cars;
 }
 
 QStringList InOrder(const TFleetGridModel& model, const std::vector<int>& order, int column) {
@@ -68,6 +70,7 @@ class SortOrdersTest : public QObject {
   void clickBeforeThePreparationEnded();
   void rowsChangedAfterTheOrderWasMade_data();
   void rowsChangedAfterTheOrderWasMade();
+  void theListsOrderRestoredMovesTheRowsBack();
 };
 
 void SortOrdersTest::ordersArePreparedOnlyForLargeFleets() {
@@ -144,6 +147,42 @@ void SortOrdersTest::rowsChangedAfterTheOrderWasMade() {
   QCOMPARE(InOrder(model, model.ascendingOrder(column), column), Expected(model, column));
   // The order kept by that click serves the next one as well.
   model.setStoreCell(2, column, QStringLiteral("浙A500"));
+  QCOMPARE(InOrder(model, model.ascendingOrder(column), column), Expected(model, column));
+}
+
+// The list's order restored after a sort: each row shows its vehicle again with the record's
+// texts (written ones gone), and the sorts after it are exact, whether the rows were moved back
+// or, for a membership changed or a vehicle without a row, every row was filled again.
+void SortOrdersTest::theListsOrderRestoredMovesTheRowsBack() {
+  TFleetGridModel model;
+  const Korvane::CarList cars = FillFleet(model);
+  WaitForOrders(model);
+  const int column = fleet::kPlateColumn;
+  const auto showsTheList = [&](const Korvane::CarList& list) {
+    for (int row = 0; row < kRows; ++row) {
+      if (model.storeCar(row) != list[static_cast<std::size_t>(row)]) return false;
+      if (model.storeCell(row, column) != QString::fromStdString(list[static_cast<std::size_t>(row)]->plate_number))
+        return false;
+    }
+    return true;
+  };
+  for (const bool membership : {true, false}) {
+    // Written before the sort: the order the sort keeps places the written text.
+    model.setStoreCell(10, column, QStringLiteral("京Z9"));
+    model.setStoreCell(20, fleet::kPositionColumn, QStringLiteral("定位失败"));
+    model.sortAscending(column);
+    model.restoreOrder(cars, membership);
+    QVERIFY(showsTheList(cars));
+    QVERIFY(model.lastStoreRowWithPlate(QStringLiteral("京Z9")) < 0);
+    QVERIFY(!model.cellIs(20, fleet::kPositionColumn, "定位失败"));
+    QCOMPARE(model.storeCell(0, fleet::kTimeColumn) == QStringLiteral("高级会员已过期"), !membership);
+    for (const int sorted : {int(fleet::kPlateColumn), int(fleet::kDriverColumn)})
+      QCOMPARE(InOrder(model, model.ascendingOrder(sorted), sorted), Expected(model, sorted));
+  }
+  Korvane::CarList other = cars;
+  other[5] = Car("新A1", "王");
+  model.restoreOrder(other, true);
+  QVERIFY(showsTheList(other));
   QCOMPARE(InOrder(model, model.ascendingOrder(column), column), Expected(model, column));
 }
 

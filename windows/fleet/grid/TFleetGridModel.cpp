@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <unordered_map>
+#include <utility>
+
 #include <algorithm>
 #include <chrono>
 #include <numeric>
@@ -278,6 +281,54 @@ void TFleetGridModel::refillRows(const Korvane::CarList& cars, bool membershipVa
   }
   indexAllPlates();
   if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
+}
+
+void TFleetGridModel::restoreOrder(const Korvane::CarList& cars, bool membershipValid) {
+  if (filtered_ || cars.size() != store_.size()) {
+    refillRows(cars, membershipValid);
+    return;
+  }
+  // The row of each record, and the rows in the records' order; any record without a row of its
+  // own, or shown twice, and every row is refilled instead.
+  std::unordered_map<const Korvane::TCar*, int> storeOf;
+  storeOf.reserve(store_.size());
+  for (int store = 0; store < storeRows(); ++store)
+    if (!store_[store].car || !storeOf.emplace(store_[store].car.get(), store).second) {
+      refillRows(cars, membershipValid);
+      return;
+    }
+  std::vector<int> order;
+  order.reserve(cars.size());
+  for (const Korvane::CarPtr& car : cars) {
+    const auto found = car ? storeOf.find(car.get()) : storeOf.end();
+    if (found == storeOf.end() || found->second < 0) {
+      refillRows(cars, membershipValid);
+      return;
+    }
+    order.push_back(std::exchange(found->second, -1));
+  }
+  textsChanged();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<Row> moved;
+  moved.reserve(store_.size());
+  bool platesMayDiffer = false;
+  for (const int store : order) {
+    Row& row = moved.emplace_back(std::move(store_[store]));
+    // Texts written into the row give way to the record's, as a refill does.
+    if (!row.written && row.membershipValid == membershipValid) continue;
+    platesMayDiffer = platesMayDiffer || (row.written && (*row.written)[kPlateColumn]);
+    row.written.reset();
+    row.membershipValid = membershipValid;
+    row.search.reset();
+    row.changed = changeCount_;
+  }
+  store_ = std::move(moved);
+  ascendingColumn_ = -1;
+  storeMoved();
+  rebuildVisible();
+  if (platesMayDiffer) indexAllPlates();
+  scheduleSearchTexts();
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TFleetGridModel::resetToBlank() {

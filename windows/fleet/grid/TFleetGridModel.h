@@ -83,6 +83,13 @@ class TFleetGridModel : public QAbstractTableModel {
   void reserveRows(int rows) { store_.reserve(static_cast<std::size_t>(rows)); }
   // Refills rows 0, 1, ... from the vehicles, as far as there are rows.
   void refillRows(const Korvane::CarList& cars, bool membershipValid);
+  // Shows the vehicles in their order, one row each, as refillRows does. When every row shows
+  // one of them already (the list's order restored after a sort), the rows are moved instead of
+  // refilled: a row keeps its texts, its search texts and its place in the columns' prepared
+  // orders unless a text written into it goes or its membership changes, so the next sort is as
+  // quick as with nothing refilled. The records' texts must not have changed since their rows
+  // were filled.
+  void restoreOrder(const Korvane::CarList& cars, bool membershipValid);
   // One blank row, no filter.
   void resetToBlank();
 

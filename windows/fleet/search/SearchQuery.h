@@ -54,7 +54,7 @@ struct TSearchRow {
   std::array<std::string, kColumns> made;
 
   // Appends a text that holds one cell, or several parted by NULs, and closes it with a NUL.
-  void join(std::string_view cells) { joined.append(cells).push_back('\0'); }
+  void join(std::string_view texts) { joined.append(texts).push_back('\0'); }
 };
 
 // The texts of a row that a search cannot read from the row's record as they are shown, kept

@@ -108,8 +108,8 @@ bool PickAreasInto(THiddenEdit* box) {
 
 }  // namespace
 
-TFleetSearchPanel::TFleetSearchPanel(fleet::TFleetGridModel& rows, bool& pickerFilled, QWidget* parent)
-    : QWidget(parent), pickerFilled(pickerFilled), rows_(rows) {
+TFleetSearchPanel::TFleetSearchPanel(fleet::TFleetGridModel& rows, bool& filledByPicker, QWidget* parent)
+    : QWidget(parent), pickerFilled(filledByPicker), rows_(rows) {
   setObjectName(QStringLiteral("pan_Search"));
   setAutoFillBackground(true);
   QPalette colours = palette();

@@ -22,8 +22,8 @@ class TFleetSearchPanel : public QWidget {
   Q_OBJECT
 
  public:
-  // `pickerFilled` is kept by the owner, whose name for it it is.
-  TFleetSearchPanel(fleet::TFleetGridModel& rows, bool& pickerFilled, QWidget* parent = nullptr);
+  // `filledByPicker` is kept by the owner, whose name for it is pickerFilled too.
+  TFleetSearchPanel(fleet::TFleetGridModel& rows, bool& filledByPicker, QWidget* parent = nullptr);
 
   // Asked before a search runs; true refuses it (and has said why).
   std::function<bool()> searchRefused;
