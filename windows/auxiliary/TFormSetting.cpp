@@ -12,8 +12,11 @@
 namespace {
 
 const QString kDefaultFontSize = QStringLiteral("11");
-const QStringList kFontSizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
-                                "20", "22", "24", "26", "28", "36", "48", "72"};
+const QStringList kFontSizes = {
+    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+    QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+    QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+    QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
 
 constexpr int kControlsLeft = 72;
 
