@@ -43,8 +43,8 @@ void FillCompany(TCompany& company, const JsonObject& result, const std::string&
   company.membership_valid = IsMembershipValid(company.membership_use_deadline);
 }
 
-TMYResult ReadVerifyAnswer(const std::string& body, const std::string& login_name,
-                           const std::string& password, std::shared_ptr<TCompany>& record) {
+TMYResult ReadVerifyAnswer(const std::string& body, const std::string& login_name, const std::string& password,
+                           std::shared_ptr<TCompany>& record) {
   const JsonObject answer = JsonObject::Parse(body);
   TMYResult result = ReadEnvelope(answer, false);
   if (!result.success) return result;
@@ -65,9 +65,8 @@ TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::stri
   const std::string keptName = user ? login_name : std::string();
   const std::string keptPassword = user ? password : std::string();
   record = nullptr;
-  return RunCall(kVerify, list, [&](const std::string& body) {
-    return ReadVerifyAnswer(body, keptName, keptPassword, record);
-  });
+  return RunCall(kVerify, list,
+                 [&](const std::string& body) { return ReadVerifyAnswer(body, keptName, keptPassword, record); });
 }
 
 TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::string& password) {
@@ -80,19 +79,16 @@ TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::stri
 TMYResult RequestCaptcha(const std::string& contact_number) {
   const auto company = Company();
   if (!company) return FailureResult("002");
-  return RunCall(kCaptcha, {"token=" + company->token, "register_contact_number=" + contact_number},
-                 ReadResult);
+  return RunCall(kCaptcha, {"token=" + company->token, "register_contact_number=" + contact_number}, ReadResult);
 }
 
-TMYResult RegisterUser(const std::string& username, const std::string& password,
-                       const std::string& company, const std::string& contact_number,
-                       const std::string& captcha, const std::string& seat) {
+TMYResult RegisterUser(const std::string& username, const std::string& password, const std::string& company,
+                       const std::string& contact_number, const std::string& captcha, const std::string& seat) {
   const auto session = Company();
   if (!session) return FailureResult("002");
   return RunCall(kRegister,
-                 {"token=" + session->token, "username=" + username, "password=" + password,
-                  "company=" + company, "contact_number=" + contact_number, "captcha=" + captcha,
-                  "seat=" + seat},
+                 {"token=" + session->token, "username=" + username, "password=" + password, "company=" + company,
+                  "contact_number=" + contact_number, "captcha=" + captcha, "seat=" + seat},
                  ReadResult);
 }
 

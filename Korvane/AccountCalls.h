@@ -25,9 +25,8 @@ TMYResult Verify(VerifyMode mode, const std::string& login_name, const std::stri
 TMYResult RequestCaptcha(const std::string& contact_number);
 
 // Registers a new company. "002" without a session.
-TMYResult RegisterUser(const std::string& username, const std::string& password,
-                       const std::string& company, const std::string& contact_number,
-                       const std::string& captcha, const std::string& seat);
+TMYResult RegisterUser(const std::string& username, const std::string& password, const std::string& company,
+                       const std::string& contact_number, const std::string& captcha, const std::string& seat);
 
 // The token sign-in address of a portal page; either argument may be empty.
 std::string PortalUrl(const std::string& url_for, const std::string& plate_number);

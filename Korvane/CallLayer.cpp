@@ -54,8 +54,7 @@ std::string SendRequest(const CallSpec& call, const ParamList& list) {
 thread_local THeldFailures* heldFailures = nullptr;
 
 void LogFailure(const std::string& prefix, const std::string& kind, std::string_view text) {
-  std::string line = prefix + kind + " error raised, with message : " +
-                     CutAtCharacter(text, kMaxFailureTextBytes);
+  std::string line = prefix + kind + " error raised, with message : " + CutAtCharacter(text, kMaxFailureTextBytes);
   if (THeldFailures* held = THeldFailures::OfThisThread())
     held->Keep(std::move(line));
   else

@@ -43,10 +43,10 @@ inline constexpr std::size_t kServiceAnswerLimit = std::size_t{1} * 1024 * 1024;
 
 // How one typed call is sent and how its failures are reported.
 struct CallSpec {
-  std::string path;            // "/car/list"
+  std::string path;  // "/car/list"
   HttpMethod method = HttpMethod::Get;
-  std::string prefix;          // operation prefix of the log line, "获取车辆列表异常 - "
-  bool socketErrorIsNetwork = false;  // socket-level errors give "002" (account calls) not "000"
+  std::string prefix;                                // operation prefix of the log line, "获取车辆列表异常 - "
+  bool socketErrorIsNetwork = false;                 // socket-level errors give "002" (account calls) not "000"
   std::size_t maxAnswerBytes = kServiceAnswerLimit;  // a longer answer is refused as EBadAnswer
 };
 

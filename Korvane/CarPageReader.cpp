@@ -23,15 +23,24 @@ struct ListMember {
 };
 
 constexpr ListMember kListMembers[] = {
-    {"plate_number", TCar::kPlateNumber},   {"model_1", TCar::kModel1},
-    {"model_2", TCar::kModel2},             {"length", TCar::kLength},
-    {"tonnage", TCar::kTonnage},            {"location", TCar::kLocation},
-    {"located_time", TCar::kLocatedTime},   {"driver_name", TCar::kDriverName},
-    {"locate_number", TCar::kLocateNumber}, {"expected_flow", TCar::kExpectedFlow},
-    {"driver_gender", TCar::kDriverGender}, {"driver_id_number", TCar::kDriverIdNumber},
-    {"model_3", TCar::kModel3},             {"model_4", TCar::kModel4},
-    {"volume", TCar::kVolume},              {"width", TCar::kWidth},
-    {"height", TCar::kHeight},              {"description", TCar::kDescription},
+    {"plate_number", TCar::kPlateNumber},
+    {"model_1", TCar::kModel1},
+    {"model_2", TCar::kModel2},
+    {"length", TCar::kLength},
+    {"tonnage", TCar::kTonnage},
+    {"location", TCar::kLocation},
+    {"located_time", TCar::kLocatedTime},
+    {"driver_name", TCar::kDriverName},
+    {"locate_number", TCar::kLocateNumber},
+    {"expected_flow", TCar::kExpectedFlow},
+    {"driver_gender", TCar::kDriverGender},
+    {"driver_id_number", TCar::kDriverIdNumber},
+    {"model_3", TCar::kModel3},
+    {"model_4", TCar::kModel4},
+    {"volume", TCar::kVolume},
+    {"width", TCar::kWidth},
+    {"height", TCar::kHeight},
+    {"description", TCar::kDescription},
     {"locate_status", TCar::kLocateStatus},
 };
 constexpr int kListMemberCount = static_cast<int>(std::size(kListMembers));
@@ -251,19 +260,11 @@ bool PageScanner::readCar(CarList& cars) {
 bool PageScanner::readScalarText(std::string& scratch, std::string_view& text) {
   if (p_ == end_) return false;
   switch (*p_) {
-    case '"':
-      return readString(scratch, text);
-    case 'n':
-      text = {};
-      return takeWord("null");
-    case 't':
-      text = "true";
-      return takeWord("true");
-    case 'f':
-      text = "false";
-      return takeWord("false");
-    default:
-      break;
+    case '"': return readString(scratch, text);
+    case 'n': text = {}; return takeWord("null");
+    case 't': text = "true"; return takeWord("true");
+    case 'f': text = "false"; return takeWord("false");
+    default: break;
   }
   const char* start = p_;
   if (!skipNumber()) return false;

@@ -49,8 +49,7 @@ int HexValue(char c) {
   return -1;
 }
 
-constexpr char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
 
 bool IsBase64Character(char c) { return c != 0 && std::strchr(kBase64Alphabet, c) != nullptr; }
 
@@ -77,9 +76,9 @@ std::string EncodeParam(std::string_view utf8, bool restoreSeparators) {
 std::string Base64Encode(std::string_view bytes) {
   InitialiseLibcrypto();
   std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(std::max(written, 0)));
   std::replace(out.begin(), out.end(), '/', '*');
   return out;
@@ -90,16 +89,17 @@ std::string Base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) throw std::invalid_argument("Base64 text length is not a multiple of 4");
   const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
   for (std::size_t i = 0; i + padding < text.size(); ++i) {
-    if (text[i] == '=') throw std::invalid_argument(i + 4 < text.size() ? "Base64 padding before the end" : "bad Base64 padding");
+    if (text[i] == '=')
+      throw std::invalid_argument(i + 4 < text.size() ? "Base64 padding before the end" : "bad Base64 padding");
     if (!IsBase64Character(text[i])) throw std::invalid_argument("character outside the Base64 alphabet");
   }
   std::string standard(text);
   std::replace(standard.begin(), standard.end(), '*', '/');
   InitialiseLibcrypto();
   std::string out(text.size() / 4 * 3, '\0');
-  const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(standard.data()),
-                                      static_cast<int>(standard.size()));
+  const int decoded =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(standard.data()), static_cast<int>(standard.size()));
   if (decoded < 0) throw std::invalid_argument("character outside the Base64 alphabet");
   // The decoder counts the padding's bytes as zeros.
   out.resize(static_cast<std::size_t>(decoded) - padding);
@@ -122,8 +122,8 @@ std::string UrlDecode(std::string_view text) {
       const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
       const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
       if (high < 0 || low < 0) {
-        throw EUrlDecode("Invalid URL encoded character (" +
-                         std::string(text.substr(i, 3)) + ") at position " + std::to_string(i));
+        throw EUrlDecode("Invalid URL encoded character (" + std::string(text.substr(i, 3)) + ") at position " +
+                         std::to_string(i));
       }
       out += static_cast<char>(high * 16 + low);
       i += 2;

@@ -9,8 +9,7 @@ namespace Korvane {
 
 class ECallFailure : public std::runtime_error {
  public:
-  ECallFailure(std::string kind, const std::string& message)
-      : std::runtime_error(message), kind_(std::move(kind)) {}
+  ECallFailure(std::string kind, const std::string& message) : std::runtime_error(message), kind_(std::move(kind)) {}
   const std::string& kind() const { return kind_; }
 
  private:
@@ -32,8 +31,7 @@ class ESocketError : public ECallFailure {
 // Any other transport failure (TLS, protocol, ...).
 class ETransportError : public ECallFailure {
  public:
-  explicit ETransportError(const std::string& message)
-      : ECallFailure("ETransportError", message) {}
+  explicit ETransportError(const std::string& message) : ECallFailure("ETransportError", message) {}
 };
 
 // The caller asked for the request to end (see Http::AbortScope); not a fault of the service.
@@ -45,8 +43,7 @@ class EAborted : public ECallFailure {
 // The service answered with an HTTP error status.
 class EHttpStatus : public ECallFailure {
  public:
-  EHttpStatus(long status, const std::string& message)
-      : ECallFailure("EHttpStatus", message), status_(status) {}
+  EHttpStatus(long status, const std::string& message) : ECallFailure("EHttpStatus", message), status_(status) {}
   long status() const { return status_; }
 
  private:

@@ -21,8 +21,7 @@ namespace {
 // [\x80-\xff] means the bytes 80..FF. "$" means the end of the whole text only, not also the
 // place before a final line feed.
 constexpr std::string_view kLoginName = R"(^[\x80-\xff\w]+$)";
-constexpr std::string_view kPassword =
-    R"(^((^[a-z]{6,}$)|(^[A-Z]{6,}$)|(^[\d]{6,}$)|(^[\W_]{6,}$))$)";
+constexpr std::string_view kPassword = R"(^((^[a-z]{6,}$)|(^[A-Z]{6,}$)|(^[\d]{6,}$)|(^[\W_]{6,}$))$)";
 constexpr std::string_view kIllegalChar = R"re([~!#$%\^&*()=+|\\\[\]{};':",?\/<>])re";
 constexpr std::string_view kFloat = R"(^[0-9]+(\.\d+)?$)";
 constexpr std::string_view kPhone =
@@ -40,8 +39,8 @@ using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 Code Compile(std::string_view pattern) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                            PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr));
+  return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_DOLLAR_ENDONLY, &error,
+                            &offset, nullptr));
 }
 
 // The compiled pattern of a name, compiled once (thread-safe static initialisation);
@@ -63,16 +62,16 @@ const pcre2_code* PatternNamed(const std::string& name) {
 bool Matches(const pcre2_code* code, const std::string& subject) {
   const MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
   if (!data) return false;
-  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                             0, data.get(), nullptr);
+  const int rc =
+      pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data.get(), nullptr);
   return rc >= 0;
 }
 
 // ---- Carriers --------------------------------------------------------------------------
 
-constexpr std::array<std::string_view, 22> kChinaMobile = {
-    "134", "135", "136", "137", "138", "139", "147", "150", "151",  "152",  "157",
-    "158", "159", "178", "182", "183", "184", "187", "188", "1703", "1705", "1706"};
+constexpr std::array<std::string_view, 22> kChinaMobile = {"134", "135", "136", "137",  "138",  "139", "147", "150",
+                                                           "151", "152", "157", "158",  "159",  "178", "182", "183",
+                                                           "184", "187", "188", "1703", "1705", "1706"};
 constexpr std::array<std::string_view, 23> kChinaUnicom = {
     "130",  "131",  "132",  "145",  "155",  "156",  "176",  "185",  "186",  "1704", "1707", "1708",
     "1709", "1710", "1711", "1712", "1713", "1714", "1715", "1716", "1717", "1718", "1719"};
@@ -130,8 +129,7 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text.substr(0, pos);
 }
 
-constexpr std::array<std::string_view, 4> kMunicipalities = {"北京市", "天津市", "上海市",
-                                                             "重庆市"};
+constexpr std::array<std::string_view, 4> kMunicipalities = {"北京市", "天津市", "上海市", "重庆市"};
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
@@ -179,8 +177,8 @@ int MatchWithinLimit(std::string_view cp936, const std::string& patternName, std
   if (!data || !context) return -2;
   pcre2_set_match_limit(context.get(), limit);
   pcre2_set_depth_limit(context.get(), limit);
-  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(cp936.data()), cp936.size(), 0, 0,
-                             data.get(), context.get());
+  const int rc =
+      pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(cp936.data()), cp936.size(), 0, 0, data.get(), context.get());
   if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT) return -1;
   return rc >= 0 ? 1 : 0;
 }

@@ -34,7 +34,8 @@ struct PlatePlaces {
   void make(const CarList& cars) {
     index.clear();
     index.reserve(cars.size());
-    for (std::size_t at = 0; at < cars.size(); ++at) index.insert(cars[at]->plate_number.view(), static_cast<std::uint32_t>(at));
+    for (std::size_t at = 0; at < cars.size(); ++at)
+      index.insert(cars[at]->plate_number.view(), static_cast<std::uint32_t>(at));
     stamp(cars);
   }
   // The index was brought up to date with the list by hand.
@@ -50,8 +51,7 @@ PlatePlaces platePlaces;
 
 CarList::iterator FindByPlate(CarList& cars, const std::string& plate_number) {
   if (cars.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
-    return std::find_if(cars.begin(), cars.end(),
-                        [&](const CarPtr& car) { return car->plate_number == plate_number; });
+    return std::find_if(cars.begin(), cars.end(), [&](const CarPtr& car) { return car->plate_number == plate_number; });
   if (!platePlaces.holds(cars)) platePlaces.make(cars);
   // The first vehicle with the plate: the lowest of the positions found.
   std::size_t first = cars.size();
@@ -141,8 +141,7 @@ int CountOpened(const TCars* cars) {
 }
 
 int CountOpened(CarList::const_iterator first, CarList::const_iterator last) {
-  return static_cast<int>(
-      std::count_if(first, last, [](const CarPtr& car) { return car->locate_status == "1"; }));
+  return static_cast<int>(std::count_if(first, last, [](const CarPtr& car) { return car->locate_status == "1"; }));
 }
 
 }  // namespace Korvane

@@ -180,17 +180,14 @@ bool IsSocketLevel(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-      return true;
-    default:
-      return false;
+    case CURLE_PARTIAL_FILE: return true;
+    default: return false;
   }
 }
 
 bool WasConnected(CURL* curl) {
   curl_off_t connectTime = 0;
-  return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
-         connectTime > 0;
+  return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0;
 }
 
 // Why a callback of the exchange ended the transfer, thrown as its failure; nothing when none did.
@@ -204,8 +201,7 @@ void ThrowCallbackFailure(const Exchange& exchange) {
   if (exchange.refused) throw ETransportError("the receiver ended the transfer");
 }
 
-[[noreturn]] void ThrowTransportFailure(CURL* curl, CURLcode code, const char* errorText,
-                                        const Exchange& exchange) {
+[[noreturn]] void ThrowTransportFailure(CURL* curl, CURLcode code, const char* errorText, const Exchange& exchange) {
   ThrowCallbackFailure(exchange);
   const std::string message = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
   if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -295,16 +291,15 @@ std::string Perform(const RequestHandles& handles, Exchange& exchange, char* err
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (!IsSuccessStatus(status)) {
-    throw EHttpStatus(status, exchange.statusLine.empty() ? "HTTP status " + std::to_string(status)
-                                                          : exchange.statusLine);
+    throw EHttpStatus(status,
+                      exchange.statusLine.empty() ? "HTTP status " + std::to_string(status) : exchange.statusLine);
   }
   return std::move(exchange.body);
 }
 
 }  // namespace
 
-AbortScope::AbortScope(std::initializer_list<const std::atomic<bool>*> flags)
-    : flags_(flags), outer_(innermostScope) {
+AbortScope::AbortScope(std::initializer_list<const std::atomic<bool>*> flags) : flags_(flags), outer_(innermostScope) {
   innermostScope = this;
 }
 
@@ -323,8 +318,7 @@ void SetTimeouts(Timeouts timeouts) {
 }
 
 Timeouts GetTimeouts() {
-  return Timeouts{std::chrono::milliseconds(connectTimeoutMs.load()),
-                  std::chrono::milliseconds(readTimeoutMs.load()),
+  return Timeouts{std::chrono::milliseconds(connectTimeoutMs.load()), std::chrono::milliseconds(readTimeoutMs.load()),
                   std::chrono::milliseconds(deadlineMs.load())};
 }
 

@@ -62,7 +62,6 @@ using BodyReceiver = std::function<bool(std::string_view piece)>;
 void GetStreamed(const std::string& url, const BodyReceiver& receive);
 
 // POST of an application/x-www-form-urlencoded body; returns the body of a 2xx answer, as Get.
-std::string PostForm(const std::string& url, const std::string& body,
-                     std::size_t maxBytes = kDefaultAnswerLimit);
+std::string PostForm(const std::string& url, const std::string& body, std::size_t maxBytes = kDefaultAnswerLimit);
 
 }  // namespace Korvane::Http

@@ -19,13 +19,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 [[noreturn]] void WrongType(const char* name, const Json& value, const char* wanted) {
-  throw EBadAnswer(std::string("member \"") + name + "\" is " + value.type_name() + ", not " +
-                   wanted);
+  throw EBadAnswer(std::string("member \"") + name + "\" is " + value.type_name() + ", not " + wanted);
 }
 
 [[noreturn]] void OutOfRange(const char* name, const Json& value, const char* integer) {
-  throw EBadAnswer(std::string("member \"") + name + "\" is " + value.dump() + ", outside the range of " +
-                   integer);
+  throw EBadAnswer(std::string("member \"") + name + "\" is " + value.dump() + ", outside the range of " + integer);
 }
 
 // 2^63: the first double above the range of long long.
@@ -62,9 +60,7 @@ class DocumentBuilder {
   bool end_object() { return Close(); }
   bool start_array(std::size_t) { return Open(Json::value_t::array); }
   bool end_array() { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const Json::exception& error) {
-    throw EBadAnswer(error.what());
-  }
+  bool parse_error(std::size_t, const std::string&, const Json::exception& error) { throw EBadAnswer(error.what()); }
 
  private:
   // Up to this many members, a name is looked for one by one.
@@ -96,8 +92,7 @@ class DocumentBuilder {
       return member;
     }
     if (object.members.size() == kMaxJsonMembers) {
-      throw EBadAnswer("an object of the answer has more than " + std::to_string(kMaxJsonMembers) +
-                       " members");
+      throw EBadAnswer("an object of the answer has more than " + std::to_string(kMaxJsonMembers) + " members");
     }
     object.members.emplace_back(std::move(key_), std::move(value));
     IndexNewMember(object);

@@ -20,7 +20,7 @@ namespace Korvane {
 // largest object is a vehicle of a list page, with a few dozen members. Within them, reading a
 // body takes time in proportion to its size, and memory too (at worst some tens of bytes for
 // each byte of a body of nothing but brackets).
-inline constexpr int kMaxJsonDepth = 64;  // containers open at once, the outermost counted
+inline constexpr int kMaxJsonDepth = 64;               // containers open at once, the outermost counted
 inline constexpr std::size_t kMaxJsonMembers = 10000;  // distinct member names of one object
 
 // A JSON number (or Boolean) as the client shows it: an integral value without a fraction

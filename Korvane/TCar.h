@@ -139,9 +139,26 @@ std::ostream& operator<<(std::ostream& out, const CarText<Index>& text) {
 class TCar {
  public:
   enum Field : int {
-    kRegisterContactNumber, kLocateNumber, kPlateNumber, kDriverName, kExpectedFlow,
-    kDriverGender, kDriverIdNumber, kModel1, kModel2, kModel3, kModel4, kLength, kTonnage,
-    kVolume, kWidth, kHeight, kDescription, kLocation, kLocatedTime, kLocateStatus
+    kRegisterContactNumber,
+    kLocateNumber,
+    kPlateNumber,
+    kDriverName,
+    kExpectedFlow,
+    kDriverGender,
+    kDriverIdNumber,
+    kModel1,
+    kModel2,
+    kModel3,
+    kModel4,
+    kLength,
+    kTonnage,
+    kVolume,
+    kWidth,
+    kHeight,
+    kDescription,
+    kLocation,
+    kLocatedTime,
+    kLocateStatus
   };
 
   TCar() = default;

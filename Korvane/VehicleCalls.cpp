@@ -232,8 +232,7 @@ TMYResult LocateCar(const std::string& register_contact_number, const std::strin
   return result;
 }
 
-TMYResult OpenLocate(const std::string& register_contact_number, const std::string& plate_number,
-                     int& request_times) {
+TMYResult OpenLocate(const std::string& register_contact_number, const std::string& plate_number, int& request_times) {
   return RunCall(kOpenLocate, VehicleKey(register_contact_number, plate_number),
                  [&](const std::string& body) { return ReadOpenLocateResult(body, request_times); });
 }

@@ -36,8 +36,7 @@ struct TLocateAnswer {
 // Locates the vehicle now (a charged request) and returns what the service answered in
 // `answer` (untouched unless the call succeeded). Touches no record, so it may run on any
 // thread; the thread that owns the fleet list and the session applies the answer.
-TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number,
-                    TLocateAnswer& answer);
+TMYResult LocateCar(const std::string& register_contact_number, const std::string& plate_number, TLocateAnswer& answer);
 
 // A listed vehicle takes the position and the client's time, and the session the new balance;
 // an unlisted vehicle changes nothing. For the thread that owns the fleet list.
@@ -48,8 +47,7 @@ TMYResult LocateCar(const std::string& register_contact_number, const std::strin
 
 // Asks the service to send the authorisation SMS. request_times is -1 once an answer arrived
 // that does not carry it, and untouched when no answer arrived.
-TMYResult OpenLocate(const std::string& register_contact_number, const std::string& plate_number,
-                     int& request_times);
+TMYResult OpenLocate(const std::string& register_contact_number, const std::string& plate_number, int& request_times);
 
 // locate_status: 1 when locating is opened; -1 as for OpenLocate.
 TMYResult GetLocateStatus(const std::string& register_contact_number, const std::string& plate_number,

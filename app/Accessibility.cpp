@@ -28,10 +28,8 @@ void ClickInTheMiddle(QWidget* control) {
   if (!control->isEnabled()) return;
   const QPointF middle = QRectF(control->rect()).center();
   const QPointF global = control->mapToGlobal(middle);
-  QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(control, &press);
   QApplication::sendEvent(control, &release);
 }
@@ -81,8 +79,7 @@ class KeyboardButton : public QObject {
  private:
   static bool pressedByKey(QWidget* control, const QKeyEvent* key) {
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
-    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-      return false;
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (!key->isAutoRepeat()) ClickInTheMiddle(control);
     return true;
   }
@@ -107,10 +104,8 @@ void Present(QWidget* control, QAccessible::Role role, const QString& name) {
 }
 
 bool IsNameable(const QWidget* widget) {
-  return qobject_cast<const QLineEdit*>(widget) != nullptr ||
-         qobject_cast<const QComboBox*>(widget) != nullptr ||
-         qobject_cast<const QTextEdit*>(widget) != nullptr ||
-         qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+  return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
+         qobject_cast<const QTextEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
          qobject_cast<const QAbstractItemView*>(widget) != nullptr;
 }
 
@@ -141,16 +136,14 @@ void OperateFromKeyboard(QWidget* control) {
   new KeyboardButton(control);
 }
 
-void PresentAsStatusBar(QWidget* control, const QString& text) {
-  Present(control, QAccessible::StatusBar, text);
-}
+void PresentAsStatusBar(QWidget* control, const QString& text) { Present(control, QAccessible::StatusBar, text); }
 
 QString NameFromCaption(const QString& caption) {
   QString name;
   for (const QChar c : caption)
     if (!c.isSpace() && c != QLatin1Char('&')) name += c;
-  while (!name.isEmpty() && (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)) ||
-                             name.endsWith(QLatin1Char('*'))))
+  while (!name.isEmpty() &&
+         (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char('*'))))
     name.chop(1);
   return name;
 }
@@ -159,8 +152,7 @@ void NameEditsByTheirLabels(QWidget* form) {
   const QList<QLabel*> labels = form->findChildren<QLabel*>();
   for (QWidget* box : form->findChildren<QWidget*>()) {
     if (!IsNameable(box) || !box->accessibleName().isEmpty()) continue;
-    if (const QLabel* caption = CaptionOf(box, labels, form))
-      box->setAccessibleName(NameFromCaption(caption->text()));
+    if (const QLabel* caption = CaptionOf(box, labels, form)) box->setAccessibleName(NameFromCaption(caption->text()));
   }
 }
 

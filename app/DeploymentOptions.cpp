@@ -19,8 +19,7 @@ const Setting kSettings[] = {
 };
 
 // The value of `option` in the arguments, the last one given winning.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments,
-                                       const std::string& option) {
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, const std::string& option) {
   std::optional<std::string> value;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

@@ -4,8 +4,7 @@
 #include <QMessageBox>
 
 void ShowErrorReport(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.setObjectName(QString::fromLatin1(kErrorReportName));
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();

@@ -10,9 +10,7 @@ QString ServiceReport(const Korvane::TMYResult& result) {
          QString::fromStdString(result.code) + QStringLiteral("]");
 }
 
-QString NetworkHint() {
-  return QStringLiteral("\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!");
-}
+QString NetworkHint() { return QStringLiteral("\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!"); }
 
 QString ClockHint() { return QStringLiteral("\r\n\r\n请检查本机系统时间是否正确!"); }
 
@@ -24,10 +22,8 @@ QString NotOpenedText(const Korvane::TMYResult& result) {
 }
 
 Box CommonBox(const Korvane::TMYResult& result, const QString& prefix) {
-  if (result.code == "000")
-    return {QStringLiteral("提示"), prefix + ServiceReport(result) + NetworkHint()};
-  if (result.code == "102")
-    return {QStringLiteral("提示"), prefix + ServiceReport(result) + ClockHint()};
+  if (result.code == "000") return {QStringLiteral("提示"), prefix + ServiceReport(result) + NetworkHint()};
+  if (result.code == "102") return {QStringLiteral("提示"), prefix + ServiceReport(result) + ClockHint()};
   return {QStringLiteral("错误"), prefix + ServiceReport(result)};
 }
 

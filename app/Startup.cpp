@@ -28,14 +28,13 @@ namespace {
 
 std::vector<std::string> Arguments(const TApplication& application) {
   std::vector<std::string> arguments;
-  for (const QString& argument : application.arguments())
-    arguments.push_back(argument.toStdString());
+  for (const QString& argument : application.arguments()) arguments.push_back(argument.toStdString());
   return arguments;
 }
 
 bool AskedForStartCheck(const std::vector<std::string>& arguments) {
-  return std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
-                   kStartCheckOption) != arguments.end();
+  return std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), kStartCheckOption) !=
+         arguments.end();
 }
 
 // What a start needs beyond the application object: the frame's pictures and their image
@@ -46,8 +45,7 @@ std::string StartCheckFailure() {
   if (box.Imgc_normal->pixmap().isNull() || box.Img_normal->pixmap().isNull())
     return "the frame's pictures cannot be read";
   const std::string cp936 = platform::Utf8ToCp936("车队");
-  if (cp936.size() != 4 || platform::Cp936ToUtf8(cp936) != "车队")
-    return "the code page 936 conversion does not work";
+  if (cp936.size() != 4 || platform::Cp936ToUtf8(cp936) != "车队") return "the code page 936 conversion does not work";
   return {};
 }
 

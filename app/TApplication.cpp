@@ -12,8 +12,7 @@ namespace {
 // A window of the application on screen again: restored from the taskbar, or activated (a
 // window that appeared meanwhile, such as a message box, brought forward by the user).
 bool ComesBack(QObject* watched, const QEvent* event) {
-  if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::WindowActivate)
-    return false;
+  if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::WindowActivate) return false;
   if (!watched->isWidgetType()) return false;
   const auto* window = static_cast<const QWidget*>(watched);
   return window->isWindow() && window->isVisible() && !window->isMinimized();
@@ -31,9 +30,7 @@ TApplication::~TApplication() {
   while (!forms_.empty()) forms_.pop_back();
 }
 
-TApplication* TApplication::Instance() {
-  return qobject_cast<TApplication*>(QCoreApplication::instance());
-}
+TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
 // The application's name, not its display name: the window system appends a display name to
 // the title of every window.

@@ -45,19 +45,16 @@ QLabel* NewPicture(QWidget* parent, const char* name, const char* resource) {
 }
 
 bool IsPress(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress ||
-         event->type() == QEvent::MouseButtonDblClick;
+  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
 }
 
 bool IsMouseEvent(const QEvent* event) {
-  return IsPress(event) || event->type() == QEvent::MouseButtonRelease ||
-         event->type() == QEvent::MouseMove;
+  return IsPress(event) || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove;
 }
 
 // The top-left corner that centres a window of `size` in `area`.
 QPoint CentredIn(const QRect& area, const QSize& size) {
-  return {area.x() + (area.width() - size.width()) / 2,
-          area.y() + (area.height() - size.height()) / 2};
+  return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }
 
 // The work area (without the taskbar) of the screen under the mouse, where the user started
@@ -69,8 +66,7 @@ QRect WorkAreaUnderTheMouse(const QScreen* fallback) {
 
 }  // namespace
 
-TFormBase::TFormBase(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+TFormBase::TFormBase(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
   static const bool registered = (RegisterFramePictures(), true);
   (void)registered;
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -130,9 +126,8 @@ void TFormBase::buildTitleBar() {
     button->setGeometry(0, kButtonTop, kButtonWidth, kButtonHeight);
     button->setMouseTracking(true);
   }
-  for (QWidget* part : {Panel_top, static_cast<QWidget*>(Label_title),
-                        static_cast<QWidget*>(Img_title), static_cast<QWidget*>(Img_min),
-                        static_cast<QWidget*>(Img_close)})
+  for (QWidget* part : {Panel_top, static_cast<QWidget*>(Label_title), static_cast<QWidget*>(Img_title),
+                        static_cast<QWidget*>(Img_min), static_cast<QWidget*>(Img_close)})
     part->installEventFilter(this);
 }
 
@@ -150,8 +145,7 @@ void TFormBase::alignPanels() {
   Panel_left->setGeometry(0, titleHeight_, kBorderWidth, middle);
   Panel_right->setGeometry(w - kBorderWidth, titleHeight_, kBorderWidth, middle);
   Panel_main->setGeometry(left, titleHeight_, std::max(0, w - left - right), middle);
-  Label_title->resize(std::max(0, w - Label_title->x() - kTitleRightMargin),
-                      Label_title->height());
+  Label_title->resize(std::max(0, w - Label_title->x() - kTitleRightMargin), Label_title->height());
 }
 
 void TFormBase::FormCreate() {
@@ -215,7 +209,8 @@ void TFormBase::showEvent(QShowEvent* event) {
   if (!Label_title->text().isEmpty()) setAccessibleName(Label_title->text());
   accessibility::NameEditsByTheirLabels(this);
   if (postShowHandler_) {
-    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FormShow(); }, Qt::QueuedConnection);
   } else {
     FormShow();
   }
@@ -225,11 +220,8 @@ void TFormBase::applyPosition() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   switch (position_) {
-    case TPosition::poDesigned:
-      return;
-    case TPosition::poScreenCenter:
-      move(CentredIn(screen->geometry(), size()));
-      return;
+    case TPosition::poDesigned: return;
+    case TPosition::poScreenCenter: move(CentredIn(screen->geometry(), size())); return;
     case TPosition::poDesktopCenter:
       // One screen's centre: the whole desktop's is on the seam of two screens side by side.
       move(CentredIn(WorkAreaUnderTheMouse(QGuiApplication::primaryScreen()), size()));
@@ -237,8 +229,7 @@ void TFormBase::applyPosition() {
     case TPosition::poMainFormCenter: {
       const TApplication* application = TApplication::Instance();
       const QWidget* main = application ? application->mainForm() : nullptr;
-      const QRect area = main != nullptr && main != this ? main->frameGeometry()
-                                                         : screen->geometry();
+      const QRect area = main != nullptr && main != this ? main->frameGeometry() : screen->geometry();
       move(CentredIn(area, size()));
       return;
     }
@@ -286,7 +277,8 @@ void TFormBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormBase::Img_closeClick() {
-  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // ---- Title bar and buttons ---------------------------------------------------------------
@@ -337,17 +329,10 @@ bool TFormBase::minButtonEvent(QEvent* event) {
   }
   switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove:
-      Img_minMouseMove();
-      return event->type() == QEvent::MouseMove;
-    case QEvent::Leave:
-      Img_minMouseLeave();
-      return false;
-    case QEvent::MouseButtonRelease:
-      Img_minMouseUp();
-      return true;
-    default:
-      return false;
+    case QEvent::MouseMove: Img_minMouseMove(); return event->type() == QEvent::MouseMove;
+    case QEvent::Leave: Img_minMouseLeave(); return false;
+    case QEvent::MouseButtonRelease: Img_minMouseUp(); return true;
+    default: return false;
   }
 }
 
@@ -358,17 +343,10 @@ bool TFormBase::closeButtonEvent(QEvent* event) {
   }
   switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove:
-      Img_closeMouseMove();
-      return event->type() == QEvent::MouseMove;
-    case QEvent::Leave:
-      Img_closeMouseLeave();
-      return false;
-    case QEvent::MouseButtonRelease:
-      Img_closeMouseUp();
-      return true;
-    default:
-      return false;
+    case QEvent::MouseMove: Img_closeMouseMove(); return event->type() == QEvent::MouseMove;
+    case QEvent::Leave: Img_closeMouseLeave(); return false;
+    case QEvent::MouseButtonRelease: Img_closeMouseUp(); return true;
+    default: return false;
   }
 }
 

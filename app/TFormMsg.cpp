@@ -107,8 +107,7 @@ void TFormMsg::showMessage(const QString& caption, const QString& text) {
   Label1->setText(DisplayText(text));
 }
 
-int TFormMsg::showInfo(const QString& caption, const QString& text,
-                       const QString& buttonCaption) {
+int TFormMsg::showInfo(const QString& caption, const QString& text, const QString& buttonCaption) {
   if (isVisible()) return mrNone;
   showMessage(caption, text);
   btn_ok->move(112, btn_ok->y());

@@ -22,8 +22,7 @@ const char* const kGlowStyle =
 
 }  // namespace
 
-TGlowButton::TGlowButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent) {
+TGlowButton::TGlowButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
   setFont(SimSunFont(14));
   setStyleSheet(QString::fromLatin1(kGlowStyle));
   setCursor(Qt::PointingHandCursor);
@@ -39,6 +38,4 @@ void TGlowButton::setAutoSize(bool on) {
   if (autoSize_) resize(captionWidth(), height());
 }
 
-int TGlowButton::captionWidth() const {
-  return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kCaptionMargin;
-}
+int TGlowButton::captionWidth() const { return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kCaptionMargin; }

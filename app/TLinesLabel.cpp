@@ -9,9 +9,7 @@
 
 #include "app/Fonts.h"
 
-TLinesLabel::TLinesLabel(QWidget* parent) : QLabel(parent) {
-  setTextFormat(Qt::PlainText);
-}
+TLinesLabel::TLinesLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void TLinesLabel::setEmptyLineHeight(int pixels) {
   emptyLineHeight_ = pixels;
@@ -37,8 +35,7 @@ void TLinesLabel::paintEvent(QPaintEvent*) {
   const QRect area = contentsRect();
   const TSpacing lines = spacing();
   QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-  option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                : QTextOption::NoWrap);
+  option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   int top = area.top();
   for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
     if (paragraph.isEmpty()) {

@@ -39,10 +39,8 @@ bool TUserInputBlock::IsUserInput(QEvent::Type type) {
     case QEvent::TabletRelease:
     case QEvent::TabletMove:
     case QEvent::ContextMenu:
-    case QEvent::Close:
-      return true;
-    default:
-      return false;
+    case QEvent::Close: return true;
+    default: return false;
   }
 }
 

@@ -15,7 +15,8 @@ std::string VehicleJson(int i) {
          R"(","model_1":"3","model_2":"12","length":"9.6","tonnage":"30","location":"浙江省,杭州市,西湖区","located_time":"2026-12-10 08:15:)" +
          std::to_string(10 + i % 50) + R"(","driver_name":"王建国","locate_number":"138)" + n +
          R"(99","expected_flow":"江苏省,南京市;上海市","driver_gender":"男","driver_id_number":"33010219800101)" +
-         n.substr(2) + R"(","model_3":"","model_4":"","volume":"","width":"2.4","height":"2.7","description":"常跑长三角","locate_status":)" +
+         n.substr(2) +
+         R"(","model_3":"","model_4":"","volume":"","width":"2.4","height":"2.7","description":"常跑长三角","locate_status":)" +
          std::to_string(i % 3 == 0 ? 1 : 0) + "}";
 }
 

@@ -25,8 +25,7 @@ constexpr std::time_t kNow = 1'780'000'000;
 struct SeededFleet {
   SeededFleet() : storage(":memory:"), console(nullptr) {
     SeedFleet(storage, kFleetSize - kDemoVehicleCount, kNow);
-    company = storage.transact(
-        [](Database& db) { return FindCompanyByContact(db, kDemoContactNumber); });
+    company = storage.transact([](Database& db) { return FindCompanyByContact(db, kDemoContactNumber); });
   }
   Storage storage;
   Console console;

@@ -177,7 +177,12 @@ BENCHMARK(BM_SearchRightAfterFill)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond
 void BM_SearchRightAfterMembershipChanged(benchmark::State& state) {
   SearchRightAfter(state, &LoadedFleet::changeMembership);
 }
-BENCHMARK(BM_SearchRightAfterMembershipChanged)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SearchRightAfterMembershipChanged)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // After every row lost its search texts (every row filled from other records): all are made on
 // the way, the slowest case.

@@ -50,10 +50,9 @@ class PageReplay {
     const auto company = Korvane::Company();
     const int sort = 1;
     for (int page = 1;; ++page) {
-      const Korvane::ParamList list = {"token=" + company->token,
-                                       "register_contact_number=" + company->register_contact_number,
-                                       "sort_by=" + Korvane::SortByValue(sort),
-                                       "page_no=" + std::to_string(page), "page_size=999"};
+      const Korvane::ParamList list = {
+          "token=" + company->token, "register_contact_number=" + company->register_contact_number,
+          "sort_by=" + Korvane::SortByValue(sort), "page_no=" + std::to_string(page), "page_size=999"};
       Korvane::SetApiBaseUrl(serviceUrl);
       pages_[page] = Korvane::Http::Get(Korvane::BuildApiUrl("/car/list", list));
       Korvane::TCars cars;
@@ -169,8 +168,7 @@ void WholeFleet(benchmark::State& state, bool replayed) {
     while (!window->grid->cells()->sortOrdersReady()) QCoreApplication::processEvents();
     malloc_trim(0);
     rssPerVehicle = (static_cast<double>(ResidentBytes()) - static_cast<double>(rssBefore)) / rows;
-    heapPerVehicle =
-        (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / rows;
+    heapPerVehicle = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / rows;
     window.reset();
     FormMain = nullptr;
     state.ResumeTiming();
@@ -184,10 +182,20 @@ void WholeFleet(benchmark::State& state, bool replayed) {
 
 void BM_WholeFleet_Service(benchmark::State& state) { WholeFleet(state, false); }
 void BM_WholeFleet_Replay(benchmark::State& state) { WholeFleet(state, true); }
-BENCHMARK(BM_WholeFleet_Service)->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_WholeFleet_Replay)->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WholeFleet_Service)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_WholeFleet_Replay)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The first page: its answer read, its 999 rows in the grid and painted. Timed from the
 // moment the answer's body is at hand: reading it, filling the grid and painting.
@@ -205,8 +213,8 @@ void BM_FirstPageAnswerToPainted(benchmark::State& state) {
     // out, so that what is left is the client's work after the answer.
     QElapsedTimer fetch;
     fetch.start();
-    const std::string fetched = Korvane::Http::Get(fleet.replay->baseUrl() + "/car/list?parameters=" +
-                                                   Korvane::EncodeParameters({"page_no=1"}));
+    const std::string fetched = Korvane::Http::Get(fleet.replay->baseUrl() +
+                                                   "/car/list?parameters=" + Korvane::EncodeParameters({"page_no=1"}));
     const double fetchSeconds = fetch.nsecsElapsed() / 1e9;
     fetchTotal += fetchSeconds;
     QElapsedTimer all;
@@ -234,8 +242,7 @@ class SortedFleet {
   TFormMain& window() { return *window_; }
   void click(int column) {
     QHeaderView* header = window_->grid->horizontalHeader();
-    window_->gridMouseUp(Qt::LeftButton,
-                         QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    window_->gridMouseUp(Qt::LeftButton, QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
   }
   // Clicks until the column shows the service's order again.
   void unsort(int column) {

@@ -64,13 +64,13 @@ const std::vector<Shape>& Shapes() {
       {"members_at_limit", [](std::size_t bytes) { return Repeated(ObjectAtTheMemberLimit(), bytes); }},
       {"one_object_of_all_members", [](std::size_t bytes) { return Filled('{', '}', bytes, Member); }},
       {"nesting_at_limit", [](std::size_t bytes) { return Repeated(NestingAtTheLimit(), bytes); }},
-      {"one_deep_nest",
-       [](std::size_t bytes) { return std::string(bytes / 2, '[') + std::string(bytes / 2, ']'); }},
+      {"one_deep_nest", [](std::size_t bytes) { return std::string(bytes / 2, '[') + std::string(bytes / 2, ']'); }},
       {"long_text", [](std::size_t bytes) { return "\"" + TextOf(bytes) + "\""; }},
       {"unterminated_text", [](std::size_t bytes) { return "\"" + TextOf(bytes); }},
       {"small_arrays",
        [](std::size_t bytes) {
-         return Filled('[', ']', bytes, [](std::size_t i) { return i % 2 ? std::string("[]") : "[" + std::to_string(i) + "]"; });
+         return Filled('[', ']', bytes,
+                       [](std::size_t i) { return i % 2 ? std::string("[]") : "[" + std::to_string(i) + "]"; });
        }},
   };
   return shapes;
@@ -108,19 +108,25 @@ void ReadBodies(benchmark::State& state, const Shape& shape, bool (*read)(const 
   state.counters["read"] = wasRead ? 1 : 0;
   state.counters["body_bytes"] = static_cast<double>(body.size());
   // Seconds per (1e-9 × bytes): nanoseconds per byte.
-  state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(body.size()) * 1e-9,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["ns_per_byte"] =
+      benchmark::Counter(static_cast<double>(body.size()) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 bool RegisterAll() {
   for (const Shape& shape : Shapes()) {
     benchmark::RegisterBenchmark((std::string("BM_ReadAnswer/") + shape.name).c_str(),
                                  [&shape](benchmark::State& state) { ReadBodies(state, shape, ReadAsAnswer); })
-        ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+        ->Arg(1)
+        ->Arg(4)
+        ->Arg(16)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_ReadListPage/") + shape.name).c_str(),
                                  [&shape](benchmark::State& state) { ReadBodies(state, shape, ReadAsListPage); })
-        ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+        ->Arg(1)
+        ->Arg(4)
+        ->Arg(16)
+        ->Unit(benchmark::kMillisecond);
   }
   return true;
 }

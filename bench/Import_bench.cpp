@@ -52,8 +52,19 @@ std::string Mobile(int number, bool fleet) { return (fleet ? "138" : "139") + st
 // check (a mobile too short), the others are ready.
 std::vector<std::string> RowCells(int number) {
   const std::string mobile = number % 10 == 9 ? "1391234" : Mobile(number, false);
-  return {mobile, Plate(number, false), "王师傅", "男", "330102199001011234", "杭州市,宁波市", "半挂一拖二,厢式",
-          "4.2",  "30",                 "2.5",    "3",  "40",                 number % 7 == 0 ? "夜间装货" : ""};
+  return {mobile,
+          Plate(number, false),
+          "王师傅",
+          "男",
+          "330102199001011234",
+          "杭州市,宁波市",
+          "半挂一拖二,厢式",
+          "4.2",
+          "30",
+          "2.5",
+          "3",
+          "40",
+          number % 7 == 0 ? "夜间装货" : ""};
 }
 
 fleet::TExportTable VehicleTable(int rows) {
@@ -71,8 +82,8 @@ fleet::TExportTable VehicleTable(int rows) {
 // A file of `rows` vehicles written by the export's writer ("csv" or "xlsx"), once a run.
 std::string VehicleFile(int rows, const std::string& kind) {
   static std::set<std::string> written;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("vandrel-bench-import-" + std::to_string(rows) + "." + kind)).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vandrel-bench-import-" + std::to_string(rows) + "." + kind)).string();
   if (!written.insert(path).second) return path;
   const fleet::TExportTable table = VehicleTable(rows);
   const std::string error = kind == "csv" ? fleet::WriteCsv(table, path) : fleet::WriteXlsx(table, path);
@@ -126,7 +137,8 @@ void ReadAndCheck(benchmark::State& state, const std::string& kind) {
       return;
     }
     const std::vector<TCheckedRow> checked = CheckImportRows(std::move(rows), tables);
-    ready = static_cast<std::size_t>(std::count_if(checked.begin(), checked.end(), [](const auto& row) { return row.ready(); }));
+    ready = static_cast<std::size_t>(
+        std::count_if(checked.begin(), checked.end(), [](const auto& row) { return row.ready(); }));
   }
   state.counters["rows"] = kCheckedRows;
   state.counters["ready_rows"] = static_cast<double>(ready);
@@ -235,7 +247,6 @@ void BM_PreviewGuiSlice(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewGuiSlice)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-
 // The parts of the slices above, each timed alone: the GUI thread's copies before the check
 // (the picker tables and the plates and mobiles of 100 000 vehicles), the preview of 100 000
 // checked rows made, shown and painted, and those rows freed.
@@ -244,8 +255,7 @@ std::shared_ptr<const std::vector<TCheckedRow>> CheckedPreviewRows() {
     MakeApplication();
     std::string error;
     std::vector<TImportRow> read = ImportRowsOf(ReadCsvFile(VehicleFile(kPreviewRows, "csv")), error);
-    return std::make_shared<const std::vector<TCheckedRow>>(
-        CheckImportRows(std::move(read), LookupTablesOf()));
+    return std::make_shared<const std::vector<TCheckedRow>>(CheckImportRows(std::move(read), LookupTablesOf()));
   }();
   return rows;
 }

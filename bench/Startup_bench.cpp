@@ -37,10 +37,9 @@ enum class Screen { Offscreen, Display };
 
 // Whether the parent's variable `variable` goes to the client.
 bool Inherited(const std::string& variable, Screen screen) {
-  if (screen == Screen::Display && variable.rfind("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", 0) == 0)
-    return true;
-  return variable.rfind("HOME=", 0) != 0 && variable.rfind("XDG_", 0) != 0 &&
-         variable.rfind("QT_", 0) != 0 && variable.rfind("VANDREL_", 0) != 0;
+  if (screen == Screen::Display && variable.rfind("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", 0) == 0) return true;
+  return variable.rfind("HOME=", 0) != 0 && variable.rfind("XDG_", 0) != 0 && variable.rfind("QT_", 0) != 0 &&
+         variable.rfind("VANDREL_", 0) != 0;
 }
 
 // The parent's environment with a fresh home, the platform of `screen`, the painting log and
@@ -53,9 +52,8 @@ std::vector<std::string> ClientEnvironment(const std::string& home, Screen scree
   const std::string platform = screen == Screen::Display ? "xcb" : "offscreen";
   for (const std::string& variable :
        {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, "QT_QPA_PLATFORM=" + platform,
-        std::string("QT_LOGGING_RULES=qt.widgets.painting=true"),
-        "VANDREL_API_URL=" + nowhere, "VANDREL_PORTAL_URL=" + nowhere,
-        "VANDREL_UPDATE_URL=" + nowhere})
+        std::string("QT_LOGGING_RULES=qt.widgets.painting=true"), "VANDREL_API_URL=" + nowhere,
+        "VANDREL_PORTAL_URL=" + nowhere, "VANDREL_UPDATE_URL=" + nowhere})
     variables.push_back(variable);
   return variables;
 }
@@ -75,9 +73,7 @@ bool WaitForLoginWindow(int fd, Clock::time_point started) {
     while ((end = pending.find('\n')) != std::string::npos) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
-      if (line.find(kShownMarker) != std::string::npos &&
-          line.find(kLoginWindow) != std::string::npos)
-        return true;
+      if (line.find(kShownMarker) != std::string::npos && line.find(kLoginWindow) != std::string::npos) return true;
     }
   }
   return false;
@@ -147,9 +143,6 @@ void BM_StartToLoginWindowOnDisplay(benchmark::State& state) {
   }
   MeasureStarts(state, Screen::Display);
 }
-BENCHMARK(BM_StartToLoginWindowOnDisplay)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10);
+BENCHMARK(BM_StartToLoginWindowOnDisplay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

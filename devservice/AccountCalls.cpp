@@ -93,8 +93,7 @@ void CheckRegistrationFields(const ParamList& params, Validates& refusals) {
   if (params.value("captcha").empty()) refusals.add("captcha", "验证码不能为空");
 }
 
-void CheckRegistrationAgainstData(Database& db, const ParamList& params, std::time_t now,
-                                  Validates& refusals) {
+void CheckRegistrationAgainstData(Database& db, const ParamList& params, std::time_t now, Validates& refusals) {
   const std::string username = params.value("username");
   const std::string contact = params.value("contact_number");
   if (!username.empty() && LoginNameTaken(db, username)) {
@@ -148,9 +147,8 @@ Outcome Verify(CallContext& call) {
   if (mode != "access") {
     return Outcome::Fail(codes::kUnknownVerifyMode, "无效的登录方式verify_for: " + mode);
   }
-  return call.storage.transact([&](Database& db) {
-    return Outcome::Ok(AccessAnswer(IssueToken(db, std::nullopt, call.now)));
-  });
+  return call.storage.transact(
+      [&](Database& db) { return Outcome::Ok(AccessAnswer(IssueToken(db, std::nullopt, call.now))); });
 }
 
 Outcome RequestCaptcha(CallContext& call) {
@@ -194,8 +192,7 @@ Outcome RegisterUser(CallContext& call) {
     const std::int64_t id = InsertCompany(db, company);
     InsertAccount(db, id, username, call.params.value("password"), false);
     DeleteCaptcha(db, company.contact_number);
-    call.console.line("[注册] 新帐号 " + username + " (" + company.contact_number +
-                      ") 已注册,等待激活");
+    call.console.line("[注册] 新帐号 " + username + " (" + company.contact_number + ") 已注册,等待激活");
     Json result = Json::object();
     result["username"] = username;
     return Outcome::Ok(std::move(result));

@@ -5,9 +5,7 @@
 namespace devservice {
 namespace {
 
-Outcome Missing(const std::string& name) {
-  return Outcome::Fail(codes::kMissingParameter, "缺少参数: " + name);
-}
+Outcome Missing(const std::string& name) { return Outcome::Fail(codes::kMissingParameter, "缺少参数: " + name); }
 
 }  // namespace
 
@@ -16,8 +14,7 @@ std::optional<Outcome> ApiDispatcher::checkToken(const ApiCall& call, const Para
   if (call.token == TokenNeed::None) return std::nullopt;
   const std::string* token = params.find("token");
   if (token == nullptr) return Missing("token");
-  const std::optional<Token> found =
-      storage_.transact([&](Database& db) { return FindToken(db, *token); });
+  const std::optional<Token> found = storage_.transact([&](Database& db) { return FindToken(db, *token); });
   if (!found) return Outcome::Fail(codes::kUnknownToken, "登录已失效,请重新登录");
   if (call.token == TokenNeed::Any) return std::nullopt;
   if (!found->company_id) return Outcome::Fail(codes::kNotSignedIn, "请先登录公司帐号");

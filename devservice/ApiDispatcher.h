@@ -10,8 +10,7 @@ namespace devservice {
 
 class ApiDispatcher {
  public:
-  ApiDispatcher(Storage& storage, Console& console, const ServiceOptions& options,
-                const ServiceClock& clock)
+  ApiDispatcher(Storage& storage, Console& console, const ServiceOptions& options, const ServiceClock& clock)
       : storage_(storage), console_(console), options_(options), clock_(clock) {}
 
   HttpAnswer dispatch(const ApiCall& call, const SignedFields& fields) const;

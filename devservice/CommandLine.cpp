@@ -16,8 +16,7 @@ bool ReadInteger(const std::string& text, std::int64_t low, std::int64_t high, s
 
 std::string DefaultUpdateDir(const std::string& database) {
   if (database == ":memory:" || database.empty()) return std::string();
-  const std::filesystem::path folder =
-      std::filesystem::absolute(database).parent_path() / "update";
+  const std::filesystem::path folder = std::filesystem::absolute(database).parent_path() / "update";
   std::error_code error;
   return std::filesystem::is_directory(folder, error) ? folder.string() : std::string();
 }

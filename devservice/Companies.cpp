@@ -84,24 +84,19 @@ std::int64_t InsertCompany(Database& db, const Company& company) {
 }
 
 std::optional<Company> FindCompany(Database& db, std::int64_t id) {
-  Statement query = db.prepare(std::string("SELECT ") + kCompanyColumns +
-                               " FROM companies WHERE id = ?");
+  Statement query = db.prepare(std::string("SELECT ") + kCompanyColumns + " FROM companies WHERE id = ?");
   query.bind(1, id);
   return FirstCompany(query);
 }
 
 std::optional<Company> FindCompanyByContact(Database& db, const std::string& contact_number) {
-  Statement query = db.prepare(std::string("SELECT ") + kCompanyColumns +
-                               " FROM companies WHERE contact_number = ?");
+  Statement query = db.prepare(std::string("SELECT ") + kCompanyColumns + " FROM companies WHERE contact_number = ?");
   query.bind(1, contact_number);
   return FirstCompany(query);
 }
 
 void SetBalance(Database& db, std::int64_t company_id, std::int64_t balance_fen) {
-  db.prepare("UPDATE companies SET balance_fen = ? WHERE id = ?")
-      .bind(1, balance_fen)
-      .bind(2, company_id)
-      .run();
+  db.prepare("UPDATE companies SET balance_fen = ? WHERE id = ?").bind(1, balance_fen).bind(2, company_id).run();
 }
 
 std::string PasswordHash(const std::string& login_name, const std::string& password) {
@@ -177,8 +172,7 @@ std::optional<Token> FindToken(Database& db, const std::string& token) {
   return found;
 }
 
-void SaveCaptcha(Database& db, const std::string& contact_number, const std::string& code,
-                 std::time_t now) {
+void SaveCaptcha(Database& db, const std::string& contact_number, const std::string& code, std::time_t now) {
   db.prepare("INSERT OR REPLACE INTO captchas (contact_number, code, issued_at) VALUES (?, ?, ?)")
       .bind(1, contact_number)
       .bind(2, code)

@@ -67,8 +67,7 @@ std::string IssueToken(Database& db, std::optional<std::int64_t> company_id, std
 std::optional<Token> FindToken(Database& db, const std::string& token);
 
 // Keeps only the newest code per number.
-void SaveCaptcha(Database& db, const std::string& contact_number, const std::string& code,
-                 std::time_t now);
+void SaveCaptcha(Database& db, const std::string& contact_number, const std::string& code, std::time_t now);
 std::optional<Captcha> FindCaptcha(Database& db, const std::string& contact_number);
 void DeleteCaptcha(Database& db, const std::string& contact_number);
 

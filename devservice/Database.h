@@ -113,8 +113,7 @@ class Statement {
 
  private:
   friend class Database;
-  Statement(Database& db, sqlite3_stmt* stmt, bool* lease = nullptr)
-      : db_(&db), stmt_(stmt), lease_(lease) {}
+  Statement(Database& db, sqlite3_stmt* stmt, bool* lease = nullptr) : db_(&db), stmt_(stmt), lease_(lease) {}
   Database* db_;
   sqlite3_stmt* stmt_;
   // The in-use flag of a kept statement, which is given back instead of finalized.

@@ -89,8 +89,7 @@ HttpAnswer DevClock(ServiceClock& clock, const FormFields& fields) {
     if (!fields.has(name)) continue;
     const std::optional<std::time_t> seconds = Seconds(fields.value(name));
     if (!seconds) {
-      return Answer(Outcome::Fail(codes::kMalformedParameters,
-                                  std::string(name) + "必须是整数秒"), 400);
+      return Answer(Outcome::Fail(codes::kMalformedParameters, std::string(name) + "必须是整数秒"), 400);
     }
     if (std::string_view(name) == "offset") clock.setOffset(*seconds);
     if (std::string_view(name) == "advance") clock.advance(*seconds);

@@ -70,8 +70,7 @@ std::string AnswerBody(const Outcome& outcome, AnswerMode mode) {
 }
 
 const char* AnswerContentType(AnswerMode mode) {
-  return mode == AnswerMode::Plain ? "application/json; charset=utf-8"
-                                   : "text/plain; charset=utf-8";
+  return mode == AnswerMode::Plain ? "application/json; charset=utf-8" : "text/plain; charset=utf-8";
 }
 
 }  // namespace devservice

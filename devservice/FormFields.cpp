@@ -30,8 +30,7 @@ void FormFields::append(std::string_view text) {
     const std::size_t equals = pair.find('=');
     if (!pair.empty()) {
       fields_.emplace_back(Decoded(pair.substr(0, equals)),
-                           equals == std::string_view::npos ? std::string()
-                                                            : Decoded(pair.substr(equals + 1)));
+                           equals == std::string_view::npos ? std::string() : Decoded(pair.substr(equals + 1)));
     }
     start = end + 1;
   }

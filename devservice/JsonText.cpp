@@ -58,9 +58,7 @@ void AppendControlEscape(std::string& out, unsigned char byte) {
   out.append(escape, sizeof escape);
 }
 
-bool IsPlainAscii(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-}
+bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
 
 }  // namespace
 

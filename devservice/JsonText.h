@@ -28,9 +28,7 @@ class JsonTextWriter {
   JsonTextWriter& string(std::string_view text);
   JsonTextWriter& number(std::int64_t value);
   // A member whose value is a string.
-  JsonTextWriter& member(std::string_view name, std::string_view text) {
-    return key(name).string(text);
-  }
+  JsonTextWriter& member(std::string_view name, std::string_view text) { return key(name).string(text); }
 
  private:
   // The comma before a value or member that follows another one.

@@ -16,16 +16,15 @@ Outcome VehicleNotFound(const std::string& plate) {
 // Moves the vehicle to its next place and records it; returns the new location text.
 std::string MoveVehicle(Database& db, const Vehicle& vehicle, std::time_t now) {
   const std::uint64_t step = static_cast<std::uint64_t>(CountPositions(db, vehicle.id));
-  const Area& place =
-      NextPlace(vehicle.position_code, vehicle.data.expected_flow, vehicle.data.plate_number, step);
+  const Area& place = NextPlace(vehicle.position_code, vehicle.data.expected_flow, vehicle.data.plate_number, step);
   const std::string location = LocationText(place);
   SetPosition(db, vehicle.id, place.code, location, now);
   RecordPosition(db, vehicle.id, place.code, location, now);
   return location;
 }
 
-std::int64_t ChargeLocate(Database& db, const Company& company, const std::string& plate,
-                    std::int64_t price, std::time_t now) {
+std::int64_t ChargeLocate(Database& db, const Company& company, const std::string& plate, std::int64_t price,
+                          std::time_t now) {
   const std::int64_t balance = company.balance_fen - price;
   SetBalance(db, company.id, balance);
   RecordCharge(db, company.id, {plate, price, balance, now});
@@ -51,8 +50,7 @@ void OpenDueAuthorisations(Database& db, Console& console, std::time_t now) {
   }
 }
 
-void AuthoriseLocating(Database& db, Console& console, std::int64_t vehicle_id,
-                       const std::string& plate_number) {
+void AuthoriseLocating(Database& db, Console& console, std::int64_t vehicle_id, const std::string& plate_number) {
   OpenLocating(db, vehicle_id);
   console.line("[授权] 司机已回复Y: " + plate_number + " 定位已开通");
 }
@@ -95,8 +93,7 @@ Outcome OpenLocate(CallContext& call) {
     const std::int64_t today = CountOpenRequestsOnDay(db, vehicle->id, call.now);
     const int limit = call.options.open_locate_daily_limit;
     if (today >= limit) {
-      return Outcome::Fail(codes::kDailyLimit,
-                           "该车辆今天已发送" + std::to_string(limit) + "次开通定位请求");
+      return Outcome::Fail(codes::kDailyLimit, "该车辆今天已发送" + std::to_string(limit) + "次开通定位请求");
     }
     const std::optional<std::time_t> last = LastOpenRequest(db, vehicle->id);
     if (last && call.now - *last < call.options.open_locate_interval_seconds) {

@@ -17,8 +17,7 @@ Outcome GetLocateStatus(CallContext& call);
 void OpenDueAuthorisations(Database& db, Console& console, std::time_t now);
 
 // The driver answered "Y": locating of the vehicle is opened.
-void AuthoriseLocating(Database& db, Console& console, std::int64_t vehicle_id,
-                       const std::string& plate_number);
+void AuthoriseLocating(Database& db, Console& console, std::int64_t vehicle_id, const std::string& plate_number);
 
 // True while the deadline "yyyy-mm-dd hh:nn:ss" (or "yyyy-mm-dd") has not passed.
 bool MembershipValid(const std::string& deadline, std::time_t now);

@@ -10,10 +10,7 @@ std::optional<std::string> ReadMeta(Database& db, const std::string& name) {
 }
 
 void WriteMeta(Database& db, const std::string& name, const std::string& value) {
-  db.prepare("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)")
-      .bind(1, name)
-      .bind(2, value)
-      .run();
+  db.prepare("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)").bind(1, name).bind(2, value).run();
 }
 
 }  // namespace devservice

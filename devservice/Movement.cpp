@@ -45,8 +45,8 @@ const Area& HomePlace(const std::string& plate_number, std::uint64_t step) {
   return Pick(AllPlaces(), random);
 }
 
-const Area& NextPlace(const std::string& currentCode, const std::string& flowCodes,
-                      const std::string& plate_number, std::uint64_t step) {
+const Area& NextPlace(const std::string& currentCode, const std::string& flowCodes, const std::string& plate_number,
+                      std::uint64_t step) {
   const Area* current = FindArea(currentCode);
   if (current == nullptr || !current->isPlace()) return HomePlace(plate_number, step);
   std::mt19937_64 random(Fnv1a(plate_number, step));

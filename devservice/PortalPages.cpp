@@ -53,8 +53,8 @@ std::string Row(std::initializer_list<std::string> cells, const char* tag = "td"
 std::string Paragraph(const std::string& text) { return "<p>" + EscapeHtml(text) + "</p>\n"; }
 
 std::string PageLink(const std::string& token, const std::string& name, const std::string& title) {
-  return "<a href=\"/user/login_by_api?token=" + EscapeHtml(token) + "&amp;url_for=" +
-         EscapeHtml(name) + "\">" + EscapeHtml(title) + "</a>";
+  return "<a href=\"/user/login_by_api?token=" + EscapeHtml(token) + "&amp;url_for=" + EscapeHtml(name) + "\">" +
+         EscapeHtml(title) + "</a>";
 }
 
 std::string MaskedIdNumber(const std::string& id) {
@@ -63,10 +63,8 @@ std::string MaskedIdNumber(const std::string& id) {
 }
 
 std::string AccountSummary(const Company& company) {
-  return "<table>\n" + Row({"公司", EscapeHtml(company.name)}) +
-         Row({"联系电话", EscapeHtml(company.contact_number)}) +
-         Row({"账户余额", Yuan(company.balance_fen) + " 元"}) +
-         Row({"积分", std::to_string(company.rebate)}) +
+  return "<table>\n" + Row({"公司", EscapeHtml(company.name)}) + Row({"联系电话", EscapeHtml(company.contact_number)}) +
+         Row({"账户余额", Yuan(company.balance_fen) + " 元"}) + Row({"积分", std::to_string(company.rebate)}) +
          Row({"会员有效期至", EscapeHtml(company.membership_deadline)}) + "</table>\n";
 }
 
@@ -75,15 +73,14 @@ std::string TrackBody(const PageContext& page) {
   const std::optional<Vehicle> vehicle = FindVehicle(page.db, page.company.id, plate);
   if (!vehicle) return Paragraph("未找到车辆 " + plate);
   const std::vector<TrackPoint> track = TrackOf(page.db, vehicle->id);
-  std::string body = "<p>车牌号码: <b class=\"plate\">" + EscapeHtml(plate) + "</b> 随车司机: " +
-                     EscapeHtml(vehicle->data.driver_name) + " 当前位置: " +
-                     EscapeHtml(vehicle->location) + "</p>\n";
+  std::string body = "<p>车牌号码: <b class=\"plate\">" + EscapeHtml(plate) +
+                     "</b> 随车司机: " + EscapeHtml(vehicle->data.driver_name) +
+                     " 当前位置: " + EscapeHtml(vehicle->location) + "</p>\n";
   if (track.empty()) return body + Paragraph("该车辆还没有定位记录");
   body += "<table class=\"track\">\n" + Row({"序号", "定位时间", "位置"}, "th");
   int index = 1;
   for (const TrackPoint& point : track) {
-    body += Row({std::to_string(index++), EscapeHtml(FormatLocalTime(point.located_at)),
-                 EscapeHtml(point.location)});
+    body += Row({std::to_string(index++), EscapeHtml(FormatLocalTime(point.located_at)), EscapeHtml(point.location)});
   }
   return body + "</table>\n" + Paragraph("共 " + std::to_string(track.size()) + " 个定位点");
 }
@@ -93,12 +90,11 @@ std::string VerifyBody(const PageContext& page) {
   const std::optional<Vehicle> vehicle = FindVehicle(page.db, page.company.id, plate);
   if (!vehicle) return Paragraph("未找到车辆 " + plate);
   const VehicleData& data = vehicle->data;
-  return "<table>\n" + Row({"车牌号码", EscapeHtml(plate)}) +
-         Row({"随车司机", EscapeHtml(data.driver_name)}) +
+  return "<table>\n" + Row({"车牌号码", EscapeHtml(plate)}) + Row({"随车司机", EscapeHtml(data.driver_name)}) +
          Row({"司机性别", EscapeHtml(data.driver_gender)}) +
          Row({"身份证号", EscapeHtml(MaskedIdNumber(data.driver_id_number))}) +
-         Row({"核查结果", data.driver_id_number.empty() ? "未登记身份证号,无法核查"
-                                                        : "身份信息已登记(开发服务不做真实核查)"}) +
+         Row({"核查结果",
+              data.driver_id_number.empty() ? "未登记身份证号,无法核查" : "身份信息已登记(开发服务不做真实核查)"}) +
          "</table>\n";
 }
 
@@ -107,9 +103,8 @@ std::string ConsumeLogBody(const PageContext& page) {
   if (charges.empty()) return Paragraph("暂无消费记录");
   std::string body = "<table>\n" + Row({"时间", "项目", "车牌号码", "金额(元)", "余额(元)"}, "th");
   for (const Charge& charge : charges) {
-    body += Row({EscapeHtml(FormatLocalTime(charge.charged_at)), "车辆定位",
-                 EscapeHtml(charge.plate_number), Yuan(charge.amount_fen),
-                 Yuan(charge.balance_after_fen)});
+    body += Row({EscapeHtml(FormatLocalTime(charge.charged_at)), "车辆定位", EscapeHtml(charge.plate_number),
+                 Yuan(charge.amount_fen), Yuan(charge.balance_after_fen)});
   }
   return body + "</table>\n";
 }
@@ -128,11 +123,9 @@ std::string UserInfoBody(const PageContext& page) {
 std::string HomeBody(const PageContext& page) {
   std::string links = "<ul>\n";
   const std::pair<const char*, const char*> entries[] = {
-      {"user_info_edit", "修改信息"},     {"password_change", "修改密码"},
-      {"account_consume_logs", "消费记录"}, {"account_pay", "账户充值"},
-      {"account_buy_packages", "购买套餐"}, {"account_rebates", "积分兑换"},
-      {"cars_filter_public", "网上车库"},   {"portal_activity", "优惠活动"},
-      {"contact_us", "联系客服"}};
+      {"user_info_edit", "修改信息"},     {"password_change", "修改密码"},      {"account_consume_logs", "消费记录"},
+      {"account_pay", "账户充值"},        {"account_buy_packages", "购买套餐"}, {"account_rebates", "积分兑换"},
+      {"cars_filter_public", "网上车库"}, {"portal_activity", "优惠活动"},      {"contact_us", "联系客服"}};
   for (const auto& [name, title] : entries) {
     links += "<li>" + PageLink(page.token, name, title) + "</li>\n";
   }
@@ -153,21 +146,17 @@ const std::map<std::string, PortalPage>& Pages() {
       {"account_consume_logs", {"消费记录", ConsumeLogBody}},
       {"account_pay",
        {"账户充值",
-        [](const PageContext& page) {
-          return AccountSummary(page.company) + Paragraph("开发服务不接受真实付款。");
-        }}},
+        [](const PageContext& page) { return AccountSummary(page.company) + Paragraph("开发服务不接受真实付款。"); }}},
       {"account_buy_packages",
        {"购买套餐",
         [](const PageContext&) {
-          return "<table>\n" + Row({"套餐", "定位次数", "价格(元)"}, "th") +
-                 Row({"基础套餐", "100", "18.00"}) + Row({"标准套餐", "300", "50.00"}) +
-                 Row({"企业套餐", "1000", "150.00"}) + "</table>\n";
+          return "<table>\n" + Row({"套餐", "定位次数", "价格(元)"}, "th") + Row({"基础套餐", "100", "18.00"}) +
+                 Row({"标准套餐", "300", "50.00"}) + Row({"企业套餐", "1000", "150.00"}) + "</table>\n";
         }}},
       {"account_rebates",
        {"积分兑换",
         [](const PageContext& page) {
-          return Paragraph("当前积分: " + std::to_string(page.company.rebate)) +
-                 Paragraph("每100积分可兑换1次定位。");
+          return Paragraph("当前积分: " + std::to_string(page.company.rebate)) + Paragraph("每100积分可兑换1次定位。");
         }}},
       {"cars_filter",
        {"找车运货", [](const PageContext& page) { return FleetCountBody(page, "按流向查找可用车辆。"); }}},
@@ -175,10 +164,8 @@ const std::map<std::string, PortalPage>& Pages() {
        {"网上车库", [](const PageContext& page) { return FleetCountBody(page, "公开车源信息。"); }}},
       {"cars_orbit_view", {"车辆历史轨迹", TrackBody}},
       {"services_verify", {"司机证件核查", VerifyBody}},
-      {"new_insurance",
-       {"货运保险", [](const PageContext&) { return Paragraph("货运保险服务即将开通。"); }}},
-      {"portal_activity",
-       {"优惠活动", [](const PageContext&) { return Paragraph("充值满100元赠送10次定位。"); }}},
+      {"new_insurance", {"货运保险", [](const PageContext&) { return Paragraph("货运保险服务即将开通。"); }}},
+      {"portal_activity", {"优惠活动", [](const PageContext&) { return Paragraph("充值满100元赠送10次定位。"); }}},
       {"contact_us",
        {"联系客服",
         [](const PageContext&) {

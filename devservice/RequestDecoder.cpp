@@ -15,9 +15,7 @@ ServiceError Error(const char* code, std::string message) {
   return ServiceError{code, std::move(message), std::nullopt};
 }
 
-ServiceError Malformed(std::string detail) {
-  return Error(codes::kMalformedParameters, "请求参数格式错误: " + detail);
-}
+ServiceError Malformed(std::string detail) { return Error(codes::kMalformedParameters, "请求参数格式错误: " + detail); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -64,8 +62,7 @@ SignedFields SplitFields(std::string_view text, Decode decode) {
     const std::string_view pair = text.substr(start, end - start);
     const std::size_t equals = pair.find('=');
     const std::string_view name = pair.substr(0, equals);
-    const std::string value =
-        equals == std::string_view::npos ? std::string() : decode(pair.substr(equals + 1));
+    const std::string value = equals == std::string_view::npos ? std::string() : decode(pair.substr(equals + 1));
     if (name == "key" && !fields.key) fields.key = value;
     if (name == "parameters" && !fields.parameters) fields.parameters = value;
     if (name == "sign" && !fields.sign) fields.sign = value;
@@ -80,13 +77,10 @@ SignedFields FieldsFromQuery(std::string_view query) { return SplitFields(query,
 
 SignedFields FieldsFromForm(std::string_view body) { return SplitFields(body, FormDecode); }
 
-void ParamList::add(std::string name, std::string value) {
-  pairs_.emplace_back(std::move(name), std::move(value));
-}
+void ParamList::add(std::string name, std::string value) { pairs_.emplace_back(std::move(name), std::move(value)); }
 
 const std::string* ParamList::find(std::string_view name) const {
-  const auto it = std::find_if(pairs_.begin(), pairs_.end(),
-                               [&](const auto& pair) { return pair.first == name; });
+  const auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& pair) { return pair.first == name; });
   return it == pairs_.end() ? nullptr : &it->second;
 }
 
@@ -149,8 +143,7 @@ std::optional<ServiceError> CheckTimeStamp(const ParamList& params, std::time_t 
   return std::nullopt;
 }
 
-std::variant<ParamList, ServiceError> DecodeSignedRequest(const SignedFields& fields,
-                                                          std::time_t now) {
+std::variant<ParamList, ServiceError> DecodeSignedRequest(const SignedFields& fields, std::time_t now) {
   if (!fields.key || !fields.parameters || !fields.sign) {
     return Error(codes::kIncompleteRequest, "请求不完整,缺少key、parameters或sign");
   }

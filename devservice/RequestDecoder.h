@@ -69,7 +69,6 @@ std::variant<ParamList, ServiceError> DecodeParameters(std::string_view paramete
 std::optional<ServiceError> CheckTimeStamp(const ParamList& params, std::time_t now);
 
 // All checks in order: fields present, key, signature, parameter text, time stamp.
-std::variant<ParamList, ServiceError> DecodeSignedRequest(const SignedFields& fields,
-                                                          std::time_t now);
+std::variant<ParamList, ServiceError> DecodeSignedRequest(const SignedFields& fields, std::time_t now);
 
 }  // namespace devservice

@@ -39,23 +39,22 @@ class VehicleInserter {
  public:
   explicit VehicleInserter(Database& db)
       : db_(db),
-        insert_(db.prepare(
-            "INSERT OR IGNORE INTO vehicles (company_id, plate_number, locate_number, "
-            "driver_name, expected_flow, driver_gender, driver_id_number, model_1, model_2, "
-            "model_3, model_4, length, tonnage, volume, width, height, description, "
-            "position_code, location, located_time, locate_status, used_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
+        insert_(db.prepare("INSERT OR IGNORE INTO vehicles (company_id, plate_number, locate_number, "
+                           "driver_name, expected_flow, driver_gender, driver_id_number, model_1, model_2, "
+                           "model_3, model_4, length, tonnage, volume, width, height, description, "
+                           "position_code, location, located_time, locate_status, used_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
   // The new vehicle's id, or none when its plate or locate number exists already.
   std::optional<std::int64_t> insert(std::int64_t company_id, const MadeVehicle& made) {
     const VehicleData& data = made.data;
     insert_.reset();
     insert_.bind(1, company_id);
-    const std::string* texts[] = {&data.plate_number, &data.locate_number, &data.driver_name,
-                                  &data.expected_flow, &data.driver_gender, &data.driver_id_number,
-                                  &data.model_1, &data.model_2, &data.model_3, &data.model_4,
-                                  &data.length, &data.tonnage, &data.volume, &data.width,
-                                  &data.height, &data.description};
+    const std::string* texts[] = {
+        &data.plate_number,     &data.locate_number, &data.driver_name, &data.expected_flow, &data.driver_gender,
+        &data.driver_id_number, &data.model_1,       &data.model_2,     &data.model_3,       &data.model_4,
+        &data.length,           &data.tonnage,       &data.volume,      &data.width,         &data.height,
+        &data.description};
     int index = 2;
     for (const std::string* text : texts) insert_.bind(index++, *text);
     insert_.bind(18, made.place != nullptr ? made.place->code : "");
@@ -78,8 +77,8 @@ void SeedTrack(Database& db, std::int64_t vehicle_id, const MadeVehicle& made, i
   if (made.place == nullptr) return;
   std::vector<const Area*> places{made.place};
   for (int i = 1; i < points; ++i) {
-    places.push_back(&NextPlace(places.back()->code, made.data.expected_flow,
-                                made.data.plate_number, 100 + static_cast<std::uint64_t>(i)));
+    places.push_back(&NextPlace(places.back()->code, made.data.expected_flow, made.data.plate_number,
+                                100 + static_cast<std::uint64_t>(i)));
   }
   std::time_t at = made.located_at - static_cast<std::time_t>(points - 1) * 5 * 3600;
   for (auto place = places.rbegin(); place != places.rend(); ++place, at += 5 * 3600) {

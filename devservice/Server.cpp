@@ -74,8 +74,8 @@ DevService::~DevService() { stop(); }
 void DevService::installApiRoutes() {
   for (const ApiCall& call : ApiCalls()) {
     auto handler = [this, &call](const httplib::Request& req, httplib::Response& res) {
-      const SignedFields fields = req.method == "POST" ? FieldsFromForm(req.body)
-                                                       : FieldsFromQuery(QueryOf(req.target));
+      const SignedFields fields =
+          req.method == "POST" ? FieldsFromForm(req.body) : FieldsFromQuery(QueryOf(req.target));
       Write(res, dispatcher_->dispatch(call, fields));
     };
     if (std::string_view(call.method) == "POST") {
@@ -90,18 +90,12 @@ void DevService::installDevRoutes() {
   using Request = const httplib::Request&;
   using Response = httplib::Response&;
   const std::pair<const char*, httplib::Server::Handler> routes[] = {
-      {"/dev/captcha", [this](Request req, Response res) {
-         Write(res, DevCaptcha(storage_, RequestFields(req)));
-       }},
-      {"/dev/authorise", [this](Request req, Response res) {
-         Write(res, DevAuthorise(storage_, console_, RequestFields(req)));
-       }},
-      {"/dev/activate", [this](Request req, Response res) {
-         Write(res, DevActivate(storage_, console_, RequestFields(req)));
-       }},
-      {"/dev/clock", [this](Request req, Response res) {
-         Write(res, DevClock(clock_, RequestFields(req)));
-       }},
+      {"/dev/captcha", [this](Request req, Response res) { Write(res, DevCaptcha(storage_, RequestFields(req))); }},
+      {"/dev/authorise",
+       [this](Request req, Response res) { Write(res, DevAuthorise(storage_, console_, RequestFields(req))); }},
+      {"/dev/activate",
+       [this](Request req, Response res) { Write(res, DevActivate(storage_, console_, RequestFields(req))); }},
+      {"/dev/clock", [this](Request req, Response res) { Write(res, DevClock(clock_, RequestFields(req))); }},
       {"/dev/console", [this](Request, Response res) { Write(res, DevConsole(console_)); }},
   };
   for (const auto& [path, handler] : routes) {
@@ -114,18 +108,13 @@ void DevService::installPortalRoutes() {
   server_->Get("/user/login_by_api", [this](const httplib::Request& req, httplib::Response& res) {
     Write(res, TokenSignInPage(storage_, RequestFields(req)));
   });
-  server_->Get("/password/reset/step1", [](const httplib::Request&, httplib::Response& res) {
-    Write(res, PasswordResetPage());
-  });
-  server_->Get("/v2/?", [](const httplib::Request&, httplib::Response& res) {
-    Write(res, ActivationPage());
-  });
+  server_->Get("/password/reset/step1",
+               [](const httplib::Request&, httplib::Response& res) { Write(res, PasswordResetPage()); });
+  server_->Get("/v2/?", [](const httplib::Request&, httplib::Response& res) { Write(res, ActivationPage()); });
   server_->Post("/v2/activate", [this](const httplib::Request& req, httplib::Response& res) {
     Write(res, ActivateFromForm(storage_, console_, RequestFields(req)));
   });
-  server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
-    Write(res, ServiceIndexPage());
-  });
+  server_->Get("/", [](const httplib::Request&, httplib::Response& res) { Write(res, ServiceIndexPage()); });
   if (!options_.update_dir.empty()) {
     if (!server_->set_mount_point("/client/update", options_.update_dir)) {
       std::cerr << "vandrel-devservice: update folder not found: " << options_.update_dir << "\n";
@@ -143,8 +132,7 @@ void DevService::installFallbacks() {
   server_->Patch(".*", fallback);
   server_->Delete(".*", fallback);
   server_->Options(".*", fallback);
-  const httplib::Server::HandlerWithResponse onHttpError = [](const httplib::Request&,
-                                                              httplib::Response& res) {
+  const httplib::Server::HandlerWithResponse onHttpError = [](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     Write(res, AnswerForHttpError(res.status));
     return httplib::Server::HandlerResponse::Handled;
@@ -164,8 +152,8 @@ void DevService::installFallbacks() {
 }
 
 int DevService::start(int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port(options_.host)
-                              : (server_->bind_to_port(options_.host, port) ? port : -1);
+  const int bound =
+      port == 0 ? server_->bind_to_any_port(options_.host) : (server_->bind_to_port(options_.host, port) ? port : -1);
   if (bound <= 0) {
     throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port));
   }

@@ -44,16 +44,14 @@ void RecordOpenRequest(Database& db, std::int64_t vehicle_id, std::time_t at) {
 }
 
 std::int64_t CountOpenRequestsOnDay(Database& db, std::int64_t vehicle_id, std::time_t at) {
-  Statement query =
-      db.prepare("SELECT COUNT(*) FROM open_requests WHERE vehicle_id = ? AND day = ?");
+  Statement query = db.prepare("SELECT COUNT(*) FROM open_requests WHERE vehicle_id = ? AND day = ?");
   query.bind(1, vehicle_id).bind(2, FormatLocalDate(at));
   query.step();
   return query.integer(0);
 }
 
 std::optional<std::time_t> LastOpenRequest(Database& db, std::int64_t vehicle_id) {
-  Statement query =
-      db.prepare("SELECT MAX(requested_at) FROM open_requests WHERE vehicle_id = ?");
+  Statement query = db.prepare("SELECT MAX(requested_at) FROM open_requests WHERE vehicle_id = ?");
   query.bind(1, vehicle_id);
   if (!query.step() || query.isNull(0)) return std::nullopt;
   return static_cast<std::time_t>(query.integer(0));
@@ -78,8 +76,7 @@ std::vector<Charge> ChargesOf(Database& db, std::int64_t company_id, std::int64_
   query.bind(1, company_id).bind(2, limit);
   std::vector<Charge> charges;
   while (query.step()) {
-    charges.push_back({query.text(0), query.integer(1), query.integer(2),
-                       static_cast<std::time_t>(query.integer(3))});
+    charges.push_back({query.text(0), query.integer(1), query.integer(2), static_cast<std::time_t>(query.integer(3))});
   }
   return charges;
 }

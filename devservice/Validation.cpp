@@ -54,17 +54,13 @@ bool IsMobileNumber(std::string_view text) {
   const char third = text[2];
   switch (second) {
     case '3':
-    case '8':
-      return true;
-    case '4':
-      return third == '5' || third == '7';
-    case '5':
-      return third != '4';
+    case '8': return true;
+    case '4': return third == '5' || third == '7';
+    case '5': return third != '4';
     case '7':
       if (third == '0' || third == '1') return true;
       return third == '3' || third == '6' || third == '7' || third == '8';
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -31,13 +31,12 @@ std::optional<std::int64_t> PositiveNumber(const std::string& text) {
   return value;
 }
 
-void CheckNumberField(Validates& refusals, const char* field, const std::string& value,
-                      const char* message) {
+void CheckNumberField(Validates& refusals, const char* field, const std::string& value, const char* message) {
   if (!value.empty() && !IsDecimalNumber(value)) refusals.add(field, message);
 }
 
-void CheckFreeText(Validates& refusals, const char* field, const std::string& value,
-                   std::size_t maxCharacters, const std::string& label) {
+void CheckFreeText(Validates& refusals, const char* field, const std::string& value, std::size_t maxCharacters,
+                   const std::string& label) {
   if (HasIllegalChar(value)) {
     refusals.add(field, label + "不能包含特殊字符");
   } else if (CharacterCount(value) > maxCharacters) {
@@ -82,8 +81,7 @@ void WriteCarListMember(JsonTextWriter& json, const Vehicle& vehicle) {
 
 // The list order and the place it puts first, from sort_by: the city the company signs in
 // from, or its seat city.
-std::optional<std::pair<SortOrder, std::string>> ListOrder(const std::string& sortBy,
-                                                           const Company& company) {
+std::optional<std::pair<SortOrder, std::string>> ListOrder(const std::string& sortBy, const Company& company) {
   if (sortBy == "used_priority") return std::make_pair(SortOrder::Used, std::string());
   if (sortBy == "location_priority") {
     const Area* city = FindPlaceByName(company.current_city);
@@ -136,9 +134,8 @@ std::int64_t VehiclesVersion(Database& db) {
 }
 
 // One list page as the answer's result text.
-std::string CarListPageText(Database& db, std::int64_t companyId,
-                            const std::pair<SortOrder, std::string>& order, std::int64_t pageNo,
-                            std::int64_t pageSize) {
+std::string CarListPageText(Database& db, std::int64_t companyId, const std::pair<SortOrder, std::string>& order,
+                            std::int64_t pageNo, std::int64_t pageSize) {
   std::string text;
   text.reserve(static_cast<std::size_t>(pageSize) * kListedVehicleBytes);
   JsonTextWriter json(text);
@@ -227,12 +224,11 @@ Outcome ListCars(CallContext& call) {
   return call.storage.transact([&](Database& db) {
     OpenDueAuthorisations(db, call.console, call.now);
     const std::int64_t companyId = call.company->id;
-    const std::string key = std::to_string(db.serial()) + "/" +
-                            std::to_string(companyId) + "/" + std::to_string(static_cast<int>(order->first)) +
-                            "/" + order->second + "/" + std::to_string(*pageNo) + "/" + std::to_string(*pageSize);
-    return Outcome::OkText(ListPages().text(key, VehiclesVersion(db), [&] {
-      return CarListPageText(db, companyId, *order, *pageNo, *pageSize);
-    }));
+    const std::string key = std::to_string(db.serial()) + "/" + std::to_string(companyId) + "/" +
+                            std::to_string(static_cast<int>(order->first)) + "/" + order->second + "/" +
+                            std::to_string(*pageNo) + "/" + std::to_string(*pageSize);
+    return Outcome::OkText(ListPages().text(
+        key, VehiclesVersion(db), [&] { return CarListPageText(db, companyId, *order, *pageNo, *pageSize); }));
   });
 }
 

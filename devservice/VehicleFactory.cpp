@@ -9,17 +9,15 @@
 namespace devservice {
 namespace {
 
-const std::vector<std::string> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄",
-                                            "周", "吴", "徐", "孙", "胡", "朱", "高", "林",
-                                            "何", "郭", "马", "罗", "梁", "宋", "郑", "谢"};
-const std::vector<std::string> kGivenNames = {"建国", "伟", "强", "军", "磊", "勇", "杰", "涛",
-                                              "明", "超", "华", "平", "刚", "辉", "鹏", "海波",
+const std::vector<std::string> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙",
+                                            "胡", "朱", "高", "林", "何", "郭", "马", "罗", "梁", "宋", "郑", "谢"};
+const std::vector<std::string> kGivenNames = {"建国", "伟",   "强",   "军",   "磊",   "勇",  "杰", "涛",
+                                              "明",   "超",   "华",   "平",   "刚",   "辉",  "鹏", "海波",
                                               "志强", "永红", "春生", "德明", "国平", "小龙"};
-const std::vector<std::string> kMobilePrefixes = {"138", "139", "135", "137", "150", "158",
-                                                  "187", "186", "130", "132", "155", "176",
-                                                  "133", "189", "180", "177", "1705", "1709"};
-const std::vector<std::string> kRemarks = {"", "", "", "常跑江浙沪", "可接长途", "冷链专线",
-                                           "回程车 价格可议", "带尾板", "驾驶经验十年"};
+const std::vector<std::string> kMobilePrefixes = {"138", "139", "135", "137", "150", "158", "187", "186",  "130",
+                                                  "132", "155", "176", "133", "189", "180", "177", "1705", "1709"};
+const std::vector<std::string> kRemarks = {
+    "", "", "", "常跑江浙沪", "可接长途", "冷链专线", "回程车 价格可议", "带尾板", "驾驶经验十年"};
 const std::vector<std::string> kWidths = {"", "2.3", "2.4", "2.5", "2.55"};
 const std::vector<std::string> kHeights = {"", "2.5", "2.7", "3", "3.2"};
 const std::vector<std::string> kVolumes = {"", "", "30", "45", "60", "85", "120"};
@@ -37,9 +35,7 @@ char IdCheckCharacter(const std::string& digits17) {
 
 }  // namespace
 
-int VehicleFactory::between(int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random_);
-}
+int VehicleFactory::between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
 std::string VehicleFactory::plate() {
   std::string text = pick(PlateProvinces()).abbreviation;
@@ -61,8 +57,8 @@ std::string VehicleFactory::driverName() { return pick(kSurnames) + pick(kGivenN
 
 std::string VehicleFactory::idNumber(const Area& home) {
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%s%04d%02d%02d%03d", home.code.substr(0, 4).c_str(),
-                between(1965, 1995), between(1, 12), between(1, 28), between(0, 999));
+  std::snprintf(digits, sizeof digits, "%s%04d%02d%02d%03d", home.code.substr(0, 4).c_str(), between(1965, 1995),
+                between(1, 12), between(1, 28), between(0, 999));
   // The third pair of the division code: a county of the city.
   std::string text = std::string(digits).insert(4, "0" + std::to_string(between(1, 9)));
   return text + IdCheckCharacter(text);
@@ -129,8 +125,7 @@ MadeVehicle VehicleFactory::makeNumbered(std::uint64_t index, std::time_t now) {
   std::string tail(5, '0');
   for (int i = 4; i >= 0; --i, rest /= 36) tail[i] = kBase36[rest % 36];
   char number[16];
-  std::snprintf(number, sizeof number, "139%08llu",
-                static_cast<unsigned long long>(index % 100000000ULL));
+  std::snprintf(number, sizeof number, "139%08llu", static_cast<unsigned long long>(index % 100000000ULL));
   MadeVehicle vehicle;
   vehicle.data.plate_number = plate + tail;
   vehicle.data.locate_number = number;

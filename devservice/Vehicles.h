@@ -49,16 +49,13 @@ enum class SortOrder {
   Place,  // vehicles in a given place first, each part most recently used first
 };
 
-std::int64_t InsertVehicle(Database& db, std::int64_t company_id, const VehicleData& data,
-                           std::time_t now);
+std::int64_t InsertVehicle(Database& db, std::int64_t company_id, const VehicleData& data, std::time_t now);
 // Replaces the editable data; a new locate number closes locating until the new phone's
 // driver authorises it.
-void UpdateVehicleData(Database& db, const Vehicle& vehicle, const VehicleData& data,
-                       std::time_t now);
+void UpdateVehicleData(Database& db, const Vehicle& vehicle, const VehicleData& data, std::time_t now);
 void DeleteVehicle(Database& db, std::int64_t vehicle_id);
 
-std::optional<Vehicle> FindVehicle(Database& db, std::int64_t company_id,
-                                   const std::string& plate_number);
+std::optional<Vehicle> FindVehicle(Database& db, std::int64_t company_id, const std::string& plate_number);
 // The vehicle with this plate in any company.
 std::optional<Vehicle> FindVehicleByPlate(Database& db, const std::string& plate_number);
 bool PlateTaken(Database& db, const std::string& plate_number);
@@ -70,16 +67,14 @@ std::int64_t CountVehicles(Database& db, std::int64_t company_id);
 // Called with each vehicle of a page in turn; the vehicle is valid during the call only.
 using VehicleVisitor = std::function<void(const Vehicle&)>;
 // One page of the company's vehicles, one at a time, without keeping them.
-void VisitVehiclePage(Database& db, std::int64_t company_id, SortOrder order,
-                      const std::string& placeCode, std::int64_t offset, std::int64_t limit,
-                      const VehicleVisitor& visit);
+void VisitVehiclePage(Database& db, std::int64_t company_id, SortOrder order, const std::string& placeCode,
+                      std::int64_t offset, std::int64_t limit, const VehicleVisitor& visit);
 // One page of the company's vehicles. `placeCode` is the area code that Place puts first.
-std::vector<Vehicle> ListVehicles(Database& db, std::int64_t company_id, SortOrder order,
-                                  const std::string& placeCode, std::int64_t offset,
-                                  std::int64_t limit);
+std::vector<Vehicle> ListVehicles(Database& db, std::int64_t company_id, SortOrder order, const std::string& placeCode,
+                                  std::int64_t offset, std::int64_t limit);
 
-void SetPosition(Database& db, std::int64_t vehicle_id, const std::string& position_code,
-                 const std::string& location, std::time_t at);
+void SetPosition(Database& db, std::int64_t vehicle_id, const std::string& position_code, const std::string& location,
+                 std::time_t at);
 void MarkUsed(Database& db, std::int64_t vehicle_id, std::time_t now);
 // Opens locating (the driver replied "Y"); any pending automatic authorisation is dropped.
 void OpenLocating(Database& db, std::int64_t vehicle_id);

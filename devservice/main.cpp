@@ -19,8 +19,8 @@ sigset_t StopSignals() {
 
 void AnnounceDemo(devservice::DevService& service) {
   using namespace devservice;
-  service.console().line(std::string("demo account: ") + kDemoLoginName + " / " + kDemoPassword +
-                         " (mobile " + kDemoContactNumber + ", " + kDemoCompanyName + ")");
+  service.console().line(std::string("demo account: ") + kDemoLoginName + " / " + kDemoPassword + " (mobile " +
+                         kDemoContactNumber + ", " + kDemoCompanyName + ")");
 }
 
 int Serve(const devservice::CommandLine& line) {
@@ -35,8 +35,8 @@ int Serve(const devservice::CommandLine& line) {
   }
   const int port = service.start(line.port);
   std::cout << port << std::endl;
-  service.console().line("vandrel-devservice listening on http://" + line.service.host + ":" +
-                         std::to_string(port) + " (database " + line.service.database + ")");
+  service.console().line("vandrel-devservice listening on http://" + line.service.host + ":" + std::to_string(port) +
+                         " (database " + line.service.database + ")");
   if (line.seed_demo || line.seed_fleet > 0) AnnounceDemo(service);
   if (!line.service.update_dir.empty()) {
     service.console().line("update files from " + line.service.update_dir);

@@ -61,8 +61,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 bool IsLoopbackIPv4(const std::string& host) {
   unsigned parts[4];
   char tail = 0;
-  if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
-    return false;
+  if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4) return false;
   if (std::any_of(std::begin(parts), std::end(parts), [](unsigned p) { return p > 255; })) return false;
   return parts[0] == 127 || (parts[0] == 0 && parts[1] == 0 && parts[2] == 0 && parts[3] == 0);
 }
@@ -80,7 +79,6 @@ bool IsLoopbackIPv6(const std::string& host) {
          digits.find('1') == digits.size() - 1 && std::count(host.begin(), host.end(), ':') == 7;
 }
 
-
 // "host:port" or "scheme://host:port" as a proxy URL.
 std::string ProxyUrl(const std::string& entry, std::string_view defaultScheme) {
   if (entry.find("://") != std::string::npos) return entry;
@@ -91,8 +89,7 @@ std::string ProxyUrl(const std::string& entry, std::string_view defaultScheme) {
 
 bool IsLoopbackHost(std::string_view host) {
   const std::string lower = Lower(host);
-  return lower == "localhost" || EndsWith(lower, ".localhost") || IsLoopbackIPv4(lower) ||
-         IsLoopbackIPv6(lower);
+  return lower == "localhost" || EndsWith(lower, ".localhost") || IsLoopbackIPv4(lower) || IsLoopbackIPv6(lower);
 }
 
 bool SplitUrl(std::string_view url, UrlParts& parts) {
@@ -145,16 +142,14 @@ std::string ProxyFromList(std::string_view list, std::string_view scheme) {
   return socks;
 }
 
-bool BypassesProxy(std::string_view bypassList, std::string_view scheme, std::string_view host,
-                   int port) {
+bool BypassesProxy(std::string_view bypassList, std::string_view scheme, std::string_view host, int port) {
   const std::string lowerHost = Lower(host);
   if (IsLoopbackHost(lowerHost)) return true;
   const std::string lowerScheme = Lower(scheme);
   const std::string hostAndPort = lowerHost + ":" + std::to_string(port);
   for (std::string entry : Entries(Lower(bypassList), ";, \t\r\n")) {
     if (entry == "<local>") {
-      if (lowerHost.find('.') == std::string::npos && lowerHost.find(':') == std::string::npos)
-        return true;
+      if (lowerHost.find('.') == std::string::npos && lowerHost.find(':') == std::string::npos) return true;
       continue;
     }
     if (const std::size_t schemeEnd = entry.find("://"); schemeEnd != std::string::npos) {

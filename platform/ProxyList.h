@@ -20,8 +20,7 @@ std::string ProxyFromList(std::string_view list, std::string_view scheme);
 // separated by ";", "," or blanks, each a host name or address with "*" as a wildcard,
 // optionally with a scheme or a port; "<local>" matches every name without a dot. A loopback
 // host (IsLoopbackHost) is always reached directly.
-bool BypassesProxy(std::string_view bypassList, std::string_view scheme, std::string_view host,
-                   int port);
+bool BypassesProxy(std::string_view bypassList, std::string_view scheme, std::string_view host, int port);
 
 // True when `host` names this machine: localhost (and names under .localhost), 127.0.0.0/8,
 // ::1 (also written out), or 0.0.0.0. Any case.

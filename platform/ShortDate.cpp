@@ -9,8 +9,7 @@ namespace platform {
 std::string FormatShortDate(const LocalTime& date) {
   const char separator = DateSeparator();
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date.year, separator, date.month,
-                separator, date.day);
+  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date.year, separator, date.month, separator, date.day);
   return text;
 }
 

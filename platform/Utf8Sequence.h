@@ -72,9 +72,7 @@ inline std::size_t Utf8PrefixWithin(std::string_view text, std::size_t limit) {
 // make a character; broken UTF-8 is cut where the limit falls.
 inline std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
-  const auto continues = [&](std::size_t i) {
-    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-  };
+  const auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
   std::size_t end = maxBytes;
   for (std::size_t back = 0; back < 4 && end > 0 && continues(end); ++back) --end;
   if (continues(end)) end = maxBytes;

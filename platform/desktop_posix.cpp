@@ -69,9 +69,7 @@ char FirstSeparatorOf(const char* format) {
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p == '%') {
       // Skip the conversion with its flags and modifiers (%-d, %Ey, %Od).
-      while (p[1] == '-' || p[1] == '_' || p[1] == '0' || p[1] == '^' || p[1] == '#' ||
-             p[1] == 'E' || p[1] == 'O')
-        ++p;
+      while (p[1] == '-' || p[1] == '_' || p[1] == '0' || p[1] == '^' || p[1] == '#' || p[1] == 'E' || p[1] == 'O') ++p;
       if (p[1] != '\0') ++p;
       continue;
     }
@@ -121,8 +119,7 @@ bool OpenUrl(const std::string& url) {
 
 char DateSeparator() {
   locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr))
-    locale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) locale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
   const char separator = FirstSeparatorOf(nl_langinfo_l(D_FMT, locale));
   freelocale(locale);
   return separator;

@@ -66,15 +66,14 @@ std::string DesktopDirectory() { return ShellFolder(CSIDL_DESKTOP); }
 
 bool OpenUrl(const std::string& url) {
   const std::wstring wide = WideFromUtf8(url);
-  const HINSTANCE rc =
-      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE rc = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
 char DateSeparator() {
   wchar_t separator[8] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, separator, 8) == 0 ||
-      separator[0] == L'\0' || separator[0] > 0x7F)
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, separator, 8) == 0 || separator[0] == L'\0' ||
+      separator[0] > 0x7F)
     return '/';
   return static_cast<char>(separator[0]);
 }

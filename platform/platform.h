@@ -133,8 +133,8 @@ bool UpdatesTurnedOffByPolicy();
 // ---- Local time ------------------------------------------------------------------------
 
 struct LocalTime {
-  int year = 0, month = 0, day = 0;           // month 1..12, day 1..31
-  int hour = 0, minute = 0, second = 0;       // 24-hour clock
+  int year = 0, month = 0, day = 0;      // month 1..12, day 1..31
+  int hour = 0, minute = 0, second = 0;  // 24-hour clock
   int millisecond = 0;
 };
 

@@ -149,8 +149,7 @@ std::string HomeDirectory() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir)
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
     return found->pw_dir;
   return {};
 }
@@ -169,9 +168,7 @@ std::string XdgBaseDirectory(const char* variable, const char* fallbackUnderHome
 
 }  // namespace
 
-std::string DefaultLogDirectory() {
-  return XdgBaseDirectory("XDG_STATE_HOME", ".local/state/") + "KorvaneVandrel/";
-}
+std::string DefaultLogDirectory() { return XdgBaseDirectory("XDG_STATE_HOME", ".local/state/") + "KorvaneVandrel/"; }
 
 std::string NarrowPathOf(const std::string& path) { return path; }
 
@@ -196,8 +193,7 @@ bool CreatePrivateDirectories(const std::string& path) {
   if (path.empty()) return false;
   // Each folder from the top down; one that exists fails with EEXIST and is left as it is. The
   // umask can only narrow the mode further.
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1))
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), S_IRWXU);
   mkdir(path.c_str(), S_IRWXU);
   return DirectoryExists(path);
@@ -268,8 +264,7 @@ int WaitForExitCode(pid_t pid) {
 }  // namespace
 
 int RunHidden(const std::string& commandLine) {
-  const std::string_view line(commandLine.data(),
-                              detail::Utf8PrefixWithin(commandLine, kMaxCommandLine));
+  const std::string_view line(commandLine.data(), detail::Utf8PrefixWithin(commandLine, kMaxCommandLine));
   std::vector<std::string> args = SplitCommandLine(line);
   if (args.empty() || args.front().empty()) return -1;
 
@@ -321,9 +316,8 @@ std::chrono::system_clock::time_point FromLocalTime(const LocalTime& local) {
   const std::time_t t = std::mktime(&fields);
   // mktime normalises fields out of range (30 February, 24 o'clock, a time skipped by a
   // clock change); such fields name no local time.
-  if (fields.tm_year != local.year - 1900 || fields.tm_mon != local.month - 1 ||
-      fields.tm_mday != local.day || fields.tm_hour != local.hour ||
-      fields.tm_min != local.minute || fields.tm_sec != local.second)
+  if (fields.tm_year != local.year - 1900 || fields.tm_mon != local.month - 1 || fields.tm_mday != local.day ||
+      fields.tm_hour != local.hour || fields.tm_min != local.minute || fields.tm_sec != local.second)
     return invalid;
   return system_clock::from_time_t(t) + milliseconds(local.millisecond);
 }

@@ -47,29 +47,24 @@ std::wstring Utf8ToWide(std::string_view utf8, wchar_t invalid) {
   return wide;
 }
 
-std::string WideToCodePage(const std::wstring& wide, UINT codePage, DWORD flags,
-                           const char* defaultChar) {
+std::string WideToCodePage(const std::wstring& wide, UINT codePage, DWORD flags, const char* defaultChar) {
   if (wide.empty()) return {};
   const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, defaultChar, nullptr);
+  const int size = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, defaultChar, nullptr);
   if (size <= 0) return {};
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(codePage, flags, wide.data(), length, out.data(), size, defaultChar, nullptr);
   return out;
 }
 
-std::string WideToUtf8(const std::wstring& wide) {
-  return WideToCodePage(wide, CP_UTF8, 0, nullptr);
-}
+std::string WideToUtf8(const std::wstring& wide) { return WideToCodePage(wide, CP_UTF8, 0, nullptr); }
 
 std::wstring Widen(const std::string& utf8) { return Utf8ToWide(utf8, L'?'); }
 
 // Strict conversion of code page 936 bytes; false when they are not valid code page 936.
 bool Cp936ToWideStrict(const char* bytes, int length, std::wstring& out) {
   if (length == 0) return true;
-  const int size =
-      MultiByteToWideChar(kCodePage936, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
+  const int size = MultiByteToWideChar(kCodePage936, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
   if (size <= 0) return false;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(size));
@@ -95,8 +90,7 @@ std::string Utf8ToCp936(std::string_view utf8) {
   wide.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     const detail::Utf8Sequence seq = detail::ReadUtf8Sequence(utf8, pos);
-    wide.push_back(seq.valid && seq.codePoint < 0x10000 ? static_cast<wchar_t>(seq.codePoint)
-                                                        : L'?');
+    wide.push_back(seq.valid && seq.codePoint < 0x10000 ? static_cast<wchar_t>(seq.codePoint) : L'?');
     pos += seq.length;
   }
   return WideToCodePage(wide, kCodePage936, WC_NO_BEST_FIT_CHARS, "?");
@@ -251,8 +245,8 @@ int RunHidden(const std::string& commandLine) {
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   // The child inherits no handle of the client's (its files, its sockets, its settings lock).
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                      nullptr, &startup, &process))
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
+                      &process))
     return -1;
 
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -292,8 +286,8 @@ FILETIME ToFileTime(std::chrono::system_clock::time_point when) {
 }
 
 std::chrono::system_clock::time_point FromFileTime(const FILETIME& ft) {
-  const std::int64_t ticks = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
   const std::int64_t millis = (ticks - kEpochTicks) / kTicksPerMillisecond;
   return std::chrono::system_clock::time_point(std::chrono::milliseconds(millis));
 }
@@ -325,9 +319,9 @@ LocalTime ToLocalTime(std::chrono::system_clock::time_point when) {
 
 std::chrono::system_clock::time_point FromLocalTime(const LocalTime& local) {
   const auto invalid = std::chrono::system_clock::time_point{} - std::chrono::seconds(1);
-  if (!InRange(local.year, 1601, 30827) || !InRange(local.month, 1, 12) ||
-      !InRange(local.day, 1, 31) || !InRange(local.hour, 0, 23) || !InRange(local.minute, 0, 59) ||
-      !InRange(local.second, 0, 59) || !InRange(local.millisecond, 0, 999))
+  if (!InRange(local.year, 1601, 30827) || !InRange(local.month, 1, 12) || !InRange(local.day, 1, 31) ||
+      !InRange(local.hour, 0, 23) || !InRange(local.minute, 0, 59) || !InRange(local.second, 0, 59) ||
+      !InRange(local.millisecond, 0, 999))
     return invalid;
   SYSTEMTIME fields{};
   fields.wYear = static_cast<WORD>(local.year);
@@ -344,8 +338,7 @@ std::chrono::system_clock::time_point FromLocalTime(const LocalTime& local) {
   if (!TzSpecificLocalTimeToSystemTime(nullptr, &fields, &utc)) return invalid;
   // A time skipped by a clock change does not come back as itself.
   SYSTEMTIME back{};
-  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &back) || !SameFields(back, fields))
-    return invalid;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &back) || !SameFields(back, fields)) return invalid;
   FILETIME ft;
   if (!SystemTimeToFileTime(&utc, &ft)) return invalid;
   return FromFileTime(ft);

@@ -12,8 +12,8 @@ namespace platform {
 bool UpdatesTurnedOffByPolicy() {
   DWORD value = 0;
   DWORD size = sizeof value;
-  const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\KorvaneVandrel",
-                               L"DisableUpdate", RRF_RT_REG_DWORD, nullptr, &value, &size);
+  const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\KorvaneVandrel", L"DisableUpdate",
+                               RRF_RT_REG_DWORD, nullptr, &value, &size);
   return rc == ERROR_SUCCESS && value != 0;
 }
 

@@ -85,8 +85,8 @@ ProxySettings WinHttpDefault() {
 // bypass list; nullopt when there is no script or it cannot be fetched or run.
 std::optional<ProxySettings> AutomaticProxy(const ProxySettings& options, const std::string& url) {
   if (!options.autoDetect && options.autoConfigUrl.empty()) return std::nullopt;
-  HINTERNET session = WinHttpOpen(L"KorvaneVandrel", WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  HINTERNET session =
+      WinHttpOpen(L"KorvaneVandrel", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   if (session == nullptr) return std::nullopt;
   const std::wstring scriptUrl = WideFromUtf8(options.autoConfigUrl);
   WINHTTP_AUTOPROXY_OPTIONS automatic{};
@@ -119,8 +119,7 @@ std::string ChooseProxy(const std::string& url) {
     chosen = options;
   else if (!options.autoDetect && options.autoConfigUrl.empty())
     chosen = WinHttpDefault();
-  if (chosen.proxy.empty() || BypassesProxy(chosen.bypass, parts.scheme, parts.host, parts.port))
-    return {};
+  if (chosen.proxy.empty() || BypassesProxy(chosen.bypass, parts.scheme, parts.host, parts.port)) return {};
   return ProxyFromList(chosen.proxy, parts.scheme);
 }
 

@@ -63,8 +63,7 @@ std::optional<std::string> ProtectSecret(std::string_view secret) {
   DATA_BLOB in = BlobOf(secret);
   DATA_BLOB entropy = BlobOf(std::string_view(kEntropy, sizeof kEntropy - 1));
   DATA_BLOB out{};
-  if (!CryptProtectData(&in, L"KorvaneVandrel", &entropy, nullptr, nullptr,
-                        CRYPTPROTECT_UI_FORBIDDEN, &out))
+  if (!CryptProtectData(&in, L"KorvaneVandrel", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
     return std::nullopt;
   std::string hex = Hex(out.pbData, out.cbData);
   LocalFree(out.pbData);
@@ -77,8 +76,7 @@ std::optional<std::string> UnprotectSecret(std::string_view protectedHex) {
   DATA_BLOB in = BlobOf(*bytes);
   DATA_BLOB entropy = BlobOf(std::string_view(kEntropy, sizeof kEntropy - 1));
   DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out))
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
     return std::nullopt;
   std::string secret(reinterpret_cast<const char*>(out.pbData), out.cbData);
   SecureZeroMemory(out.pbData, out.cbData);

@@ -18,12 +18,10 @@ std::string AutostartFolder() { return platform::UserConfigDirectory() + "autost
 void WriteAutostartEntry(const std::string& executablePath) {
   const std::string folder = AutostartFolder();
   const std::string path = folder + kAutoRunName + ".desktop";
-  if (!platform::CreatePrivateDirectories(folder))
-    throw FileWriteError(path, "无法创建文件夹 " + folder);
+  if (!platform::CreatePrivateDirectories(folder)) throw FileWriteError(path, "无法创建文件夹 " + folder);
   const DesktopEntry entry{kAutoRunName, executablePath, platform::FolderOf(executablePath)};
   ReplaceFile(path, DesktopEntryText(entry),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                  fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 }  // namespace

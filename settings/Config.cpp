@@ -14,9 +14,7 @@ namespace {
 // Marks a password kept protected (platform::ProtectSecret's hex digits follow).
 constexpr std::string_view kProtectedMark = "dpapi:";
 
-bool IsProtected(std::string_view stored) {
-  return stored.substr(0, kProtectedMark.size()) == kProtectedMark;
-}
+bool IsProtected(std::string_view stored) { return stored.substr(0, kProtectedMark.size()) == kProtectedMark; }
 
 }  // namespace
 
@@ -29,8 +27,7 @@ std::string StoredPassword(const std::string& password) {
 std::string PasswordFromStored(const std::string& stored) {
   if (!platform::ProtectsSecrets() || !IsProtected(stored)) return stored;
   // Another user's or another machine's password cannot be read: none is filled in.
-  return platform::UnprotectSecret(std::string_view(stored).substr(kProtectedMark.size()))
-      .value_or(std::string());
+  return platform::UnprotectSecret(std::string_view(stored).substr(kProtectedMark.size())).value_or(std::string());
 }
 
 bool NeedsProtection(const std::string& stored) {
@@ -49,8 +46,7 @@ TConfig loadConfig() {
   // file that cannot be written keeps it as it was; the next sign-in writes it again.
   if (NeedsProtection(stored)) {
     try {
-      TIniFile(ini.FileName()).WriteString(kSectionKorvane, "password",
-                                           StoredPassword(config.password));
+      TIniFile(ini.FileName()).WriteString(kSectionKorvane, "password", StoredPassword(config.password));
     } catch (const ESettingsWrite&) {
     }
   }

@@ -4,8 +4,8 @@
 #include <string>
 
 struct TConfig {
-  std::string user;      // last account name or mobile number
-  std::string password;  // saved password, or empty
+  std::string user;        // last account name or mobile number
+  std::string password;    // saved password, or empty
   bool remember = false;   // remember the password
   bool autologin = false;  // sign in automatically
 };

@@ -29,8 +29,7 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + EscapeEntryString(entry.name) + "\n";
   text += "Exec=" + ExecValue(entry.program) + "\n";
-  if (!entry.workingDirectory.empty())
-    text += "Path=" + EscapeEntryString(entry.workingDirectory) + "\n";
+  if (!entry.workingDirectory.empty()) text += "Path=" + EscapeEntryString(entry.workingDirectory) + "\n";
   text += "Terminal=false\n";
   return text;
 }

@@ -15,8 +15,7 @@ namespace {
 bool DeniesOwnerWrite(const fs::path& target) {
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
-  return !error && fs::exists(status) &&
-         (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ class TIniFile {
   const std::string& FileName() const { return fileName_; }
 
   // A missing file, section or key gives `defaultValue`.
-  std::string ReadString(std::string_view section, std::string_view key,
-                         const std::string& defaultValue) const;
+  std::string ReadString(std::string_view section, std::string_view key, const std::string& defaultValue) const;
   // Decimal, or hexadecimal after "0x"; anything else gives `defaultValue`.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
   // An integer, any non-zero value being true; a non-number gives `defaultValue`.

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr auto kPrivateFile =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto kPrivateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -24,8 +23,7 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string TakeOverOlderSettings(const std::string& settingsFile,
-                                  const std::vector<std::string>& olderFiles) {
+std::string TakeOverOlderSettings(const std::string& settingsFile, const std::vector<std::string>& olderFiles) {
   if (Exists(settingsFile)) return {};
   for (const std::string& older : olderFiles) {
     const std::optional<std::string> bytes = ReadFileContents(older);

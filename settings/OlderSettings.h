@@ -11,8 +11,7 @@
 // Copies the first readable file of `olderFiles` to `settingsFile` when `settingsFile` does not
 // exist; returns the path copied from, empty when nothing was copied. Throws ESettingsWrite
 // when the copy cannot be written.
-std::string TakeOverOlderSettings(const std::string& settingsFile,
-                                  const std::vector<std::string>& olderFiles);
+std::string TakeOverOlderSettings(const std::string& settingsFile, const std::vector<std::string>& olderFiles);
 
 // The same for this user's settings file and the places of older clients on this system.
 std::string TakeOverOlderSettings();

@@ -67,8 +67,8 @@ std::optional<std::string_view> KeyOf(std::string_view content) {
 // matching double or single quotes around it.
 std::string_view ValueOf(std::string_view content) {
   std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
-  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                      value.back() == value.front();
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
   if (quoted) value = value.substr(1, value.size() - 2);
   return value;
 }
@@ -89,8 +89,7 @@ std::size_t SectionEnd(const std::vector<Line>& lines, std::size_t header) {
   return i;
 }
 
-std::size_t FindKey(const std::vector<Line>& lines, std::size_t from, std::size_t to,
-                    std::string_view key) {
+std::size_t FindKey(const std::vector<Line>& lines, std::size_t from, std::size_t to, std::string_view key) {
   for (std::size_t i = from; i < to; ++i) {
     const auto name = KeyOf(lines[i].content);
     if (name && SameName(*name, key)) return i;
@@ -109,8 +108,7 @@ std::string Join(const std::vector<Line>& lines) {
 
 }  // namespace
 
-std::optional<std::string> FindValue(std::string_view text, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
   const std::vector<Line> lines = SplitLines(text);
   const std::size_t header = FindSection(lines, section);
   if (header == lines.size()) return std::nullopt;
@@ -120,8 +118,7 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
   return std::string(ValueOf(lines[entry].content));
 }
 
-std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
-                      std::string_view value) {
+std::string WithValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
   static constexpr std::string_view kCrLf = "\r\n";
   const std::string entry = std::string(key) + "=" + std::string(value);
   const std::string header = "[" + std::string(section) + "]";

@@ -10,8 +10,7 @@ class ESettingsWrite : public std::runtime_error {
  public:
   // `target` is the file path or the registry value; `reason` the system's explanation.
   ESettingsWrite(const std::string& kind, const std::string& target, const std::string& reason)
-      : std::runtime_error("无法写入" + kind + " \"" + target + "\": " + reason),
-        target_(target) {}
+      : std::runtime_error("无法写入" + kind + " \"" + target + "\": " + reason), target_(target) {}
 
   const std::string& target() const { return target_; }
 

@@ -18,8 +18,8 @@ bool CreateShortcut(const std::string& targetPath, const std::string& linkName) 
   if (platform::FolderOf(linkPath) == entry.workingDirectory) return false;
   try {
     ReplaceFile(linkPath, DesktopEntryText(entry),
-                fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                    fs::perms::others_read | fs::perms::others_exec);
+                fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                    fs::perms::others_exec);
   } catch (const ESettingsWrite&) {
     return false;
   }

@@ -56,8 +56,7 @@ bool CreateShortcut(const std::string& targetPath, const std::string& linkName) 
   if (!platform::FileExists(targetPath)) return false;
   const ComApartment apartment;
   ComRef<IShellLinkW> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              link.putVoid())))
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.putVoid())))
     return false;
   const std::string workingDirectory = platform::FolderOf(targetPath);
   link->SetPath(WideFromUtf8(targetPath).c_str());

@@ -19,8 +19,7 @@ inline constexpr Handle kNoHandle = -1;
 // has the permissions `mode` from the moment it exists (Windows keeps none: the file inherits its
 // folder's access list). Child processes do not inherit the handle. kNoHandle when the file
 // cannot be made; `error` says why, std::errc::file_exists when the name is taken.
-Handle CreateExclusive(const std::string& path, std::filesystem::perms mode,
-                       std::error_code& error);
+Handle CreateExclusive(const std::string& path, std::filesystem::perms mode, std::error_code& error);
 
 // Writes every byte, then flushes the file's contents to the disk.
 bool WriteAndSync(Handle file, std::string_view bytes, std::error_code& error);

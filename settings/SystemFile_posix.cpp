@@ -15,8 +15,7 @@ std::error_code LastError() { return std::error_code(errno, std::generic_categor
 
 }  // namespace
 
-Handle CreateExclusive(const std::string& path, std::filesystem::perms mode,
-                       std::error_code& error) {
+Handle CreateExclusive(const std::string& path, std::filesystem::perms mode, std::error_code& error) {
   const auto bits = static_cast<mode_t>(mode & std::filesystem::perms::all);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
   if (fd < 0) {

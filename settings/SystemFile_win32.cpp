@@ -10,23 +10,19 @@ namespace {
 
 std::error_code LastError() {
   const DWORD code = GetLastError();
-  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
-    return std::make_error_code(std::errc::file_exists);
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return std::make_error_code(std::errc::file_exists);
   return std::error_code(static_cast<int>(code), std::system_category());
 }
 
 HANDLE AsHandle(Handle file) { return reinterpret_cast<HANDLE>(file); }
 
-Handle FromHandle(HANDLE file) {
-  return file == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<Handle>(file);
-}
+Handle FromHandle(HANDLE file) { return file == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<Handle>(file); }
 
 }  // namespace
 
-Handle CreateExclusive(const std::string& path, std::filesystem::perms /*mode*/,
-                       std::error_code& error) {
-  const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+Handle CreateExclusive(const std::string& path, std::filesystem::perms /*mode*/, std::error_code& error) {
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) error = LastError();
   return FromHandle(file);
 }
@@ -51,8 +47,8 @@ void Close(Handle file) { CloseHandle(AsHandle(file)); }
 
 Handle OpenLocked(const std::string& path, std::error_code& error) {
   const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = LastError();
     return kNoHandle;

@@ -17,8 +17,7 @@ std::string TemporaryName(const std::string& target, int n) {
 
 }  // namespace
 
-TTemporaryFile::TTemporaryFile(std::string target, std::filesystem::perms mode)
-    : target_(std::move(target)) {
+TTemporaryFile::TTemporaryFile(std::string target, std::filesystem::perms mode) : target_(std::move(target)) {
   std::error_code error;
   for (int n = 0; n < kNamesTried; ++n) {
     path_ = TemporaryName(target_, n);

@@ -39,8 +39,7 @@ std::string DayFileName(const platform::LocalTime& t) {
 
 std::string TimeOfDay(const platform::LocalTime& t) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
-                t.millisecond);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second, t.millisecond);
   return text;
 }
 
@@ -75,16 +74,11 @@ TLogger::~TLogger() {
 
 const char* TLogger::LevelPrefix(int level) {
   switch (level) {
-    case 0:
-      return "[Information] ";
-    case 1:
-      return "[Notice] ";
-    case 2:
-      return "[Warning] ";
-    case 3:
-      return "[Error] ";
-    default:
-      return "";
+    case 0: return "[Information] ";
+    case 1: return "[Notice] ";
+    case 2: return "[Warning] ";
+    case 3: return "[Error] ";
+    default: return "";
   }
 }
 

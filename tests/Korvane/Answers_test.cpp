@@ -98,9 +98,9 @@ TEST_F(Answers, VerifyFillsTheSessionAndJudgesTheMembershipByTheLocalClock) {
     bool valid;
   };
   const std::vector<Case> cases = {
-      {"9999-12-31 23:59:59", true, true}, {"2026-12-11 10:00:00", true, true},
+      {"9999-12-31 23:59:59", true, true},  {"2026-12-11 10:00:00", true, true},
       {"2026-12-11 09:59:59", true, false}, {"2026-12-11", true, false},
-      {"2026-12-12", true, true},          {"", true, false},
+      {"2026-12-12", true, true},           {"", true, false},
       {"not a date", false, false},         {"2026-02-30 00:00:00", false, false},
   };
   for (const Case& c : cases) {
@@ -141,7 +141,8 @@ TEST_F(Answers, VerifyRefusalsAndBadAnswersLeaveOrReplaceTheSessionAsRead) {
   EXPECT_EQ(Company(), before);
 
   // A member of the wrong type half way: the partly filled record becomes the session.
-  body = R"({"success":true,"result":{"company_name":"C","account_balance":1,"rebate":2,"register_contact_number":"N","token":"T2","is_partner":"yes"}})";
+  body =
+      R"({"success":true,"result":{"company_name":"C","account_balance":1,"rebate":2,"register_contact_number":"N","token":"T2","is_partner":"yes"}})";
   EXPECT_EQ(Verify(VerifyMode::Access, "x", "y").code, "000");
   ASSERT_NE(Company(), before);
   EXPECT_EQ(Company()->token, "T2");
@@ -219,8 +220,7 @@ TEST_F(Answers, ListEdgeCases) {
     bool hasList;
     int total;
   };
-  const std::string missingMember =
-      R"({"plate_number":"京A1","model_1":"1"})";
+  const std::string missingMember = R"({"plate_number":"京A1","model_1":"1"})";
   const std::vector<Case> cases = {
       {"no vehicles", R"({"success":true,"result":{"total_results":0}})", true, "", false, 0},
       {"no vehicles, empty array", ListJson(0, {}), true, "", false, 0},
@@ -228,7 +228,8 @@ TEST_F(Answers, ListEdgeCases) {
       {"a percent in a vehicle's text", ListJson(1, {CarJson("京A1", R"(,"x":"50%")")}), true, "", true, 1},
       {"a refusal", R"({"success":false,"error":{"code":"102","message":"时间错误","validates":{"ts":["off"]}}})",
        false, "102", false, 0},
-      {"a list that is no array", R"({"success":true,"result":{"total_results":3,"car_lists":{}}})", false, "000", false, 3},
+      {"a list that is no array", R"({"success":true,"result":{"total_results":3,"car_lists":{}}})", false, "000",
+       false, 3},
       {"not JSON", "<html>", false, "000", false, 0},
   };
   for (const Case& c : cases) {
@@ -267,7 +268,8 @@ TEST_F(Answers, AVehicleTextThatLooksUrlEncodedIsReadAsItStands) {
 
 TEST_F(Answers, AListRefusalIsReadAsItStands) {
   listPage = [](int) {
-    return std::string(R"({"success":false,"error":{"code":"300","message":"1+1%3D2","validates":{"x":["%E6%B5%99A"]}}})");
+    return std::string(
+        R"({"success":false,"error":{"code":"300","message":"1+1%3D2","validates":{"x":["%E6%B5%99A"]}}})");
   };
   TCars page;
   const TMYResult r = GetCarPage("n", 1, 0, page);
@@ -285,12 +287,18 @@ TEST_F(Answers, ATotalOutsideTheIntegerRangeIsRefused) {
     int kept;  // total_results of the page
   };
   const std::vector<Case> cases = {
-      {"2147483647", true, 2147483647},   {"-2147483648", true, -2147483647 - 1},
-      {"2147483647.4", true, 2147483647}, {"3.5", true, 4},
-      {"2147483648", false, 0},           {"-2147483649", false, 0},
-      {"2147483647.5", false, 0},         {"4294967296", false, 0},
-      {"1e300", false, 0},                {"-1e300", false, 0},
-      {"18446744073709551615", false, 0}, {"9223372036854775808", false, 0},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483647.4", true, 2147483647},
+      {"3.5", true, 4},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"2147483647.5", false, 0},
+      {"4294967296", false, 0},
+      {"1e300", false, 0},
+      {"-1e300", false, 0},
+      {"18446744073709551615", false, 0},
+      {"9223372036854775808", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
@@ -315,7 +323,7 @@ TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
     asked.push_back(page);
     if (page == 1) return ListJson(1998, {CarJson("P1")});
     if (page == 2) return ListJson(1998, PageOf("P2"));  // full: it does not end the load
-    return ListJson(1998, {}, false);  // page 3 answered without a list
+    return ListJson(1998, {}, false);                    // page 3 answered without a list
   };
   TCars cars;
   ASSERT_TRUE(GetCarPage("n", 1, 2, cars).success);
@@ -330,9 +338,7 @@ TEST_F(Answers, LoadMorePagesStopsAtTheFirstPageWithoutAList) {
 
 // A page that cannot be read, its log line naming its page by the total it holds.
 std::string BrokenTotal(int page) { return "99999999999" + std::to_string(page); }
-std::string BrokenPage(int page) {
-  return R"({"success":true,"result":{"total_results":)" + BrokenTotal(page) + "}}";
-}
+std::string BrokenPage(int page) { return R"({"success":true,"result":{"total_results":)" + BrokenTotal(page) + "}}"; }
 
 // Page 3 fails while page 2 is still on its way: page 4 is never asked for, and the one failure
 // logged is page 3's, written once page 2 has arrived.
@@ -385,8 +391,13 @@ TEST_F(Answers, LoadMorePagesAsksForTheLastPageByIntegerDivision) {
   };
   // Pages may be requested two at a time, so the requests are compared as a set; the
   // vehicles must still arrive in page order.
-  for (const Case& c : std::vector<Case>{{0, {}, 0}, {998, {}, 0}, {999, {2}, 0}, {1000, {2}, 1},
-                                         {1998, {2, 3}, 1}, {2997, {2, 3, 4}, 2}, {9000, {2, 3, 4, 5, 6, 7, 8, 9, 10}, 9}}) {
+  for (const Case& c : std::vector<Case>{{0, {}, 0},
+                                         {998, {}, 0},
+                                         {999, {2}, 0},
+                                         {1000, {2}, 1},
+                                         {1998, {2, 3}, 1},
+                                         {2997, {2, 3, 4}, 2},
+                                         {9000, {2, 3, 4, 5, 6, 7, 8, 9, 10}, 9}}) {
     std::mutex lock;
     std::vector<int> asked;
     listPage = [&](int page) {
@@ -598,10 +609,15 @@ TEST_F(Answers, FleetListOperations) {
     const char* value;
     bool taken;
   };
-  for (const TakenCase& c : std::vector<TakenCase>{{1, "A", "A", false}, {1, "B", "A", true}, {1, "", "C", false},
-                                                    {2, "A", "111", false}, {2, "B", "111", true},
-                                                    {3, "A", "111", true}, {3, "", "333", false},
-                                                    {4, "B", "A", false}, {0, "B", "111", false}}) {
+  for (const TakenCase& c : std::vector<TakenCase>{{1, "A", "A", false},
+                                                   {1, "B", "A", true},
+                                                   {1, "", "C", false},
+                                                   {2, "A", "111", false},
+                                                   {2, "B", "111", true},
+                                                   {3, "A", "111", true},
+                                                   {3, "", "333", false},
+                                                   {4, "B", "A", false},
+                                                   {0, "B", "111", false}}) {
     EXPECT_EQ(IsTaken(c.mode, c.own, c.value), c.taken) << c.mode << " " << c.own << " " << c.value;
   }
 
@@ -642,7 +658,8 @@ TEST_F(Answers, FindCarAgreesWithAScanAfterEveryChange) {
   const std::vector<std::string> plates = {"浙A1", "浙A2", "浙A3", "浙B1", "浙B2", "沪C9", "京D0", ""};
   auto scan = [](const std::string& plate) -> CarPtr {
     const CarList& cars = *CurrentCars()->cars;
-    const auto it = std::find_if(cars.begin(), cars.end(), [&](const CarPtr& car) { return car->plate_number == plate; });
+    const auto it =
+        std::find_if(cars.begin(), cars.end(), [&](const CarPtr& car) { return car->plate_number == plate; });
     return it == cars.end() ? nullptr : *it;
   };
   auto fleet = std::make_shared<TCars>();
@@ -678,7 +695,8 @@ TEST_F(Answers, FindCarAgreesWithAScanAfterEveryChange) {
         operation = "reload";
         auto reloaded = std::make_shared<TCars>();
         reloaded->cars.emplace();
-        for (std::size_t i = 0; i < cars.size(); ++i) reloaded->cars->push_back(Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "4"));
+        for (std::size_t i = 0; i < cars.size(); ++i)
+          reloaded->cars->push_back(Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "4"));
         SetCurrentCars(reloaded);
         break;
       }
@@ -686,12 +704,11 @@ TEST_F(Answers, FindCarAgreesWithAScanAfterEveryChange) {
         operation = "refill";
         for (CarPtr& car : cars) car = Car(plates[next(static_cast<std::uint32_t>(plates.size()))], "5");
         break;
-      default:
-        operation = "look-up only";
-        break;
+      default: operation = "look-up only"; break;
     }
     for (const std::string& wanted : plates)
-      ASSERT_EQ(FindCar(wanted), scan(wanted)) << "step " << step << " after " << operation << ", plate '" << wanted << "'";
+      ASSERT_EQ(FindCar(wanted), scan(wanted))
+          << "step " << step << " after " << operation << ", plate '" << wanted << "'";
   }
 }
 

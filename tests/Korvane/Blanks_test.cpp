@@ -20,11 +20,13 @@ TEST(Blanks, TrimmingRemovesEveryKindOfBlankAtBothEndsOnly) {
       {"\xE3\x80\x80杭州\xE3\x80\x80", "杭州"},
       {"\xC2\xA0 杭州 \xC2\xA0", "杭州"},
       {"杭州\xE3\x80\x80广州", "杭州\xE3\x80\x80广州"},
-      {"\x01\x7F" "A", "A"},
-      {"杭州，", "杭州，"},                // U+FF0C ends in EF BC 8C: no blank
-      {"\xE3\x80", "\xE3\x80"},            // a cut ideographic space is not one
-      {"\xC2", "\xC2"},                    // nor a lone lead byte
-      {"\xE3\x80\x81", "\xE3\x80\x81"},    // U+3001 shares its first two bytes
+      {"\x01\x7F"
+       "A",
+       "A"},
+      {"杭州，", "杭州，"},              // U+FF0C ends in EF BC 8C: no blank
+      {"\xE3\x80", "\xE3\x80"},          // a cut ideographic space is not one
+      {"\xC2", "\xC2"},                  // nor a lone lead byte
+      {"\xE3\x80\x81", "\xE3\x80\x81"},  // U+3001 shares its first two bytes
   };
   for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << c.text;
 }

@@ -91,17 +91,20 @@ TEST(CarPageReader, PagesOfEveryShapeTheServiceMaySendReadAsTheDocumentReaderRea
     int page_no;
   } cases[] = {
       {"a plain page", Page(2, {Car("浙A12345"), Car("京B00001")}), 1},
-      {"escapes of every kind",
-       Page(1, {Car(R"(\"\\\/\b\f\n\r\t\u00e9\u4E2D\ud83d\ude00\u0000x)")}), 1},
+      {"escapes of every kind", Page(1, {Car(R"(\"\\\/\b\f\n\r\t\u00e9\u4E2D\ud83d\ude00\u0000x)")}), 1},
       {"numbers, Booleans and null as values",
-       Page(1, {R"({"plate_number":1.50,"model_1":1e2,"model_2":-0,"length":12345678901234567890,"tonnage":-12.5E-3,"location":true,"located_time":false,"driver_name":null,"locate_number":0,"expected_flow":"","driver_gender":"","driver_id_number":"","model_3":"","model_4":"","volume":"","width":"","height":"","description":"","locate_status":1})"}),
+       Page(
+           1,
+           {R"({"plate_number":1.50,"model_1":1e2,"model_2":-0,"length":12345678901234567890,"tonnage":-12.5E-3,"location":true,"located_time":false,"driver_name":null,"locate_number":0,"expected_flow":"","driver_gender":"","driver_id_number":"","model_3":"","model_4":"","volume":"","width":"","height":"","description":"","locate_status":1})"}),
        1},
       {"members in another order, unknown members of every type",
        R"({"x":[1,{"a":[]},"s",null],"result":{"car_lists":[)" +
-           Car("浙A1", R"(,"extra":{"k":[true,false,{}]},"e2":[])") + R"(],"more":{},"total_results":1},"success":true})",
+           Car("浙A1", R"(,"extra":{"k":[true,false,{}]},"e2":[])") +
+           R"(],"more":{},"total_results":1},"success":true})",
        1},
-      {"blanks everywhere", " \r\n\t{ \"success\" : true , \"result\" : { \"total_results\" : 1 , \"car_lists\" : [ " +
-                                Car("浙A1") + " ] } } \n",
+      {"blanks everywhere",
+       " \r\n\t{ \"success\" : true , \"result\" : { \"total_results\" : 1 , \"car_lists\" : [ " + Car("浙A1") +
+           " ] } } \n",
        1},
       {"keys written with escapes", R"({"succ\u0065ss":true,"result":{"total_results":0}})", 1},
       {"a page past the total leaves no list", Page(999, {Car("浙A1")}), 2},
@@ -124,11 +127,19 @@ TEST(CarPageReader, NumbersBecomeDecimalTextInBothReaders) {
     const char* token;
     const char* text;
   } cases[] = {
-      {"30", "30"},          {"30.0", "30"},       {"1.0", "1"},
-      {"9.6", "9.6"},        {"0.1", "0.1"},       {"-12.5", "-12.5"},
-      {"1e21", "1000000000000000000000"},          {"1E2", "100"},
-      {"0.00001", "0.00001"}, {"2.5e-3", "0.0025"}, {"-0.0", "0"},
-      {"-0", "0"},           {"13912345678", "13912345678"},
+      {"30", "30"},
+      {"30.0", "30"},
+      {"1.0", "1"},
+      {"9.6", "9.6"},
+      {"0.1", "0.1"},
+      {"-12.5", "-12.5"},
+      {"1e21", "1000000000000000000000"},
+      {"1E2", "100"},
+      {"0.00001", "0.00001"},
+      {"2.5e-3", "0.0025"},
+      {"-0.0", "0"},
+      {"-0", "0"},
+      {"13912345678", "13912345678"},
       {"18446744073709551615", "18446744073709551615"},
       {"-9223372036854775808", "-9223372036854775808"},
   };
@@ -278,7 +289,8 @@ TEST(CarPageReader, DeclinesWhatItMustLeaveToTheDocumentReader) {
       {"a number with a bare exponent", Page(1, {Car("x", R"(,"n":1e)")})},
       {"a number past the range of a double", Page(1, {Car("x", R"(,"n":33002E604)")})},
       {"an integer of 400 digits", Page(1, {Car("x", R"(,"n":)" + std::string(400, '9'))})},
-      {"a vehicle member past the range of a double", Page(1, {Car("x").replace(Car("x").find(R"("9.6")"), 5, "-1e400")})},
+      {"a vehicle member past the range of a double",
+       Page(1, {Car("x").replace(Car("x").find(R"("9.6")"), 5, "-1e400")})},
       {"a misspelt literal", Page(1, {Car("x", R"(,"n":nul)")})},
       {"a trailing comma", Page(1, {Car("x", R"(,"n":[1,])")})},
       {"a single-quoted text", Page(1, {Car("x", R"(,'n':1)")})},
@@ -296,9 +308,32 @@ TEST(CarPageReader, DeclinesWhatItMustLeaveToTheDocumentReader) {
 
 // A body with one random change: a byte replaced, inserted or removed, a piece doubled or cut.
 std::string Mutated(const std::string& body, std::mt19937& random) {
-  static const std::string kPieces[] = {
-      "\"", "\\", "\\u", "\\ud83d", "\\ude00", "\\u00e9", "\xE4", "\xB8\xAD", "\xED\xA0\x80", "\xC0",
-      "\xF4\x90", "{", "}", "[", "]", ",", ":", "null", "true", "1e9", "-0", "01", " ", "\x01", "\x7F", std::string(1, '\0')};
+  static const std::string kPieces[] = {"\"",
+                                        "\\",
+                                        "\\u",
+                                        "\\ud83d",
+                                        "\\ude00",
+                                        "\\u00e9",
+                                        "\xE4",
+                                        "\xB8\xAD",
+                                        "\xED\xA0\x80",
+                                        "\xC0",
+                                        "\xF4\x90",
+                                        "{",
+                                        "}",
+                                        "[",
+                                        "]",
+                                        ",",
+                                        ":",
+                                        "null",
+                                        "true",
+                                        "1e9",
+                                        "-0",
+                                        "01",
+                                        " ",
+                                        "\x01",
+                                        "\x7F",
+                                        std::string(1, '\0')};
   std::string text = body;
   std::uniform_int_distribution<std::size_t> place(0, text.size());
   std::uniform_int_distribution<int> kind(0, 4);
@@ -308,18 +343,12 @@ std::string Mutated(const std::string& body, std::mt19937& random) {
     case 0:
       if (at < text.size()) text[at] = static_cast<char>(random());
       break;
-    case 1:
-      text.insert(at, kPieces[piece(random)]);
-      break;
+    case 1: text.insert(at, kPieces[piece(random)]); break;
     case 2:
       if (at < text.size()) text.erase(at, 1 + random() % 4);
       break;
-    case 3:
-      text.insert(at, text.substr(place(random) % text.size(), random() % 40));
-      break;
-    default:
-      text.resize(at);
-      break;
+    case 3: text.insert(at, text.substr(place(random) % text.size(), random() % 40)); break;
+    default: text.resize(at); break;
   }
   return text;
 }

@@ -16,8 +16,7 @@ TEST(MD5Hex, MatchesTheRfc1321TestSuite) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -34,8 +33,13 @@ TEST(MD5Hex, HandlesInputsAroundTheBlockBoundaries) {
 
 TEST(Base64, MatchesTheRfc4648VectorsWithStarForSlash) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},       {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {"\xfb\xff\xbf", "+*+*"},  // standard Base64: "+/+/"
       {"\xff\xff\xff", "****"},
   };
@@ -78,42 +82,27 @@ TEST(UrlEncode, KeepsItsSafeSetAndEncodesEveryOtherByteInUppercase) {
 
 TEST(EncodeParam, EncodesThenRestoresSeparatorsThenBase64) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {" ", "+"},
-      {"+", "%2B"},
-      {"京A12345", "%E4%BA%ACA12345"},
-      {"%", "%25"},
-      {"&", "&"},
-      {"=", "="},
-      {"a=b&c", "a=b&c"},
-      {"", ""},
+      {" ", "+"},         {"+", "%2B"}, {"京A12345", "%E4%BA%ACA12345"}, {"%", "%25"}, {"&", "&"}, {"=", "="},
+      {"a=b&c", "a=b&c"}, {"", ""},
   };
   for (const auto& [text, afterRestoring] : cases) {
     EXPECT_EQ(EncodeParam(text), Base64Encode(afterRestoring)) << text;
   }
 }
 
-TEST(EncodeParam, CanKeepSeparatorsEncoded) {
-  EXPECT_EQ(EncodeParam("ab&c=d", false), Base64Encode("ab%26c%3Dd"));
-}
+TEST(EncodeParam, CanKeepSeparatorsEncoded) { EXPECT_EQ(EncodeParam("ab&c=d", false), Base64Encode("ab%26c%3Dd")); }
 
 TEST(FormEncode, KeepsOnlyTheFormSafeSet) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Zm9v+*=", "Zm9v%2B*%3D"},
-      {"a b", "a+b"},
-      {"-._*", "-._*"},
-      {"!$'()@", "%21%24%27%28%29%40"},
-      {"京", "%E4%BA%AC"},
+      {"Zm9v+*=", "Zm9v%2B*%3D"},       {"a b", "a+b"},      {"-._*", "-._*"},
+      {"!$'()@", "%21%24%27%28%29%40"}, {"京", "%E4%BA%AC"},
   };
   for (const auto& [text, encoded] : cases) EXPECT_EQ(FormEncode(text), encoded) << text;
 }
 
 TEST(UrlDecode, DecodesPlusDoublePercentAndHexInEitherCase) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a+b", "a b"},
-      {"100%%", "100%"},
-      {"%E4%ba%AC", "京"},
-      {"%7b%22a%22%3A1%7D", "{\"a\":1}"},
-      {"", ""},
+      {"a+b", "a b"}, {"100%%", "100%"}, {"%E4%ba%AC", "京"}, {"%7b%22a%22%3A1%7D", "{\"a\":1}"}, {"", ""},
   };
   for (const auto& [text, decoded] : cases) EXPECT_EQ(UrlDecode(text), decoded) << text;
 }

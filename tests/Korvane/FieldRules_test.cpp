@@ -205,9 +205,8 @@ struct CarrierTable {
 const CarrierTable kCarrierTables[] = {
     {"CM", {"134", "135", "136", "137", "138", "139", "147", "150", "151",  "152",  "157",
             "158", "159", "178", "182", "183", "184", "187", "188", "1703", "1705", "1706"}},
-    {"CU", {"130",  "131",  "132",  "145",  "155",  "156",  "176",  "185",
-            "186",  "1704", "1707", "1708", "1709", "1710", "1711", "1712",
-            "1713", "1714", "1715", "1716", "1717", "1718", "1719"}},
+    {"CU", {"130",  "131",  "132",  "145",  "155",  "156",  "176",  "185",  "186",  "1704", "1707", "1708",
+            "1709", "1710", "1711", "1712", "1713", "1714", "1715", "1716", "1717", "1718", "1719"}},
     {"CT", {"133", "153", "173", "177", "180", "181", "189", "1700", "1701", "1702"}},
 };
 
@@ -240,18 +239,17 @@ TEST_P(CarrierCases, NamesTheCarrier) {
   EXPECT_EQ(GetCarrier(GetParam().number), GetParam().carrier) << GetParam().number;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, CarrierCases,
-    ::testing::Values(CarrierCase{"13812345678", "CM"}, CarrierCase{"17112345678", "CU"},
-                      CarrierCase{"17001234567", "CT"}, CarrierCase{"19912345678", "Unknown"},
-                      CarrierCase{"17212345678", "Unknown"},  // 172 is in no table
-                      CarrierCase{"14612345678", "Unknown"}, CarrierCase{"12345678901", "Unknown"},
-                      CarrierCase{"abcdefghijk", "Unknown"}, CarrierCase{"1381234567", "Invalid"},
-                      CarrierCase{"138123456789", "Invalid"}, CarrierCase{"", "Invalid"},
-                      // 11 bytes in code page 936 although only 10 characters
-                      CarrierCase{"138中123456", "CM"},
-                      // 11 characters but 22 bytes
-                      CarrierCase{"１３８１２３４５６７８", "Invalid"}));
+INSTANTIATE_TEST_SUITE_P(Numbers, CarrierCases,
+                         ::testing::Values(CarrierCase{"13812345678", "CM"}, CarrierCase{"17112345678", "CU"},
+                                           CarrierCase{"17001234567", "CT"}, CarrierCase{"19912345678", "Unknown"},
+                                           CarrierCase{"17212345678", "Unknown"},  // 172 is in no table
+                                           CarrierCase{"14612345678", "Unknown"}, CarrierCase{"12345678901", "Unknown"},
+                                           CarrierCase{"abcdefghijk", "Unknown"}, CarrierCase{"1381234567", "Invalid"},
+                                           CarrierCase{"138123456789", "Invalid"}, CarrierCase{"", "Invalid"},
+                                           // 11 bytes in code page 936 although only 10 characters
+                                           CarrierCase{"138中123456", "CM"},
+                                           // 11 characters but 22 bytes
+                                           CarrierCase{"１３８１２３４５６７８", "Invalid"}));
 
 // ---- Short locations -------------------------------------------------------------------
 
@@ -279,14 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Provinces lose their 省 and the commas.
         LocationCase{"浙江省,杭州市,西湖区", "浙江杭州市西湖区"}, LocationCase{"浙江省", "浙江"},
-        LocationCase{"湖北省,省直辖县级行政区划,仙桃市", "湖北直辖县级行政区划仙桃市"},
-        LocationCase{"", ""},
+        LocationCase{"湖北省,省直辖县级行政区划,仙桃市", "湖北直辖县级行政区划仙桃市"}, LocationCase{"", ""},
         // Municipalities: the city part that follows repeats the name.
-        LocationCase{"北京市,北京市,朝阳区", "北京市朝阳区"},
-        LocationCase{"天津市,天津市,和平区", "天津市和平区"},
-        LocationCase{"上海市,上海市,浦东新区", "上海市浦东新区"},
-        LocationCase{"重庆市,重庆市,渝中区", "重庆市渝中区"}, LocationCase{"北京市,", ""},
-        LocationCase{"北京市", "北京市"},  // no comma: no first part
+        LocationCase{"北京市,北京市,朝阳区", "北京市朝阳区"}, LocationCase{"天津市,天津市,和平区", "天津市和平区"},
+        LocationCase{"上海市,上海市,浦东新区", "上海市浦东新区"}, LocationCase{"重庆市,重庆市,渝中区", "重庆市渝中区"},
+        LocationCase{"北京市,", ""}, LocationCase{"北京市", "北京市"},  // no comma: no first part
         // Autonomous regions.
         LocationCase{"内蒙古自治区,呼和浩特市,新城区", "内蒙古呼和浩特市新城区"},
         LocationCase{"广西壮族自治区,南宁市", "广西南宁市"},
@@ -296,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"广西壮族自治区,广西壮族自治区", "广西广西"},  // every occurrence
         LocationCase{"内蒙古自治区", "内蒙古自治区"},               // no comma
         // Only the first part decides.
-        LocationCase{"浙江省,新疆维吾尔自治区", "浙江新疆维吾尔自治区"},
-        LocationCase{",北京市,朝阳区", "北京市朝阳区"}, LocationCase{"北京,朝阳区", "北京朝阳区"},
+        LocationCase{"浙江省,新疆维吾尔自治区", "浙江新疆维吾尔自治区"}, LocationCase{",北京市,朝阳区", "北京市朝阳区"},
+        LocationCase{"北京,朝阳区", "北京朝阳区"},
         LocationCase{"浙江省，杭州市", "浙江，杭州市"}));  // a full-width comma is no separator
 
 }  // namespace

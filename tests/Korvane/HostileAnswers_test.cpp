@@ -206,8 +206,8 @@ TEST_F(HostileAnswers, TheBodyOfAnErrorStatusIsNotRead) {
 std::string PageOfOneVehicle(std::size_t bytes) {
   std::string car = R"({"plate_number":"京A12345")";
   for (const char* name : {"model_1", "model_2", "length", "tonnage", "location", "located_time", "driver_name",
-                           "locate_number", "expected_flow", "driver_gender", "driver_id_number", "model_3",
-                           "model_4", "volume", "width", "height", "locate_status"}) {
+                           "locate_number", "expected_flow", "driver_gender", "driver_id_number", "model_3", "model_4",
+                           "volume", "width", "height", "locate_status"}) {
     car += std::string(",\"") + name + "\":\"\"";
   }
   car += R"(,"description":")" + std::string(bytes, 'd') + "\"}";
@@ -317,9 +317,9 @@ TEST_F(HostileAnswers, AFailureTextIsCutTo200BytesOnACharacterBoundary) {
     const std::string failure = ReadFailureText(answer);
     ASSERT_EQ(failure.find("中"), c.characterAt);
     Serve(Reply::Json(answer));
-    EXPECT_EQ(RunCall(kVehicleCall, {}, [](const std::string& b) { return ReadEnvelope(JsonObject::Parse(b), false); })
-                  .code,
-              "000");
+    EXPECT_EQ(
+        RunCall(kVehicleCall, {}, [](const std::string& b) { return ReadEnvelope(JsonObject::Parse(b), false); }).code,
+        "000");
     const auto texts = caseLog.errorTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "删除车辆异常 - EBadAnswer error raised, with message : " + failure.substr(0, c.cut));
@@ -341,8 +341,7 @@ TEST(CutAtCharacter, KeepsWholeCharactersWithinTheLimit) {
       {"three-byte character ending at the limit", "ab中d", 5, "ab中"},
       {"four-byte character across the limit", "ab😀", 5, "ab"},
       {"two-byte character across the limit", "abcdé", 5, "abcd"},
-      {"a broken run of continuation bytes is cut at the limit", "a\x80\x80\x80\x80\x80\x80", 5,
-       "a\x80\x80\x80\x80"},
+      {"a broken run of continuation bytes is cut at the limit", "a\x80\x80\x80\x80\x80\x80", 5, "a\x80\x80\x80\x80"},
   };
   for (const Case& c : cases) EXPECT_EQ(CutAtCharacter(c.text, c.maxBytes), c.kept) << c.name;
 }

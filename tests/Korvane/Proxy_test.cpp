@@ -18,7 +18,7 @@ using testsupport::LoopbackServer;
 using testsupport::Reply;
 
 constexpr const char* kVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                                      "ALL_PROXY", "no_proxy", "NO_PROXY"};
+                                      "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
 class ProxyVariables : public ::testing::Test {
  protected:
@@ -59,8 +59,9 @@ TEST_F(ProxyVariables, AProxyThatDemandsASignInGetsTheNamedCredentials) {
   const auto demandSignIn = [](const CapturedRequest& request) {
     if (!HasHeader(request, "Proxy-Authorization: Basic ZGlzcGF0Y2g6czNjcmV0")) {
       Reply reply = Reply::Raw([](const testsupport::Send& send) {
-        send("HTTP/1.1 407 Proxy Authentication Required\r\n"
-             "Proxy-Authenticate: Basic realm=\"office\"\r\nContent-Length: 0\r\n\r\n");
+        send(
+            "HTTP/1.1 407 Proxy Authentication Required\r\n"
+            "Proxy-Authenticate: Basic realm=\"office\"\r\nContent-Length: 0\r\n\r\n");
       });
       return reply;
     }

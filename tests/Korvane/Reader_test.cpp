@@ -18,21 +18,21 @@ struct Expected {
 
 struct ReaderCase {
   const char* name;
-  std::string json;                 // the answer before URL encoding
-  std::optional<Expected> result;   // none: the reader refuses the answer
+  std::string json;                // the answer before URL encoding
+  std::optional<Expected> result;  // none: the reader refuses the answer
 };
 
 const std::vector<ReaderCase> kEnvelopeCases = {
     {"success", R"({"success":true,"result":{}})", Expected{true, "", "", ""}},
     {"success without result is not read further", R"({"success":true})", Expected{true, "", "", ""}},
-    {"missing success reads as false", R"({"error":{"code":"101","message":"m"}})",
-     Expected{false, "101", "m", ""}},
+    {"missing success reads as false", R"({"error":{"code":"101","message":"m"}})", Expected{false, "101", "m", ""}},
     {"refusal without validates", R"({"success":false,"error":{"code":"621","message":"未激活"}})",
      Expected{false, "621", "未激活", ""}},
     {"validates joined in document order",
      R"({"success":false,"error":{"code":"400","message":"m","validates":{"plate_number":["车牌号已存在"],"locate_number":["手机号无效","手机号已使用"]}}})",
      Expected{false, "400", "m", "\r\n\r\n车牌号已存在\r\n手机号无效\r\n手机号已使用"}},
-    {"two messages", R"({"success":false,"error":{"code":"1","message":"m","validates":{"z":["first"],"a":["second"]}}})",
+    {"two messages",
+     R"({"success":false,"error":{"code":"1","message":"m","validates":{"z":["first"],"a":["second"]}}})",
      Expected{false, "1", "m", "\r\n\r\nfirst\r\nsecond"}},
     {"empty validates", R"({"success":false,"error":{"code":"1","message":"m","validates":{}}})",
      Expected{false, "1", "m", "\r\n"}},
@@ -43,7 +43,8 @@ const std::vector<ReaderCase> kEnvelopeCases = {
     {"null success is the wrong type", R"({"success":null,"error":{}})", std::nullopt},
     {"numeric success is the wrong type", R"({"success":1,"result":{}})", std::nullopt},
     {"numeric code is the wrong type", R"({"success":false,"error":{"code":102,"message":"m"}})", std::nullopt},
-    {"validates not an object", R"({"success":false,"error":{"code":"1","message":"m","validates":["x"]}})", std::nullopt},
+    {"validates not an object", R"({"success":false,"error":{"code":"1","message":"m","validates":["x"]}})",
+     std::nullopt},
     {"failure without error", R"({"success":false})", std::nullopt},
     {"error not an object", R"({"success":false,"error":"boom"})", std::nullopt},
     {"not JSON", "<html>502</html>", std::nullopt},
@@ -82,8 +83,8 @@ TEST(ReadResult, DecodesPlusAsBlankAndDoublePercentAsPercent) {
 }
 
 TEST(ReadEnvelope, ReadsValidatesOnlyWhenAsked) {
-  const JsonObject answer = JsonObject::Parse(
-      R"({"success":false,"error":{"code":"604","message":"未开通","validates":{"a":["x"]}}})");
+  const JsonObject answer =
+      JsonObject::Parse(R"({"success":false,"error":{"code":"604","message":"未开通","validates":{"a":["x"]}}})");
   ExpectResult(ReadEnvelope(answer, false), Expected{false, "604", "未开通", ""});
   ExpectResult(ReadEnvelope(answer, true), Expected{false, "604", "未开通", "\r\n\r\nx"});
 }
@@ -122,15 +123,15 @@ TEST(ReadLocateStatusResult, ReadsLocateStatus) {
   int status = 99;
   EXPECT_TRUE(ReadLocateStatusResult(UrlEncode(R"({"success":true,"result":{"locate_status":1}})"), status).success);
   EXPECT_EQ(status, 1);
-  const TMYResult refused =
-      ReadLocateStatusResult(UrlEncode(R"({"success":false,"error":{"code":"9","message":"m","validates":{"p":["bad"]}}})"), status);
+  const TMYResult refused = ReadLocateStatusResult(
+      UrlEncode(R"({"success":false,"error":{"code":"9","message":"m","validates":{"p":["bad"]}}})"), status);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(refused.detail, "\r\n\r\nbad");
 }
 
 TEST(JsonObject, ReadsScalarsWithTheValueRules) {
-  const JsonObject o = JsonObject::Parse(
-      R"({"i":7,"f":2.5,"neg":-2.5,"t":"x","n":null,"b":true,"big":12345678901,"len":9.6,"zero":0})");
+  const JsonObject o =
+      JsonObject::Parse(R"({"i":7,"f":2.5,"neg":-2.5,"t":"x","n":null,"b":true,"big":12345678901,"len":9.6,"zero":0})");
   EXPECT_EQ(o.Int("i"), 7);
   EXPECT_EQ(o.Int("f"), 3);
   EXPECT_EQ(o.Int("neg"), -3);
@@ -165,8 +166,8 @@ TEST(JsonObject, ReadsScalarsWithTheValueRules) {
 TEST(JsonObject, IntegersOutsideTheirRangeAreUnreadable) {
   struct Case {
     const char* number;
-    std::optional<long long> asInt;   // Int(): none when it is refused
-    std::optional<int> asInt32;       // Int32(): none when it is refused
+    std::optional<long long> asInt;  // Int(): none when it is refused
+    std::optional<int> asInt32;      // Int32(): none when it is refused
   };
   const std::vector<Case> cases = {
       {"2147483647", 2147483647LL, 2147483647},
@@ -252,14 +253,15 @@ TEST(JsonObject, ANameGivenAgainKeepsItsFirstPlaceAndTakesTheLastValue) {
       expected += "\r\n" + (i == 2 ? std::string("again") : std::to_string(i));
     }
     validates += R"(,"f2":["again"])";
-    const JsonObject answer = JsonObject::Parse(R"({"success":false,"error":{"code":"1","message":"m","validates":{)" +
-                                                validates + "}}}");
+    const JsonObject answer =
+        JsonObject::Parse(R"({"success":false,"error":{"code":"1","message":"m","validates":{)" + validates + "}}}");
     EXPECT_EQ(ReadEnvelope(answer, true).detail, expected);
   }
   // A later value replaces an earlier one of another type, container or not.
   std::string members;
   for (int i = 0; i < 40; ++i) members += R"("p)" + std::to_string(i) + R"(":0,)";
-  const JsonObject o = JsonObject::Parse("{" + members + R"("r":{"x":1},"t":[1],"r":{"y":2},"t":"text","r2":"a","r2":{"z":3}})");
+  const JsonObject o =
+      JsonObject::Parse("{" + members + R"("r":{"x":1},"t":[1],"r":{"y":2},"t":"text","r2":"a","r2":{"z":3}})");
   EXPECT_FALSE(o.Object("r").Has("x"));
   EXPECT_EQ(o.Object("r").Int("y"), 2);
   EXPECT_EQ(o.Text("t"), "text");

@@ -51,13 +51,12 @@ class RequestThreads : public ::testing::Test {
 bool LooksLikeAJsonObject(const std::string& body) { return !body.empty() && body.front() == '{'; }
 
 // Each thread makes its requests (a GET and a POST each time) and ends.
-void RunThreads(int threads, bool together, int requestsEach, const std::string& url,
-                std::atomic<int>& answered, std::atomic<int>& failed) {
+void RunThreads(int threads, bool together, int requestsEach, const std::string& url, std::atomic<int>& answered,
+                std::atomic<int>& failed) {
   auto work = [&] {
     for (int r = 0; r < requestsEach; ++r) {
       try {
-        const bool both = LooksLikeAJsonObject(Http::Get(url)) &&
-                          LooksLikeAJsonObject(Http::PostForm(url, "a=1&b=2"));
+        const bool both = LooksLikeAJsonObject(Http::Get(url)) && LooksLikeAJsonObject(Http::PostForm(url, "a=1&b=2"));
         ++(both ? answered : failed);
       } catch (const std::exception&) {
         ++failed;

@@ -80,7 +80,8 @@ class Requests : public ::testing::Test {
     SetCompany(nullptr);
     SetApiBaseUrl(kDefaultServiceUrl);
   }
-  LoopbackServer server{[](const CapturedRequest&) { return Reply::Json(UrlEncode(R"({"success":true,"result":{}})")); }};
+  LoopbackServer server{
+      [](const CapturedRequest&) { return Reply::Json(UrlEncode(R"({"success":true,"result":{}})")); }};
   testsupport::ScopedLogFolder log;
 };
 
@@ -94,8 +95,8 @@ TEST_F(Requests, EachCallSendsItsListInOrderWithUntrimmedValues) {
        "verify_for=access"},
       {"captcha", [] { RequestCaptcha("13800000000"); }, "GET", "/user/captcha",
        "token=tok&register_contact_number=13800000000"},
-      {"register", [] { RegisterUser("user_1", "p w", "杭州货运", "13800000000", "1234", "330100"); },
-       "POST", "/user/register",
+      {"register", [] { RegisterUser("user_1", "p w", "杭州货运", "13800000000", "1234", "330100"); }, "POST",
+       "/user/register",
        "token=tok&username=user_1&password=p+w&company=%E6%9D%AD%E5%B7%9E%E8%B4%A7%E8%BF%90"
        "&contact_number=13800000000&captcha=1234&seat=330100"},
       {"add", [] { SaveCar(SampleCar(), 1); }, "POST", "/car/add",
@@ -123,8 +124,8 @@ TEST_F(Requests, EachCallSendsItsListInOrderWithUntrimmedValues) {
        "token=tok&register_contact_number=13800000000&plate_number=%E4%BA%ACA12345"},
       {"open locate", [&] { OpenLocate("13800000000", "京A12345", out); }, "GET", "/car/open_locate",
        "token=tok&register_contact_number=13800000000&plate_number=%E4%BA%ACA12345"},
-      {"locate status", [&] { GetLocateStatus("13800000000", "京A12345", out); }, "GET",
-       "/car/get_locate_status", "token=tok&register_contact_number=13800000000&plate_number=%E4%BA%ACA12345"},
+      {"locate status", [&] { GetLocateStatus("13800000000", "京A12345", out); }, "GET", "/car/get_locate_status",
+       "token=tok&register_contact_number=13800000000&plate_number=%E4%BA%ACA12345"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const RequestCase& c = cases[i];

@@ -63,9 +63,9 @@ TEST(TCar, AFieldMayBeSetFromATextOfTheSameRecord) {
   TCar car;
   car.location = "浙江省杭州市";
   car.description = "备注";
-  car.driver_name = car.location;          // another field of the same record
+  car.driver_name = car.location;                // another field of the same record
   car.location = car.location.view().substr(3);  // a view into the buffer being replaced
-  car.description = car.description;       // itself
+  car.description = car.description;             // itself
   EXPECT_EQ(car.driver_name, "浙江省杭州市");
   EXPECT_EQ(car.location, "江省杭州市");
   EXPECT_EQ(car.description, "备注");

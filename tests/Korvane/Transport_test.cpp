@@ -35,18 +35,26 @@ class Transport : public ::testing::Test {
 
 struct FailureCase {
   const char* name;
-  Reply reply;             // what the server does; unused when `refused`
-  bool refused;            // nothing listens on the port
+  Reply reply;   // what the server does; unused when `refused`
+  bool refused;  // nothing listens on the port
   CallSpec call;
   std::string code;
-  std::string logStart;    // the log text up to the failure text
+  std::string logStart;  // the log text up to the failure text
 };
 
 TEST_F(Transport, EveryFailureGivesItsCodeAndExactlyOneLogLine) {
   const std::vector<FailureCase> cases = {
-      {"refused, account call", {}, true, kAccountCall, "002",
+      {"refused, account call",
+       {},
+       true,
+       kAccountCall,
+       "002",
        "请求服务器异常 - ESocketError error raised, with message : "},
-      {"refused, vehicle call", {}, true, kVehicleCall, "000",
+      {"refused, vehicle call",
+       {},
+       true,
+       kVehicleCall,
+       "000",
        "获取车辆列表异常 - ESocketError error raised, with message : "},
       {"never answers, account call", Reply::Hang(), false, kAccountCall, "001",
        "请求服务器异常 - EReadTimeout error raised, with message : "},
@@ -164,13 +172,11 @@ TEST_F(Transport, PostSendsTheThreeFieldsFormEncodedInOrder) {
   EXPECT_EQ(requests[0].target, "/car/add");
   EXPECT_NE(requests[0].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
   const std::string parameters = fields[1].substr(11), sign = fields[2].substr(5);
-  EXPECT_EQ(requests[0].body,
-            "key=62937&parameters=" + FormEncode(parameters) + "&sign=" + FormEncode(sign));
+  EXPECT_EQ(requests[0].body, "key=62937&parameters=" + FormEncode(parameters) + "&sign=" + FormEncode(sign));
   // Base64 "=" and "+" travel escaped in a form body.
   EXPECT_EQ(requests[0].body.find('='), 3u);
   EXPECT_NE(requests[0].body.find("%3D"), std::string::npos);
-  EXPECT_EQ(Base64Decode(parameters).substr(26),
-            "&token=t&plate_number=%E4%BA%ACA12345&description=a+b%26c%3Dd");
+  EXPECT_EQ(Base64Decode(parameters).substr(26), "&token=t&plate_number=%E4%BA%ACA12345&description=a+b%26c%3Dd");
 }
 
 TEST_F(Transport, ConcurrentCallsEachGetTheirOwnAnswerAndTheLogHoldsWholeLines) {

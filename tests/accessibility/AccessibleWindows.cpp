@@ -82,35 +82,37 @@ int main(int argc, char** argv) {
   TFormUpdate offer;
   TFormUpdateProgress progress;
   TFormView page;
-  testsupport::When([&] { return !fleet.busy; }, [&] {
-    fleet.Timer2->stop();  // no advice timer: the advice window is shown below
-    // The lines under the grid: a locate of several vehicles running, a driver's consent.
-    fleet.pan_locate->begin(50);
-    fleet.pan_notice->addLine(fleet::ConsentNoticeText({QStringLiteral("浙A12345")}));
-    login.show();
-    registration.show();
-    editor.openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
-    keys.showForm(editor.txt_mobile);
-    areas.show();
-    shown.types.show();
-    mobile.show();
-    settings.show();
-    advice.show();
-    TUpdateInfo info;
-    info.version = "5.2.2.0";
-    info.notes = "v5.2.2.0\r\n\r\n1.其他常规功能优化及问题修复";
-    offer.showOffer(info, &fleet);
-    progress.showDownload(QStringLiteral("5.2.2.0"), 1'405'551, &fleet);
-    page.showPage(QStringLiteral("网上车库"), QString::fromStdString(service.baseUrl() + "/dev/clock"));
-    // The box is modal: it runs its own loop until the program ends.
-    QTimer::singleShot(0, [&box] {
-      box.showInfo(QStringLiteral("开通定位"), QStringLiteral("已经开通定位"), QStringLiteral("确认"));
-    });
-    // A moment for the window system and the accessibility bridge to take them in.
-    QTimer::singleShot(1500, [] {
-      std::printf("ready\n");
-      std::fflush(stdout);
-    });
-  });
+  testsupport::When(
+      [&] { return !fleet.busy; },
+      [&] {
+        fleet.Timer2->stop();  // no advice timer: the advice window is shown below
+        // The lines under the grid: a locate of several vehicles running, a driver's consent.
+        fleet.pan_locate->begin(50);
+        fleet.pan_notice->addLine(fleet::ConsentNoticeText({QStringLiteral("浙A12345")}));
+        login.show();
+        registration.show();
+        editor.openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
+        keys.showForm(editor.txt_mobile);
+        areas.show();
+        shown.types.show();
+        mobile.show();
+        settings.show();
+        advice.show();
+        TUpdateInfo info;
+        info.version = "5.2.2.0";
+        info.notes = "v5.2.2.0\r\n\r\n1.其他常规功能优化及问题修复";
+        offer.showOffer(info, &fleet);
+        progress.showDownload(QStringLiteral("5.2.2.0"), 1'405'551, &fleet);
+        page.showPage(QStringLiteral("网上车库"), QString::fromStdString(service.baseUrl() + "/dev/clock"));
+        // The box is modal: it runs its own loop until the program ends.
+        QTimer::singleShot(0, [&box] {
+          box.showInfo(QStringLiteral("开通定位"), QStringLiteral("已经开通定位"), QStringLiteral("确认"));
+        });
+        // A moment for the window system and the accessibility bridge to take them in.
+        QTimer::singleShot(1500, [] {
+          std::printf("ready\n");
+          std::fflush(stdout);
+        });
+      });
   return application.exec();
 }

@@ -42,8 +42,7 @@ constexpr int kRowTolerance = 8;
 bool PassedByTab(const QWidget* control) {
   const auto* radio = qobject_cast<const QRadioButton*>(control);
   if (radio == nullptr || !radio->autoExclusive() || radio->isChecked()) return false;
-  for (const QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>(
-           Qt::FindDirectChildrenOnly))
+  for (const QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
     if (sibling->isChecked()) return true;
   return false;
 }
@@ -59,9 +58,7 @@ QList<QWidget*> TabStops(QWidget* window) {
   return stops;
 }
 
-QPoint TopLeftIn(const QWidget* window, const QWidget* control) {
-  return control->mapTo(window, QPoint(0, 0));
-}
+QPoint TopLeftIn(const QWidget* window, const QWidget* control) { return control->mapTo(window, QPoint(0, 0)); }
 
 // The ancestor of `control` (or itself) whose parent is `common`.
 const QWidget* ChildOf(const QWidget* common, const QWidget* control) {
@@ -71,8 +68,7 @@ const QWidget* ChildOf(const QWidget* common, const QWidget* control) {
 
 // Whether `next` comes after `previous` when the window is read `reading`: the panels row by
 // row, and the controls within one panel by rows or, read by columns, column by column.
-bool ReadsAfter(const QWidget* window, const QWidget* previous, const QWidget* next,
-                Reading reading) {
+bool ReadsAfter(const QWidget* window, const QWidget* previous, const QWidget* next, Reading reading) {
   if (previous->parentWidget() != next->parentWidget()) {
     const QWidget* common = previous->parentWidget();
     while (!common->isAncestorOf(next)) common = common->parentWidget();
@@ -142,9 +138,8 @@ void CheckTabRound(QWidget* window, const QStringList& designed, Reading reading
     QCOMPARE(Names(forward), designed);
     return;
   }
-  QWidget* first = *std::min_element(stops.begin(), stops.end(), [&](QWidget* a, QWidget* b) {
-    return ReadsAfter(window, a, b, reading);
-  });
+  QWidget* first = *std::min_element(stops.begin(), stops.end(),
+                                     [&](QWidget* a, QWidget* b) { return ReadsAfter(window, a, b, reading); });
   const QList<QWidget*> round = StartingAt(forward, first);
   for (int i = 1; i < count; ++i)
     QVERIFY2(ReadsAfter(window, round[i - 1], round[i], reading),
@@ -186,34 +181,31 @@ void TabOrderTest::tabFollowsTheLayout_data() {
   QTest::addColumn<Reading>("reading");
   const QStringList reading;
   QTest::newRow("login") << WindowMaker([] { return std::make_unique<TFormLogin>(); })
-                         << QStringList{"txt_code", "txt_password", "cb_remember", "cb_autologin",
+                         << QStringList{"txt_code",       "txt_password",   "cb_remember",   "cb_autologin",
                                         "AdvGlowButton1", "AdvGlowButton2", "AdvGlowButton3"}
                          << Reading::Rows;
   // 注册, 获取验证码, 取消, then the seat's 选择 and 清除.
-  QTest::newRow("registration")
-      << WindowMaker([] { return std::make_unique<TFormRegist>(); })
-      << QStringList{"txt_account", "txt_password", "txt_repassword", "txt_company", "txt_seat",
-                     "txt_mobile", "txt_verify", "AdvGlowButton1", "AdvGlowButton3",
-                     "AdvGlowButton2", "btn_seat_choose", "btn_seat_del"}
-      << Reading::Rows;
+  QTest::newRow("registration") << WindowMaker([] { return std::make_unique<TFormRegist>(); })
+                                << QStringList{"txt_account",    "txt_password",   "txt_repassword",  "txt_company",
+                                               "txt_seat",       "txt_mobile",     "txt_verify",      "AdvGlowButton1",
+                                               "AdvGlowButton3", "AdvGlowButton2", "btn_seat_choose", "btn_seat_del"}
+                                << Reading::Rows;
   QTest::newRow("editor") << WindowMaker([] {
     auto editor = std::make_unique<TFormInput>();
     editor->openCar(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
     return editor;
   }) << reading << Reading::Rows;
-  QTest::newRow("change mobile") << WindowMaker([] { return std::make_unique<TFormMobile>(); })
-                                 << QStringList{"txt_newmobile", "txt_re_newmobile", "btn_save",
-                                                "btn_cancel", "txt_mobile"}
+  QTest::newRow("change mobile") << WindowMaker([] {
+    return std::make_unique<TFormMobile>();
+  }) << QStringList{"txt_newmobile", "txt_re_newmobile", "btn_save", "btn_cancel", "txt_mobile"}
                                  << Reading::Rows;
-  QTest::newRow("area picker") << WindowMaker([] { return std::make_unique<TFormArea>(); })
-                               << reading << Reading::Rows;
+  QTest::newRow("area picker") << WindowMaker([] { return std::make_unique<TFormArea>(); }) << reading << Reading::Rows;
   // The types stand in columns in their groups' panels, the buttons below them all.
-  QTest::newRow("type picker") << WindowMaker([] { return std::make_unique<TFormCarType>(); })
-                               << reading << Reading::Columns;
-  QTest::newRow("display settings")
-      << WindowMaker([] { return std::make_unique<TFormSetting>(); }) << reading << Reading::Rows;
-  QTest::newRow("advice") << WindowMaker([] { return std::make_unique<TFormSorry>(); })
-                          << reading << Reading::Rows;
+  QTest::newRow("type picker") << WindowMaker([] { return std::make_unique<TFormCarType>(); }) << reading
+                               << Reading::Columns;
+  QTest::newRow("display settings") << WindowMaker([] { return std::make_unique<TFormSetting>(); }) << reading
+                                    << Reading::Rows;
+  QTest::newRow("advice") << WindowMaker([] { return std::make_unique<TFormSorry>(); }) << reading << Reading::Rows;
   QTest::newRow("update offer") << WindowMaker([] {
     auto offer = std::make_unique<TFormUpdate>();
     TUpdateInfo info;
@@ -258,8 +250,7 @@ void TabOrderTest::picturesThatActAreClickedByKeys() {
   advice.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&advice));
   QCOMPARE(QApplication::focusWidget(), advice.Image1);
-  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
-    QTest::keyClick(advice.Image1, key);
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(advice.Image1, key);
   QTest::keyClick(advice.Image1, Qt::Key_A);  // other keys do nothing
   SetBrowserOpener(previous);
   QCOMPARE(opened.size(), 3);

@@ -42,22 +42,19 @@ void ErrorReportTest::aFailedWriteInAHandlerIsReportedAndTheClientGoesOn_data() 
   const std::string home = std::getenv("HOME");
 
   const std::string settings = SettingsFilePath();
-  QTest::newRow("read-only settings file")
-      << QString::fromStdString(settings) << std::function<void()>([settings] {
-           saveConfig(TConfig{"user1", "", false, false});
-           fs::permissions(settings, fs::perms::owner_read);
-           saveConfig(TConfig{"user2", "", true, false});
-         });
+  QTest::newRow("read-only settings file") << QString::fromStdString(settings) << std::function<void()>([settings] {
+    saveConfig(TConfig{"user1", "", false, false});
+    fs::permissions(settings, fs::perms::owner_read);
+    saveConfig(TConfig{"user2", "", true, false});
+  });
   const std::string autostart = home + "/.config/autostart";
   QTest::newRow("unwritable autostart folder")
-      << QString::fromStdString(autostart + "/VandrelClient.desktop")
-      << std::function<void()>([autostart] {
+      << QString::fromStdString(autostart + "/VandrelClient.desktop") << std::function<void()>([autostart] {
            testsupport::TempHome::WriteBytes(autostart, "a file where the folder belongs");
            SetAutoRun("/opt/vandrel/vandrel", false);
          });
-  QTest::newRow("any other failure")
-      << QStringLiteral("磁盘已满")
-      << std::function<void()>([] { throw std::runtime_error("磁盘已满"); });
+  QTest::newRow("any other failure") << QStringLiteral("磁盘已满")
+                                     << std::function<void()>([] { throw std::runtime_error("磁盘已满"); });
 }
 
 void ErrorReportTest::aFailedWriteInAHandlerIsReportedAndTheClientGoesOn() {

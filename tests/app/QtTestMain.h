@@ -12,14 +12,13 @@
 #include "app/Fonts.h"
 #include "app/TApplication.h"
 
-#define VANDREL_QTEST_MAIN(TestClass)                                  \
-  int main(int argc, char** argv) {                                    \
-    testsupport::TempHome home;                                        \
-    if (!std::getenv("QT_QPA_PLATFORM"))                               \
-      testsupport::SetVariable("QT_QPA_PLATFORM", "offscreen");        \
-    TApplication application(argc, argv);                              \
-    application.setTitle(QString::fromUtf8(kApplicationTitle));        \
-    InstallFontSubstitutions();                                        \
-    TestClass test;                                                    \
-    return QTest::qExec(&test, argc, argv);                            \
+#define VANDREL_QTEST_MAIN(TestClass)                                                              \
+  int main(int argc, char** argv) {                                                                \
+    testsupport::TempHome home;                                                                    \
+    if (!std::getenv("QT_QPA_PLATFORM")) testsupport::SetVariable("QT_QPA_PLATFORM", "offscreen"); \
+    TApplication application(argc, argv);                                                          \
+    application.setTitle(QString::fromUtf8(kApplicationTitle));                                    \
+    InstallFontSubstitutions();                                                                    \
+    TestClass test;                                                                                \
+    return QTest::qExec(&test, argc, argv);                                                        \
   }

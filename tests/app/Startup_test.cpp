@@ -54,25 +54,24 @@ void StartupTest::everyWindowOfTheSetExistsOnceAndHidden_data() {
   QTest::addColumn<bool>("minButton");
   QTest::addColumn<bool>("borders");
   QTest::addColumn<bool>("onTop");
-  QTest::newRow("FormLogin") << static_cast<TFormBase*>(FormLogin) << "KorvaneVandrel"
-                             << QSize(290, 428) << false << true << true << false;
-  QTest::newRow("FormMain") << static_cast<TFormBase*>(FormMain)
-                            << "KorvaneVandrel - 物流行业位置服务领导者" << QSize(1259, 779)
-                            << true << true << false << false;
-  QTest::newRow("FormMsg") << static_cast<TFormBase*>(FormMsg) << "提示" << QSize(289, 145)
-                           << true << false << true << true;
-  QTest::newRow("FormRegist") << static_cast<TFormBase*>(FormRegist) << "用户注册"
-                              << QSize(357, 319) << true << false << true << false;
-  QTest::newRow("FormCarType") << static_cast<TFormBase*>(FormCarType) << "车型录入"
-                               << QSize(610, 491) << true << false << true << false;
-  QTest::newRow("FormArea") << static_cast<TFormBase*>(FormArea) << "地区列表"
-                            << QSize(324, 456) << true << false << true << false;
-  QTest::newRow("FormKey") << static_cast<TFormBase*>(FormKey) << "车牌录入" << QSize(426, 223)
-                           << true << false << true << true;
-  QTest::newRow("FormSorry") << static_cast<TFormBase*>(FormSorry) << "使用建议"
-                             << QSize(446, 418) << true << false << true << true;
-  QTest::newRow("FormSetting") << static_cast<TFormBase*>(FormSetting) << "显示设置"
-                               << QSize(295, 300) << true << false << true << true;
+  QTest::newRow("FormLogin") << static_cast<TFormBase*>(FormLogin) << "KorvaneVandrel" << QSize(290, 428) << false
+                             << true << true << false;
+  QTest::newRow("FormMain") << static_cast<TFormBase*>(FormMain) << "KorvaneVandrel - 物流行业位置服务领导者"
+                            << QSize(1259, 779) << true << true << false << false;
+  QTest::newRow("FormMsg") << static_cast<TFormBase*>(FormMsg) << "提示" << QSize(289, 145) << true << false << true
+                           << true;
+  QTest::newRow("FormRegist") << static_cast<TFormBase*>(FormRegist) << "用户注册" << QSize(357, 319) << true << false
+                              << true << false;
+  QTest::newRow("FormCarType") << static_cast<TFormBase*>(FormCarType) << "车型录入" << QSize(610, 491) << true << false
+                               << true << false;
+  QTest::newRow("FormArea") << static_cast<TFormBase*>(FormArea) << "地区列表" << QSize(324, 456) << true << false
+                            << true << false;
+  QTest::newRow("FormKey") << static_cast<TFormBase*>(FormKey) << "车牌录入" << QSize(426, 223) << true << false << true
+                           << true;
+  QTest::newRow("FormSorry") << static_cast<TFormBase*>(FormSorry) << "使用建议" << QSize(446, 418) << true << false
+                             << true << true;
+  QTest::newRow("FormSetting") << static_cast<TFormBase*>(FormSetting) << "显示设置" << QSize(295, 300) << true << false
+                               << true << true;
 }
 
 void StartupTest::everyWindowOfTheSetExistsOnceAndHidden() {
@@ -118,8 +117,8 @@ void StartupTest::theLoopShowsOnlyTheLoginWindowCentred() {
   QCOMPARE(TApplication::Instance()->Run(), 0);
   QCOMPARE(shown, QList<QWidget*>{FormLogin});
   const QRect desktop = FormLogin->screen()->virtualGeometry();
-  QCOMPARE(loginGeometry.topLeft(), QPoint(desktop.x() + (desktop.width() - 290) / 2,
-                                           desktop.y() + (desktop.height() - 428) / 2));
+  QCOMPARE(loginGeometry.topLeft(),
+           QPoint(desktop.x() + (desktop.width() - 290) / 2, desktop.y() + (desktop.height() - 428) / 2));
 }
 
 void StartupTest::hidingTheLoginWindowKeepsTheLoopAndClosingItEndsIt() {

@@ -71,8 +71,8 @@ void TFormBaseTest::partsHaveTheirPlacesAndColours() {
   }
   QCOMPARE(form.Img_title->geometry(), QRect(8, 13, 16, 16));
   QCOMPARE(form.Label_title->pos(), QPoint(31, 14));
-  for (QLabel* holder : {form.Img_normal, form.Img_move, form.Img_down, form.Imgc_normal,
-                         form.Imgc_move, form.Imgc_down}) {
+  for (QLabel* holder :
+       {form.Img_normal, form.Img_move, form.Img_down, form.Imgc_normal, form.Imgc_move, form.Imgc_down}) {
     QVERIFY(holder->isHidden());
     QCOMPARE(holder->size(), QSize(23, 24));
     QCOMPARE(holder->pixmap().size(), QSize(23, 24));
@@ -184,12 +184,11 @@ void TFormBaseTest::buttonPicturesFollowTheMouse() {
     QLabel* down;
   };
   for (const Button& b : {Button{form.Img_min, form.Img_normal, form.Img_move, form.Img_down},
-                          Button{form.Img_close, form.Imgc_normal, form.Imgc_move,
-                                 form.Imgc_down}}) {
+                          Button{form.Img_close, form.Imgc_normal, form.Imgc_move, form.Imgc_down}}) {
     QTest::mouseMove(b.button, QPoint(5, 5));
     QTRY_VERIFY(SamePicture(b.button, b.move));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), b.button->mapToGlobal(QPointF(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), b.button->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b.button, &press);
     QVERIFY(SamePicture(b.button, b.down));
     QEvent leave(QEvent::Leave);
@@ -340,9 +339,7 @@ void TFormBaseTest::closeQueryCanKeepTheWindowOpen() {
 
 void TFormBaseTest::modalWindowClosedByTheFrameGivesCancel() {
   TTestForm form(TTestForm::Look::CompactWithoutMin, 289, 145);
-  QTimer::singleShot(0, &form, [&form] {
-    QTest::mouseClick(form.Img_close, Qt::LeftButton, {}, QPoint(5, 5));
-  });
+  QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.Img_close, Qt::LeftButton, {}, QPoint(5, 5)); });
   QCOMPARE(form.exec(), TFormBase::mrCancel);
   QCOMPARE(form.closes, 1);
 }

@@ -124,12 +124,10 @@ void TFormMsgTest::fitToTextGrowsWithLinesAndWrappedRows_data() {
   QTest::newRow("34-byte line") << bytes34 << 149 << 41 << 68;
   QTest::newRow("34 ASCII bytes") << QString(34, QLatin1Char('a')) << 149 << 41 << 68;
   QTest::newRow("35 bytes wrap once") << QString(35, QLatin1Char('a')) << 157 << 49 << 76;
-  QTest::newRow("34-byte and 70-byte lines")
-      << bytes34 + QStringLiteral("\r\n") + bytes70 << 177 << 69 << 96;
+  QTest::newRow("34-byte and 70-byte lines") << bytes34 + QStringLiteral("\r\n") + bytes70 << 177 << 69 << 96;
   QTest::newRow("CR LF alone") << QStringLiteral("\r\n") << 161 << 53 << 80;
   QTest::newRow("empty") << QString() << 149 << 41 << 68;
-  QTest::newRow("blank lines count")
-      << QStringLiteral("a\r\n\r\nb") << 149 + 24 << 41 + 24 << 68 + 24;
+  QTest::newRow("blank lines count") << QStringLiteral("a\r\n\r\nb") << 149 + 24 << 41 + 24 << 68 + 24;
   QTest::newRow("LF alone ends no line") << QStringLiteral("a\nb") << 149 << 41 << 68;
 }
 
@@ -150,15 +148,17 @@ void TFormMsgTest::aBlankRowSeparatesEveryPairOfLines_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("drawnLines");
   QTest::newRow("network text with a numbered list")
-      << QStringLiteral("暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
-                        "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
-                        "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
-                        "请点击下面的按钮")
+      << QStringLiteral(
+             "暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
+             "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
+             "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
+             "请点击下面的按钮")
       << 7;
   QTest::newRow("weak password question, digits and letters")
-      << QStringLiteral("密码过于简单,存在安全隐患!\r\n建议不要使用以下形式的密码:\r\n"
-                        "123456,888888,aabbcc,全数字或字母\r\n\r\n点击确认直接注册\r\n"
-                        "点击取消立即修改")
+      << QStringLiteral(
+             "密码过于简单,存在安全隐患!\r\n建议不要使用以下形式的密码:\r\n"
+             "123456,888888,aabbcc,全数字或字母\r\n\r\n点击确认直接注册\r\n"
+             "点击取消立即修改")
       << 5;
   QTest::newRow("one line wrapped into three rows") << QString(40, QChar(u'车')) << 3;
 }
@@ -181,12 +181,9 @@ void TFormMsgTest::aBlankRowSeparatesEveryPairOfLines() {
   const QList<std::pair<int, int>> runs = InkedRowRuns(label);
   QCOMPARE(runs.size(), drawnLines);
   const QString lastLine = text.split(QStringLiteral("\r\n")).last();
-  QCOMPARE(runs.last().second - runs.last().first + 1,
-           InkedRows(box.Label1->font(), lastLine));
+  QCOMPARE(runs.last().second - runs.last().first + 1, InkedRows(box.Label1->font(), lastLine));
   QVERIFY2(runs.last().second < buttonTop,
-           qPrintable(QStringLiteral("last row %1, button at %2")
-                          .arg(runs.last().second)
-                          .arg(buttonTop)));
+           qPrintable(QStringLiteral("last row %1, button at %2").arg(runs.last().second).arg(buttonTop)));
 }
 
 void TFormMsgTest::showInfoShowsOneCentredButton() {
@@ -202,8 +199,7 @@ void TFormMsgTest::showInfoShowsOneCentredButton() {
     QVERIFY(qAbs(box.frameGeometry().center().y() - screen.center().y()) <= 1);
     QTest::mouseClick(box.btn_ok, Qt::LeftButton);
   });
-  QCOMPARE(box.showInfo(QStringLiteral("错误"), QStringLiteral("密码错误!\r\n\r\n[代码:103]"),
-                        QStringLiteral("确认")),
+  QCOMPARE(box.showInfo(QStringLiteral("错误"), QStringLiteral("密码错误!\r\n\r\n[代码:103]"), QStringLiteral("确认")),
            1);
   QVERIFY(!box.isVisible());
 }
@@ -226,8 +222,7 @@ void TFormMsgTest::showConfirmAnswers() {
     QCOMPARE(box.btn_cancel->x(), 152);
     QTest::mouseClick(box.findChild<QWidget*>(press), Qt::LeftButton, {}, QPoint(5, 5));
   });
-  QCOMPARE(box.showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")),
-           result);
+  QCOMPARE(box.showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")), result);
   QVERIFY(!box.isVisible());
 }
 
@@ -249,8 +244,7 @@ void TFormMsgTest::aSecondRequestWhileShowingGivesZeroAndChangesNothing() {
   TFormMsg box;
   int second = -1;
   WhenShown(box, [&] {
-    second = box.showInfo(QStringLiteral("恭喜"), QStringLiteral("第二条\r\n消息\r\n很长"),
-                          QStringLiteral("立即领取"));
+    second = box.showInfo(QStringLiteral("恭喜"), QStringLiteral("第二条\r\n消息\r\n很长"), QStringLiteral("立即领取"));
     QCOMPARE(box.Label_title->text(), QStringLiteral("提示"));
     QCOMPARE(box.Label1->text(), QStringLiteral("第一条"));
     QCOMPARE(box.height(), 149);
@@ -259,8 +253,7 @@ void TFormMsgTest::aSecondRequestWhileShowingGivesZeroAndChangesNothing() {
     QVERIFY(box.btn_cancel->isHidden());
     QTest::mouseClick(box.btn_ok, Qt::LeftButton);
   });
-  QCOMPARE(box.showInfo(QStringLiteral("提示"), QStringLiteral("第一条"), QStringLiteral("确认")),
-           1);
+  QCOMPARE(box.showInfo(QStringLiteral("提示"), QStringLiteral("第一条"), QStringLiteral("确认")), 1);
   QCOMPARE(second, 0);
 }
 
@@ -268,9 +261,12 @@ void TFormMsgTest::actionCaptionWidensTheButtonUntilTheBoxCloses_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("finish");
   QTest::addColumn<int>("result");
-  QTest::newRow("马上行动, button") << "马上行动" << "btn_ok" << 1;
-  QTest::newRow("马上行动, close button") << "马上行动" << "Img_close" << 2;
-  QTest::newRow("尝试修复, button") << "尝试修复" << "btn_ok" << 1;
+  QTest::newRow("马上行动, button") << "马上行动"
+                                    << "btn_ok" << 1;
+  QTest::newRow("马上行动, close button") << "马上行动"
+                                          << "Img_close" << 2;
+  QTest::newRow("尝试修复, button") << "尝试修复"
+                                    << "btn_ok" << 1;
 }
 
 void TFormMsgTest::actionCaptionWidensTheButtonUntilTheBoxCloses() {
@@ -300,13 +296,10 @@ void TFormMsgTest::actionCaptionWidensTheButtonUntilTheBoxCloses() {
 
 void TFormMsgTest::repairRunsTheDnsFlushAndWaitsForIt() {
   const std::string marker = std::string(std::getenv("HOME")) + "/flushed";
-  InstallFakeProgram("resolvectl",
-                     "sleep 0.3\necho \"$@\" > " + marker + "\n");
+  InstallFakeProgram("resolvectl", "sleep 0.3\necho \"$@\" > " + marker + "\n");
   TFormMsg box;
   WhenShown(box, [&box] { QTest::mouseClick(box.btn_ok, Qt::LeftButton); });
-  QCOMPARE(box.showInfo(QStringLiteral("提示"), QStringLiteral("网络连接异常"),
-                        QStringLiteral("尝试修复")),
-           1);
+  QCOMPARE(box.showInfo(QStringLiteral("提示"), QStringLiteral("网络连接异常"), QStringLiteral("尝试修复")), 1);
   // The box closed only after the command had ended.
   QCOMPARE(testsupport::TempHome::ReadBytes(marker), std::optional<std::string>("flush-caches\n"));
   fs::remove(marker);
@@ -315,9 +308,10 @@ void TFormMsgTest::repairRunsTheDnsFlushAndWaitsForIt() {
 void TFormMsgTest::portalCaptionsOpenThePortalInTheBrowser_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("address");
-  QTest::newRow("体验新版") << "体验新版" << "http://portal.test/user/login_by_api?token=";
+  QTest::newRow("体验新版") << "体验新版"
+                            << "http://portal.test/user/login_by_api?token=";
   QTest::newRow("立即领取") << "立即领取"
-                        << "http://portal.test/user/login_by_api?token=&url_for=account_rebates";
+                            << "http://portal.test/user/login_by_api?token=&url_for=account_rebates";
 }
 
 void TFormMsgTest::portalCaptionsOpenThePortalInTheBrowser() {
@@ -329,9 +323,7 @@ void TFormMsgTest::portalCaptionsOpenThePortalInTheBrowser() {
   Korvane::SetPortalBaseUrl("http://portal.test");
   TFormMsg box;
   WhenShown(box, [&box] { QTest::mouseClick(box.btn_ok, Qt::LeftButton); });
-  QCOMPARE(box.showInfo(QStringLiteral("提醒"), QStringLiteral("高级会员已于 2024-01-01 到期!"),
-                        caption),
-           1);
+  QCOMPARE(box.showInfo(QStringLiteral("提醒"), QStringLiteral("高级会员已于 2024-01-01 到期!"), caption), 1);
   QCOMPARE(opened, QStringList{address});
 }
 

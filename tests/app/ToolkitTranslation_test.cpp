@@ -45,8 +45,7 @@ QStringList SaveDialogTexts() {
 }
 
 QString MessageBoxOk() {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("已经开通定位"),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("已经开通定位"), QMessageBox::Ok);
   return box.button(QMessageBox::Ok)->text();
 }
 
@@ -67,18 +66,24 @@ void ToolkitTranslationTest::textsFollowTheLocale_data() {
   QTest::addColumn<QStringList>("menu");
   QTest::addColumn<QStringList>("dialog");
   QTest::addColumn<QString>("ok");
-  QTest::newRow("zh_CN") << "zh_CN" << "qtbase_zh_CN.qm"
-      << QStringList{"撤消(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C",
-                     "粘贴(&P)\tCtrl+V", "删除", "全选\tCtrl+A"}
-      << QStringList{"查找范围：", "文件名称(&N)：", "文件类型：", "保存(&S)", "取消"} << "确定";
-  QTest::newRow("de_DE") << "de_DE" << "qtbase_de.qm"
-      << QStringList{"&Rückgängig\tStrg+Z", "Wieder&herstellen\tStrg+Y", "&Ausschneiden\tStrg+X",
-                     "&Kopieren\tStrg+C", "Einf&ügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"}
-      << QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:", "S&peichern", "Abbrechen"} << "OK";
-  QTest::newRow("no translation") << "xx_XX" << ""
-      << QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
-                     "Delete", "Select All\tCtrl+A"}
-      << QStringList{"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"} << "OK";
+  QTest::newRow("zh_CN") << "zh_CN"
+                         << "qtbase_zh_CN.qm" << QStringList{"撤消(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "剪切(&T)\tCtrl+X",
+                                                             "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除",
+                                                             "全选\tCtrl+A"}
+                         << QStringList{"查找范围：", "文件名称(&N)：", "文件类型：", "保存(&S)", "取消"} << "确定";
+  QTest::newRow("de_DE") << "de_DE"
+                         << "qtbase_de.qm"
+                         << QStringList{"&Rückgängig\tStrg+Z",    "Wieder&herstellen\tStrg+Y", "&Ausschneiden\tStrg+X",
+                                        "&Kopieren\tStrg+C",      "Einf&ügen\tStrg+V",         "Löschen",
+                                        "Alles auswählen\tStrg+A"}
+                         << QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:", "S&peichern", "Abbrechen"}
+                         << "OK";
+  QTest::newRow("no translation") << "xx_XX"
+                                  << "" << QStringList{"&Undo\tCtrl+Z",     "&Redo\tCtrl+Y",  "Cu&t\tCtrl+X",
+                                                       "&Copy\tCtrl+C",     "&Paste\tCtrl+V", "Delete",
+                                                       "Select All\tCtrl+A"}
+                                  << QStringList{"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}
+                                  << "OK";
 }
 
 void ToolkitTranslationTest::textsFollowTheLocale() {

@@ -14,8 +14,7 @@ class AccountCalls : public ::testing::Test {
   ServiceHarness harness;
 
   Json verify(const std::string& login, const std::string& password) const {
-    return harness.call("/user/verify",
-                        {{"verify_for", "user"}, {"login_name", login}, {"password", password}});
+    return harness.call("/user/verify", {{"verify_for", "user"}, {"login_name", login}, {"password", password}});
   }
   std::string accessToken() const {
     const Json access = harness.call("/user/verify", {{"verify_for", "access"}});
@@ -29,9 +28,12 @@ class AccountCalls : public ::testing::Test {
     return code.value("/result/captcha"_json_pointer, std::string());
   }
   Pairs registration(const std::string& token, const std::string& code) const {
-    return {{"token", token},         {"username", "fleet_one"},
-            {"password", "secret99"}, {"company", "宁波快运有限公司"},
-            {"contact_number", "13911112222"}, {"captcha", code},
+    return {{"token", token},
+            {"username", "fleet_one"},
+            {"password", "secret99"},
+            {"company", "宁波快运有限公司"},
+            {"contact_number", "13911112222"},
+            {"captcha", code},
             {"seat", "330200"}};
   }
   static Pairs with(Pairs pairs, const std::string& name, const std::string& value) {
@@ -43,17 +45,24 @@ class AccountCalls : public ::testing::Test {
 };
 
 TEST_F(AccountCalls, SignInAnswersThePlainSessionRecord) {
-  const Reply reply = harness.get("/user/verify", {{"verify_for", "user"},
-                                                   {"login_name", devservice::kDemoLoginName},
-                                                   {"password", devservice::kDemoPassword}});
+  const Reply reply = harness.get(
+      "/user/verify",
+      {{"verify_for", "user"}, {"login_name", devservice::kDemoLoginName}, {"password", devservice::kDemoPassword}});
   ASSERT_EQ(reply.body.rfind("{", 0), 0u) << "plain JSON expected: " << reply.body;
   const Json answer = Envelope(reply, false);
   ASSERT_TRUE(Succeeds(answer));
   const Json& result = answer["result"];
-  const std::vector<std::string> texts = {
-      "company_name", "register_contact_number", "token", "partner_name",
-      "partner_contact_number", "partner_address", "partner_contact_person",
-      "partner_identification", "current_city", "seat_city", "membership_use_deadline"};
+  const std::vector<std::string> texts = {"company_name",
+                                          "register_contact_number",
+                                          "token",
+                                          "partner_name",
+                                          "partner_contact_number",
+                                          "partner_address",
+                                          "partner_contact_person",
+                                          "partner_identification",
+                                          "current_city",
+                                          "seat_city",
+                                          "membership_use_deadline"};
   for (const std::string& name : texts) EXPECT_TRUE(result[name].is_string()) << name;
   EXPECT_TRUE(result["account_balance"].is_number());
   EXPECT_TRUE(result["rebate"].is_number_integer());
@@ -84,12 +93,9 @@ TEST_F(AccountCalls, RefusedSignInsCarryTheirOwnCodes) {
   ASSERT_TRUE(Succeeds(harness.call("/user/register", registration(token, sentCode("13911112222")))));
 
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"nobody", "demo1234", "601"},
-      {devservice::kDemoLoginName, "demo12345", "602"},
-      {devservice::kDemoLoginName, "", "602"},
-      {"DEMO", devservice::kDemoPassword, "601"},
-      {"fleet_one", "wrong-one", "602"},
-      {"fleet_one", "secret99", "622"},
+      {"nobody", "demo1234", "601"},           {devservice::kDemoLoginName, "demo12345", "602"},
+      {devservice::kDemoLoginName, "", "602"}, {"DEMO", devservice::kDemoPassword, "601"},
+      {"fleet_one", "wrong-one", "602"},       {"fleet_one", "secret99", "622"},
       {"13911112222", "secret99", "622"},
   };
   for (const auto& [login, password, code] : cases) {
@@ -107,23 +113,21 @@ TEST_F(AccountCalls, AccessModeGivesATokenWithoutACompany) {
   const std::string token = answer["result"]["token"];
   // Good for the registration calls, not for a company's vehicles.
   EXPECT_TRUE(Succeeds(captcha(token, "13911112222")));
-  EXPECT_TRUE(FailsWith(harness.call("/car/list", {{"token", token},
-                                                   {"register_contact_number", ""},
-                                                   {"sort_by", "used_priority"}}),
-                        "108"));
+  EXPECT_TRUE(FailsWith(
+      harness.call("/car/list", {{"token", token}, {"register_contact_number", ""}, {"sort_by", "used_priority"}}),
+      "108"));
 }
 
 TEST_F(AccountCalls, CaptchaIsWrittenToTheConsoleAndReadableForTests) {
-  const Reply reply = harness.get("/user/captcha", {{"token", accessToken()},
-                                                    {"register_contact_number", "13911112222"}});
+  const Reply reply =
+      harness.get("/user/captcha", {{"token", accessToken()}, {"register_contact_number", "13911112222"}});
   EXPECT_EQ(reply.body.rfind("%7B", 0), 0u) << "URL-encoded JSON expected: " << reply.body;
   ASSERT_TRUE(Succeeds(Envelope(reply, true)));
   const std::string code = sentCode("13911112222");
   ASSERT_EQ(code.size(), 6u);
   bool printed = false;
   for (const std::string& line : harness.service().console().lines()) {
-    printed = printed || (line.find("13911112222") != std::string::npos &&
-                          line.find(code) != std::string::npos);
+    printed = printed || (line.find("13911112222") != std::string::npos && line.find(code) != std::string::npos);
   }
   EXPECT_TRUE(printed);
   EXPECT_EQ(harness.raw("GET", "/dev/captcha?contact_number=13900000000").status, 404);
@@ -214,8 +218,7 @@ TEST_F(AccountCalls, RefusalsListEveryRejectedFieldInOneAnswer) {
     EXPECT_TRUE(messages.is_array() && !messages.empty()) << field;
     fields.insert(field);
   }
-  EXPECT_EQ(fields, (std::set<std::string>{"username", "password", "company", "contact_number",
-                                           "seat", "captcha"}));
+  EXPECT_EQ(fields, (std::set<std::string>{"username", "password", "company", "contact_number", "seat", "captcha"}));
 }
 
 }  // namespace

@@ -58,16 +58,14 @@ TEST_F(BadInput, OversizeBodiesAreRefusedWithAnEnvelope) {
 
 TEST_F(BadInput, FormBodiesAreCheckedLikeQueries) {
   const std::string parameters = Korvane::FormEncode(Parameters(harness.ts(), {{"token", "t"}}));
-  const std::string sign =
-      Korvane::FormEncode(devservice::SignatureOf(Parameters(harness.ts(), {{"token", "t"}})));
+  const std::string sign = Korvane::FormEncode(devservice::SignatureOf(Parameters(harness.ts(), {{"token", "t"}})));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "100"},
       {"key=62937", "100"},
       {"%%%&&&===", "100"},
       {"key=62938&parameters=" + parameters + "&sign=" + sign, "101"},
       {"key=62937&parameters=" + parameters + "&sign=%ZZ", "103"},
-      {"key=62937&parameters=%E4%B8%AD&sign=" +
-           Korvane::FormEncode(devservice::SignatureOf("中")), "104"},
+      {"key=62937&parameters=%E4%B8%AD&sign=" + Korvane::FormEncode(devservice::SignatureOf("中")), "104"},
       // Well signed: it gets as far as the token.
       {"key=62937&parameters=" + parameters + "&sign=" + sign, "105"},
   };
@@ -92,8 +90,8 @@ TEST_F(BadInput, RandomJunkNeverBreaksTheService) {
     const std::string parameters = i % 2 == 0 ? Korvane::Base64Encode(junk) : Korvane::UrlEncode(junk);
     const std::string fields = "key=62937&parameters=" + Korvane::FormEncode(parameters) +
                                "&sign=" + Korvane::FormEncode(devservice::SignatureOf(parameters));
-    const Reply reply = posted ? harness.raw("POST", path, i % 3 == 0 ? junk : fields)
-                               : harness.raw("GET", path + "?" + fields);
+    const Reply reply =
+        posted ? harness.raw("POST", path, i % 3 == 0 ? junk : fields) : harness.raw("GET", path + "?" + fields);
     ASSERT_NE(reply.status, 0) << "no answer for case " << i;
     const Json envelope = Envelope(reply, AnswersUrlEncoded(path));
     ASSERT_TRUE(envelope.is_object()) << i;

@@ -47,25 +47,33 @@ TEST(Concurrency, ParallelAddsLocatesAndListsStayConsistent) {
       for (int round = 0; round < kRounds; ++round) {
         const std::string plate = "粤B" + std::to_string(10000 + t * 100 + round);
         const std::string mobile = "1380000" + std::to_string(1000 + t * 100 + round);
-        const Pairs car = {{"token", token}, {"register_contact_number", kContact},
-                           {"plate_number", plate}, {"locate_number", mobile}};
-        if (Succeeds(harness.call("/car/add", car))) ++added; else ++failures;
+        const Pairs car = {{"token", token},
+                           {"register_contact_number", kContact},
+                           {"plate_number", plate},
+                           {"locate_number", mobile}};
+        if (Succeeds(harness.call("/car/add", car)))
+          ++added;
+        else
+          ++failures;
         // Every thread also tries one plate that all threads add: only one may succeed.
-        const Pairs shared = {{"token", token}, {"register_contact_number", kContact},
+        const Pairs shared = {{"token", token},
+                              {"register_contact_number", kContact},
                               {"plate_number", "粤C" + std::to_string(50000 + round)},
                               {"locate_number", "1370000" + std::to_string(1000 + round)}};
         if (Succeeds(harness.call("/car/add", shared))) ++duplicatesAccepted;
-        const Json locate = harness.call("/car/locate", {{"token", token},
-                                                         {"register_contact_number", kContact},
-                                                         {"plate_number", opened}});
-        if (Succeeds(locate)) ++located; else ++failures;
+        const Json locate = harness.call(
+            "/car/locate", {{"token", token}, {"register_contact_number", kContact}, {"plate_number", opened}});
+        if (Succeeds(locate))
+          ++located;
+        else
+          ++failures;
         const Json page = harness.call("/car/list", {{"token", token},
                                                      {"register_contact_number", kContact},
                                                      {"sort_by", "location_priority"},
                                                      {"page_no", "1"},
                                                      {"page_size", "999"}});
-        if (!Succeeds(page) || page["result"]["car_lists"].size() !=
-                                   page["result"]["total_results"].get<std::size_t>()) {
+        if (!Succeeds(page) ||
+            page["result"]["car_lists"].size() != page["result"]["total_results"].get<std::size_t>()) {
           ++failures;
         }
       }
@@ -81,19 +89,17 @@ TEST(Concurrency, ParallelAddsLocatesAndListsStayConsistent) {
                                                 {"sort_by", "used_priority"},
                                                 {"page_no", "1"},
                                                 {"page_size", "999"}});
-  EXPECT_EQ(after["result"]["total_results"],
-            devservice::kDemoVehicleCount + kThreads * kRounds + kRounds);
+  EXPECT_EQ(after["result"]["total_results"], devservice::kDemoVehicleCount + kThreads * kRounds + kRounds);
   std::set<std::string> plates;
   for (const Json& car : after["result"]["car_lists"]) plates.insert(car["plate_number"]);
   EXPECT_EQ(plates.size(), after["result"]["car_lists"].size());
   // Every locate was charged exactly once.
-  const Json signedIn = harness.call("/user/verify", {{"verify_for", "user"},
-                                                      {"login_name", devservice::kDemoLoginName},
-                                                      {"password", devservice::kDemoPassword}});
+  const Json signedIn = harness.call(
+      "/user/verify",
+      {{"verify_for", "user"}, {"login_name", devservice::kDemoLoginName}, {"password", devservice::kDemoPassword}});
   EXPECT_EQ(located.load(), kThreads * kRounds);
   EXPECT_EQ(positions() - positionsBefore, located.load());
-  EXPECT_NEAR(signedIn["result"]["account_balance"].get<double>(), 200.0 - 0.2 * located.load(),
-              1e-9);
+  EXPECT_NEAR(signedIn["result"]["account_balance"].get<double>(), 200.0 - 0.2 * located.load(), 1e-9);
 }
 
 }  // namespace

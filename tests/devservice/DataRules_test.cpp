@@ -66,29 +66,26 @@ TEST(Catalogue, HoldsTheChoicesOfTheEditor) {
 
 TEST(FieldRules, MobileNumbers) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"13800138000", true},  {"14512345678", true},  {"14712345678", true},
-      {"14612345678", false}, {"15512345678", true},  {"15412345678", false},
-      {"17012345678", true},  {"17112345678", true},  {"17312345678", true},
-      {"17412345678", false}, {"18012345678", true},  {"19912345678", false},
-      {"1381234567", false},  {"138123456789", false}, {"1381234567a", false},
-      {"", false},
+      {"13800138000", true}, {"14512345678", true},   {"14712345678", true},  {"14612345678", false},
+      {"15512345678", true}, {"15412345678", false},  {"17012345678", true},  {"17112345678", true},
+      {"17312345678", true}, {"17412345678", false},  {"18012345678", true},  {"19912345678", false},
+      {"1381234567", false}, {"138123456789", false}, {"1381234567a", false}, {"", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsMobileNumber(text), expected) << text;
 }
 
 TEST(FieldRules, PlateNumbers) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"浙A12345", true},  {"新Zab1C2", true},  {"京A1234", false}, {"浙A123456", false},
-      {"浙112345", false}, {"黔A12345", false}, {"浙A1234_", false}, {"AA12345", false},
-      {"", false},
+      {"浙A12345", true},  {"新Zab1C2", true},  {"京A1234", false}, {"浙A123456", false}, {"浙112345", false},
+      {"黔A12345", false}, {"浙A1234_", false}, {"AA12345", false}, {"", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsPlateNumber(text), expected) << text;
 }
 
 TEST(FieldRules, NumbersNamesAndCharacters) {
-  const std::vector<std::pair<std::string, bool>> numbers = {
-      {"2.50", true}, {"10", true}, {"2.", false}, {".5", false}, {" 2.5", false},
-      {"1.2.3", false}, {"", false}, {"-1", false}};
+  const std::vector<std::pair<std::string, bool>> numbers = {{"2.50", true}, {"10", true},    {"2.", false},
+                                                             {".5", false},  {" 2.5", false}, {"1.2.3", false},
+                                                             {"", false},    {"-1", false}};
   for (const auto& [text, expected] : numbers) EXPECT_EQ(IsDecimalNumber(text), expected) << text;
   const std::vector<std::pair<std::string, bool>> logins = {
       {"demo", true}, {"车队_01", true}, {"a b", false}, {"a-b", false}, {"", false}};
@@ -103,9 +100,8 @@ TEST(FieldRules, NumbersNamesAndCharacters) {
 
 TEST(FieldRules, Utf8) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"王建国 abc", true},  {"\xF0\x9F\x9A\x9A", true}, {"\xFF", false},
-      {"\xC0\xAF", false},   {"\xE4\xB8", false},       {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false}};
+      {"王建国 abc", true},    {"\xF0\x9F\x9A\x9A", true}, {"\xFF", false}, {"\xC0\xAF", false}, {"\xE4\xB8", false},
+      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsValidUtf8(text), expected);
 }
 
@@ -114,8 +110,8 @@ TEST(ServiceTime, FormatsAndReadsLocalTimes) {
   EXPECT_EQ(FormatLocalTime(at), "2024-02-29 23:59:59");
   EXPECT_EQ(FormatLocalTime(at + 1), "2024-03-01 00:00:00");
   EXPECT_EQ(FormatLocalDate(at + 1), "2024-03-01");
-  for (const std::string text : {"2023-02-29 10:00:00", "2024-04-31 10:00:00",
-                                 "2024-1-01 10:00:00", "2024-01-01 10:00", "2024-01-01 10:00:60"}) {
+  for (const std::string text : {"2023-02-29 10:00:00", "2024-04-31 10:00:00", "2024-1-01 10:00:00", "2024-01-01 10:00",
+                                 "2024-01-01 10:00:60"}) {
     EXPECT_FALSE(ParseLocalTime(text).has_value()) << text;
   }
 }

@@ -33,8 +33,7 @@ class CompanyIsolation : public ::testing::Test {
                                       {"page_no", "1"},
                                       {"page_size", "999"}});
   }
-  Pairs plateCall(const std::string& token, const std::string& contact,
-                  const std::string& plate) const {
+  Pairs plateCall(const std::string& token, const std::string& contact, const std::string& plate) const {
     return {{"token", token}, {"register_contact_number", contact}, {"plate_number", plate}};
   }
 
@@ -55,11 +54,9 @@ TEST_F(CompanyIsolation, EachListHoldsOnlyTheCompanysVehicles) {
 }
 
 TEST_F(CompanyIsolation, AnotherCompanysContactNumberIsRefused) {
-  const std::vector<std::string> paths = {"/car/locate", "/car/open_locate",
-                                          "/car/get_locate_status", "/car/delete"};
+  const std::vector<std::string> paths = {"/car/locate", "/car/open_locate", "/car/get_locate_status", "/car/delete"};
   for (const std::string& path : paths) {
-    EXPECT_TRUE(FailsWith(harness.call(path, plateCall(otherToken, kDemo, demoPlate)), "111"))
-        << path;
+    EXPECT_TRUE(FailsWith(harness.call(path, plateCall(otherToken, kDemo, demoPlate)), "111")) << path;
   }
   EXPECT_TRUE(FailsWith(list(otherToken, kDemo), "111"));
   EXPECT_TRUE(FailsWith(harness.call("/car/add", {{"token", otherToken},
@@ -70,11 +67,9 @@ TEST_F(CompanyIsolation, AnotherCompanysContactNumberIsRefused) {
 }
 
 TEST_F(CompanyIsolation, AnotherCompanysPlateIsNotFoundAndStaysUnchanged) {
-  const std::vector<std::string> paths = {"/car/locate", "/car/open_locate",
-                                          "/car/get_locate_status", "/car/delete"};
+  const std::vector<std::string> paths = {"/car/locate", "/car/open_locate", "/car/get_locate_status", "/car/delete"};
   for (const std::string& path : paths) {
-    EXPECT_TRUE(FailsWith(harness.call(path, plateCall(otherToken, kOther, demoPlate)), "201"))
-        << path;
+    EXPECT_TRUE(FailsWith(harness.call(path, plateCall(otherToken, kOther, demoPlate)), "201")) << path;
   }
   EXPECT_TRUE(FailsWith(harness.call("/car/edit", {{"token", otherToken},
                                                    {"register_contact_number", kOther},
@@ -91,9 +86,8 @@ TEST_F(CompanyIsolation, AnotherCompanysPlateIsNotFoundAndStaysUnchanged) {
     EXPECT_NE(car["driver_name"], "冒名");
   }
   EXPECT_TRUE(found);
-  const Json signedIn = harness.call("/user/verify", {{"verify_for", "user"},
-                                                      {"login_name", "other_fleet"},
-                                                      {"password", "secret99"}});
+  const Json signedIn =
+      harness.call("/user/verify", {{"verify_for", "user"}, {"login_name", "other_fleet"}, {"password", "secret99"}});
   EXPECT_DOUBLE_EQ(signedIn["result"]["account_balance"].get<double>(), 10.0);
 }
 

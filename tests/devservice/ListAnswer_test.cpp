@@ -20,9 +20,7 @@
 namespace devtest {
 namespace {
 
-std::string DumpLikeTheService(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string DumpLikeTheService(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The text in a form a failure message can show.
 std::string AsciiDump(const std::string& text) {
@@ -74,7 +72,7 @@ TEST(ListAnswerText, StringsAreWrittenAsTheDocumentDumpWritesThem) {
 // Random byte strings, weighted towards the bytes that start, continue or break UTF-8.
 TEST(ListAnswerText, RandomBytesAreWrittenAsTheDocumentDumpWritesThem) {
   std::mt19937 random(20261212);
-  const unsigned char interesting[] = {0x00, 0x08, 0x1F, 0x20, '"', '\\', 0x7F, 0x80, 0x8F, 0x90,
+  const unsigned char interesting[] = {0x00, 0x08, 0x1F, 0x20, '"',  '\\', 0x7F, 0x80, 0x8F, 0x90,
                                        0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED,
                                        0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF, 'a'};
   std::uniform_int_distribution<int> length(0, 12);
@@ -85,8 +83,7 @@ TEST(ListAnswerText, RandomBytesAreWrittenAsTheDocumentDumpWritesThem) {
   for (int round = 0; round < 200'000; ++round) {
     std::string text;
     for (int n = length(random); n > 0; --n) {
-      text += static_cast<char>(pickKind(random) == 0 ? anyByte(random)
-                                                      : interesting[pickInteresting(random)]);
+      text += static_cast<char>(pickKind(random) == 0 ? anyByte(random) : interesting[pickInteresting(random)]);
     }
     if (Written(text) != DumpLikeTheService(Json(text)) && ++differing <= 5) {
       ADD_FAILURE() << "differs for " << AsciiDump(text);
@@ -100,8 +97,8 @@ TEST(ListAnswerText, ObjectsArraysAndNumbersAreWrittenAsTheDocumentDumpWritesThe
   devservice::JsonTextWriter json(out);
   json.beginObject().key("total_results").number(0).key("empty").beginArray().endArray();
   json.key("numbers").beginArray();
-  const std::int64_t numbers[] = {0, 7, -1, 999, std::numeric_limits<std::int64_t>::max(),
-                                  std::numeric_limits<std::int64_t>::min()};
+  const std::int64_t numbers[] = {
+      0, 7, -1, 999, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
   for (std::int64_t number : numbers) json.number(number);
   json.endArray().key("objects").beginArray();
   json.beginObject().endObject();
@@ -140,11 +137,11 @@ class ListAnswerOfOddVehicles : public ::testing::Test {
       for (int i = 0; i < kVehicles; ++i) {
         devservice::Vehicle vehicle;
         devservice::VehicleData& data = vehicle.data;
-        std::string* texts[] = {&data.plate_number, &data.locate_number, &data.driver_name,
-                                &data.driver_gender, &data.driver_id_number, &data.model_1,
-                                &data.model_2, &data.model_3, &data.model_4, &data.length,
-                                &data.tonnage, &data.volume, &data.width, &data.height,
-                                &data.description, &vehicle.location};
+        std::string* texts[] = {
+            &data.plate_number, &data.locate_number, &data.driver_name, &data.driver_gender, &data.driver_id_number,
+            &data.model_1,      &data.model_2,       &data.model_3,     &data.model_4,       &data.length,
+            &data.tonnage,      &data.volume,        &data.width,       &data.height,        &data.description,
+            &vehicle.location};
         int field = 0;
         for (std::string* text : texts) *text = odd[(i + field++) % odd.size()];
         data.plate_number += "#" + std::to_string(i);
@@ -243,9 +240,9 @@ TEST_F(ListAnswerOfOddVehicles, APageAskedAgainShowsEveryChangeMadeSince) {
   EXPECT_NE(afterPosition, before);
   EXPECT_EQ(afterPosition, DumpLikeTheService(expectedPage(1, 7)));
 
-  const Json deleted = harness.call("/car/delete", {{"token", token},
-                                                    {"register_contact_number", kContact},
-                                                    {"plate_number", newest.data.plate_number}});
+  const Json deleted = harness.call(
+      "/car/delete",
+      {{"token", token}, {"register_contact_number", kContact}, {"plate_number", newest.data.plate_number}});
   ASSERT_TRUE(deleted.value("success", false)) << deleted.dump();
   const Json afterDelete = Json::parse(page(1, 7).body, nullptr, false);
   ASSERT_FALSE(afterDelete.is_discarded());

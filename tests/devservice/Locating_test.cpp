@@ -55,9 +55,7 @@ class Locating : public ::testing::Test {
     return Json();
   }
   Json plateCall(const std::string& path, const std::string& plate) const {
-    return harness.call(path, {{"token", token},
-                               {"register_contact_number", kContact},
-                               {"plate_number", plate}});
+    return harness.call(path, {{"token", token}, {"register_contact_number", kContact}, {"plate_number", plate}});
   }
   int status(const std::string& plate) const {
     const Json answer = plateCall("/car/get_locate_status", plate);
@@ -70,9 +68,8 @@ class Locating : public ::testing::Test {
     return harness.raw("GET", target);
   }
   std::int64_t balanceFen() {
-    return harness.service().storage().transact([](devservice::Database& db) {
-      return devservice::FindCompanyByContact(db, kContact)->balance_fen;
-    });
+    return harness.service().storage().transact(
+        [](devservice::Database& db) { return devservice::FindCompanyByContact(db, kContact)->balance_fen; });
   }
   bool consoleHas(const std::string& a, const std::string& b) const {
     for (const std::string& line : harness.service().console().lines()) {
@@ -87,9 +84,8 @@ class Locating : public ::testing::Test {
 };
 
 TEST_F(Locating, LocateChargesAndAnswersThePositionPlainly) {
-  const Reply reply = harness.get("/car/locate", {{"token", token},
-                                                  {"register_contact_number", kContact},
-                                                  {"plate_number", plates.opened}});
+  const Reply reply = harness.get(
+      "/car/locate", {{"token", token}, {"register_contact_number", kContact}, {"plate_number", plates.opened}});
   ASSERT_EQ(reply.body.rfind("{", 0), 0u) << reply.body;
   const Json answer = Envelope(reply, false);
   ASSERT_TRUE(Succeeds(answer));
@@ -149,13 +145,12 @@ TEST_F(Locating, EveryLocateMovesPlausiblyAndIsRecorded) {
     visited.push_back(place->second);
   }
   // Each step stays in the part of the country or heads for one of the destinations.
-  const std::string flow = harness.service().storage().transact([&](devservice::Database& db) {
-    return devservice::FindVehicleByPlate(db, plates.opened)->data.expected_flow;
-  });
+  const std::string flow = harness.service().storage().transact(
+      [&](devservice::Database& db) { return devservice::FindVehicleByPlate(db, plates.opened)->data.expected_flow; });
   for (std::size_t i = 1; i < visited.size(); ++i) {
     const bool sameRegion = visited[i]->code[0] == visited[i - 1]->code[0];
-    const bool destination = flow.find(visited[i]->code) != std::string::npos ||
-                             flow.find(visited[i]->provinceCode()) != std::string::npos;
+    const bool destination =
+        flow.find(visited[i]->code) != std::string::npos || flow.find(visited[i]->provinceCode()) != std::string::npos;
     EXPECT_TRUE(sameRegion || destination) << visited[i - 1]->name << " -> " << visited[i]->name;
   }
   // The track holds every locate, in order, after the seeded history.
@@ -169,9 +164,8 @@ TEST_F(Locating, EveryLocateMovesPlausiblyAndIsRecorded) {
 }
 
 TEST_F(Locating, OpenLocateSendsTheSmsAndCountsTodaysRequests) {
-  const Reply reply = harness.get("/car/open_locate", {{"token", token},
-                                                       {"register_contact_number", kContact},
-                                                       {"plate_number", plates.closed}});
+  const Reply reply = harness.get(
+      "/car/open_locate", {{"token", token}, {"register_contact_number", kContact}, {"plate_number", plates.closed}});
   ASSERT_EQ(reply.body.rfind("%7B", 0), 0u) << reply.body;
   const Json first = Envelope(reply, true);
   ASSERT_TRUE(Succeeds(first));
@@ -180,8 +174,8 @@ TEST_F(Locating, OpenLocateSendsTheSmsAndCountsTodaysRequests) {
   EXPECT_TRUE(consoleHas(mobile, plates.closed));
 
   // Within 60 seconds: too frequent; then the second and third of the day; then the limit.
-  const std::vector<std::pair<std::time_t, std::string>> steps = {
-      {30, "213"}, {29, "213"}, {1, "2"}, {61, "3"}, {61, "207"}, {3600, "207"}};
+  const std::vector<std::pair<std::time_t, std::string>> steps = {{30, "213"}, {29, "213"}, {1, "2"},
+                                                                  {61, "3"},   {61, "207"}, {3600, "207"}};
   for (const auto& [wait, expected] : steps) {
     harness.service().clock().advance(wait);
     const Json answer = plateCall("/car/open_locate", plates.closed);
@@ -217,9 +211,9 @@ TEST_F(Locating, TheDriversReplyOpensLocating) {
 }
 
 TEST_F(Locating, StatusIsAnIntegerInAUrlEncodedAnswer) {
-  const Reply reply = harness.get("/car/get_locate_status", {{"token", token},
-                                                             {"register_contact_number", kContact},
-                                                             {"plate_number", plates.opened}});
+  const Reply reply =
+      harness.get("/car/get_locate_status",
+                  {{"token", token}, {"register_contact_number", kContact}, {"plate_number", plates.opened}});
   ASSERT_EQ(reply.body.rfind("%7B", 0), 0u) << reply.body;
   const Json answer = Envelope(reply, true);
   ASSERT_TRUE(Succeeds(answer));

@@ -50,9 +50,8 @@ TEST(Persistence, ARestartKeepsCompaniesVehiclesTokensAndTracks) {
                                                    {"locate_number", "13512345678"},
                                                    {"driver_name", "赵刚"}})));
     ASSERT_EQ(harness.raw("GET", "/dev/authorise?plate_number=%E9%B2%81B12345").status, 200);
-    const Json located = harness.call("/car/locate", {{"token", token},
-                                                      {"register_contact_number", "13612345678"},
-                                                      {"plate_number", "鲁B12345"}});
+    const Json located = harness.call(
+        "/car/locate", {{"token", token}, {"register_contact_number", "13612345678"}, {"plate_number", "鲁B12345"}});
     ASSERT_TRUE(Succeeds(located));
     location = located["result"]["location"];
   }
@@ -70,9 +69,8 @@ TEST(Persistence, ARestartKeepsCompaniesVehiclesTokensAndTracks) {
   EXPECT_EQ(car["driver_name"], "赵刚");
   EXPECT_EQ(car["location"], location);
   EXPECT_EQ(car["locate_status"], "1");
-  const Json signedIn = restarted.call("/user/verify", {{"verify_for", "user"},
-                                                        {"login_name", "kept_fleet"},
-                                                        {"password", "secret99"}});
+  const Json signedIn =
+      restarted.call("/user/verify", {{"verify_for", "user"}, {"login_name", "kept_fleet"}, {"password", "secret99"}});
   ASSERT_TRUE(Succeeds(signedIn));
   EXPECT_DOUBLE_EQ(signedIn["result"]["account_balance"].get<double>(), 9.8);
   const Reply track = restarted.raw("GET", "/user/login_by_api?token=" + token +

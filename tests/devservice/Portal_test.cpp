@@ -19,9 +19,7 @@ const std::string kContact = devservice::kDemoContactNumber;
 class Portal : public ::testing::Test {
  protected:
   void SetUp() override { token = harness.demoToken(); }
-  Reply page(const std::string& query) const {
-    return harness.raw("GET", "/user/login_by_api?token=" + token + query);
-  }
+  Reply page(const std::string& query) const { return harness.raw("GET", "/user/login_by_api?token=" + token + query); }
   static std::string title(const std::string& html) {
     const std::size_t start = html.find("<h1>");
     const std::size_t end = html.find("</h1>");
@@ -42,12 +40,10 @@ class Portal : public ::testing::Test {
 
 TEST_F(Portal, EveryPageNameOfTheClientHasAChinesePage) {
   const std::vector<std::pair<std::string, std::string>> pages = {
-      {"user_info_edit", "修改信息"},        {"password_change", "修改密码"},
-      {"account_consume_logs", "消费记录"},  {"account_pay", "账户充值"},
-      {"account_buy_packages", "购买套餐"},  {"account_rebates", "积分兑换"},
-      {"cars_filter", "找车运货"},           {"cars_filter_public", "网上车库"},
-      {"new_insurance", "货运保险"},         {"portal_activity", "优惠活动"},
-      {"contact_us", "联系客服"},            {"cars_orbit_view", "车辆历史轨迹"},
+      {"user_info_edit", "修改信息"},     {"password_change", "修改密码"},      {"account_consume_logs", "消费记录"},
+      {"account_pay", "账户充值"},        {"account_buy_packages", "购买套餐"}, {"account_rebates", "积分兑换"},
+      {"cars_filter", "找车运货"},        {"cars_filter_public", "网上车库"},   {"new_insurance", "货运保险"},
+      {"portal_activity", "优惠活动"},    {"contact_us", "联系客服"},           {"cars_orbit_view", "车辆历史轨迹"},
       {"services_verify", "司机证件核查"}};
   for (const auto& [name, expected] : pages) {
     const Reply reply = page("&url_for=" + name);
@@ -77,19 +73,16 @@ TEST_F(Portal, TheHistoryTrackShowsTheRecordedPositionsInOrder) {
   std::vector<std::string> locations;
   for (int i = 0; i < 3; ++i) {
     harness.service().clock().advance(7200);
-    const Json located = harness.call("/car/locate", {{"token", token},
-                                                      {"register_contact_number", kContact},
-                                                      {"plate_number", plate}});
+    const Json located =
+        harness.call("/car/locate", {{"token", token}, {"register_contact_number", kContact}, {"plate_number", plate}});
     ASSERT_TRUE(Succeeds(located));
     locations.push_back(located["result"]["location"]);
   }
-  const Reply reply = page("&url_for=cars_orbit_view&client_for_windows=1&plate_number=" +
-                           Korvane::UrlEncode(plate));
+  const Reply reply = page("&url_for=cars_orbit_view&client_for_windows=1&plate_number=" + Korvane::UrlEncode(plate));
   ASSERT_EQ(reply.status, 200);
   EXPECT_NE(reply.body.find(plate), std::string::npos);
   // The three new points close the table, each with its time.
-  const std::vector<std::string> times = {"2024-05-14 12:00:00", "2024-05-14 14:00:00",
-                                          "2024-05-14 16:00:00"};
+  const std::vector<std::string> times = {"2024-05-14 12:00:00", "2024-05-14 14:00:00", "2024-05-14 16:00:00"};
   std::size_t at = reply.body.find("<table class=\"track\">");
   ASSERT_NE(at, std::string::npos);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -128,8 +121,8 @@ TEST_F(Portal, PasswordResetAndActivationPages) {
 TEST_F(Portal, TheActivationFormActivatesWithTheRightPassword) {
   const Json access = harness.call("/user/verify", {{"verify_for", "access"}});
   const std::string accessToken = access["result"]["token"];
-  ASSERT_TRUE(Succeeds(harness.call("/user/captcha", {{"token", accessToken},
-                                                      {"register_contact_number", "13322223333"}})));
+  ASSERT_TRUE(
+      Succeeds(harness.call("/user/captcha", {{"token", accessToken}, {"register_contact_number", "13322223333"}})));
   const Json code = Envelope(harness.raw("GET", "/dev/captcha?contact_number=13322223333"), false);
   ASSERT_TRUE(Succeeds(harness.call("/user/register", {{"token", accessToken},
                                                        {"username", "web_user"},
@@ -140,9 +133,8 @@ TEST_F(Portal, TheActivationFormActivatesWithTheRightPassword) {
                                                        {"seat", "110000"}})));
   EXPECT_EQ(harness.raw("POST", "/v2/activate", "login_name=web_user&password=wrong").status, 403);
   EXPECT_EQ(harness.raw("POST", "/v2/activate", "login_name=web_user&password=secret99").status, 200);
-  const Json signedIn = harness.call("/user/verify", {{"verify_for", "user"},
-                                                      {"login_name", "web_user"},
-                                                      {"password", "secret99"}});
+  const Json signedIn =
+      harness.call("/user/verify", {{"verify_for", "user"}, {"login_name", "web_user"}, {"password", "secret99"}});
   ASSERT_TRUE(Succeeds(signedIn));
   EXPECT_EQ(signedIn["result"]["seat_city"], "北京市");
 }

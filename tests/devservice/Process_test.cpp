@@ -81,12 +81,10 @@ TEST_P(Program, PrintsItsPortFirstServesTheDemoAndStopsCleanly) {
 
   httplib::Client client("127.0.0.1", port);
   client.set_url_encode(false);
-  const Pairs pairs = {{"verify_for", "user"},
-                       {"login_name", devservice::kDemoLoginName},
-                       {"password", devservice::kDemoPassword}};
+  const Pairs pairs = {
+      {"verify_for", "user"}, {"login_name", devservice::kDemoLoginName}, {"password", devservice::kDemoPassword}};
   // The child's clock is the computer's: sign with the local time now.
-  const auto result =
-      client.Get("/user/verify?" + SignedQuery(devservice::FormatLocalTime(std::time(nullptr)), pairs));
+  const auto result = client.Get("/user/verify?" + SignedQuery(devservice::FormatLocalTime(std::time(nullptr)), pairs));
   ASSERT_TRUE(result);
   const Json answer = Envelope(Reply{result->status, result->body, ""}, false);
   EXPECT_TRUE(Succeeds(answer));
@@ -99,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(OnSignal, Program, ::testing::Values(SIGTERM, SIGINT));
 
 TEST(ProgramCommandLine, RefusesWrongOptionsWithExitCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--port", "70000"}, {"--seed", "everything"}, {"--seed-fleet", "-3"}, {"--bogus", "1"},
-      {"--db"}};
+      {"--port", "70000"}, {"--seed", "everything"}, {"--seed-fleet", "-3"}, {"--bogus", "1"}, {"--db"}};
   for (const auto& args : cases) {
     ChildService child(args);
     EXPECT_EQ(child.exitStatus(), 2) << args[0];
@@ -108,9 +105,9 @@ TEST(ProgramCommandLine, RefusesWrongOptionsWithExitCodeTwo) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  const auto parsed = devservice::ParseCommandLine(
-      {"--port", "0", "--db", "/tmp/x.db", "--seed", "demo", "--seed-fleet", "10000",
-       "--auto-authorise", "15", "--update-dir", "/srv/update", "--host", "0.0.0.0"});
+  const auto parsed =
+      devservice::ParseCommandLine({"--port", "0", "--db", "/tmp/x.db", "--seed", "demo", "--seed-fleet", "10000",
+                                    "--auto-authorise", "15", "--update-dir", "/srv/update", "--host", "0.0.0.0"});
   ASSERT_TRUE(std::holds_alternative<devservice::CommandLine>(parsed));
   const auto& line = std::get<devservice::CommandLine>(parsed);
   EXPECT_EQ(line.port, 0);

@@ -16,8 +16,7 @@ using devservice::ServiceError;
 const Pairs kAccess = {{"verify_for", "access"}};
 
 TEST(RequestDecoder, ReadsTheWorkedExampleOfTheClient) {
-  const std::string parameters =
-      "dHM9MjAxNi0wOC0yNSsxNCUzQTAzJTNBMDkmcGFnZV9ubz0xJnBhZ2Vfc2l6ZT05OTk=";
+  const std::string parameters = "dHM9MjAxNi0wOC0yNSsxNCUzQTAzJTNBMDkmcGFnZV9ubz0xJnBhZ2Vfc2l6ZT05OTk=";
   EXPECT_EQ(devservice::SignatureOf(parameters), "Yjg1MGJiYWQzNDg5YTViZmVjMDM0Mjk4MzYxOTA2Yzc=");
   const auto decoded = DecodeParameters(parameters);
   ASSERT_TRUE(std::holds_alternative<ParamList>(decoded));
@@ -28,10 +27,7 @@ TEST(RequestDecoder, ReadsTheWorkedExampleOfTheClient) {
 }
 
 TEST(RequestDecoder, KeepsEncodedSeparatorsInsideNamesAndValues) {
-  const Pairs pairs = {{"description", "a&b=c"},
-                       {"driver_name", "王 建国+1"},
-                       {"x=y", "100%"},
-                       {"empty", ""}};
+  const Pairs pairs = {{"description", "a&b=c"}, {"driver_name", "王 建国+1"}, {"x=y", "100%"}, {"empty", ""}};
   const auto decoded = DecodeParameters(Parameters("2024-05-14 10:00:00", pairs));
   ASSERT_TRUE(std::holds_alternative<ParamList>(decoded));
   const ParamList& params = std::get<ParamList>(decoded);
@@ -45,7 +41,9 @@ TEST(RequestDecoder, KeepsEncodedSeparatorsInsideNamesAndValues) {
 TEST(RequestDecoder, RefusesMalformedParameterTexts) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"not Base64", "not base64!"},
-      {"length not a multiple of 4", "dHM9"  "MjA"},
+      {"length not a multiple of 4",
+       "dHM9"
+       "MjA"},
       {"a pair without =", Korvane::Base64Encode("ts=2024-05-14+10%3A00%3A00&token")},
       {"a pair without a name", Korvane::Base64Encode("ts=2024-05-14+10%3A00%3A00&=x")},
       {"a broken escape", Korvane::Base64Encode("ts=2024-05-14+10%3A00%3A00&a=%4")},
@@ -70,8 +68,10 @@ class SignedRequests : public ::testing::Test {
 TEST_F(SignedRequests, AcceptsTheClientsRequestsByGetAndByPost) {
   EXPECT_TRUE(Succeeds(harness.call("/user/verify", kAccess)));
   const std::string token = harness.demoToken();
-  const Pairs plate = {{"token", token}, {"register_contact_number", "13800138000"},
-                       {"plate_number", "浙A12345"}, {"locate_number", "13912345678"}};
+  const Pairs plate = {{"token", token},
+                       {"register_contact_number", "13800138000"},
+                       {"plate_number", "浙A12345"},
+                       {"locate_number", "13912345678"}};
   EXPECT_TRUE(Succeeds(Envelope(harness.post("/car/add", plate), true)));
 }
 
@@ -80,8 +80,7 @@ TEST_F(SignedRequests, TakesPlusInAGetQueryAsPlus) {
   // left unencoded do; the service must read such a query without turning "+" into a space.
   std::string query;
   for (const std::string tail : {"~", "~?", "?>", "~?>~", ">?~?"}) {
-    const std::string parameters =
-        Korvane::Base64Encode(ParameterText(harness.ts(), kAccess) + "&n=" + tail);
+    const std::string parameters = Korvane::Base64Encode(ParameterText(harness.ts(), kAccess) + "&n=" + tail);
     if (parameters.find('+') != std::string::npos && parameters.find('*') != std::string::npos) {
       query = "key=62937&parameters=" + parameters + "&sign=" + devservice::SignatureOf(parameters);
       break;
@@ -103,12 +102,10 @@ TEST_F(SignedRequests, RefusesBrokenEnvelopesWithTheirOwnCodes) {
       {"another key", "key=62938&parameters=" + parameters + "&sign=" + sign, "101"},
       {"a wrong sign", "key=62937&parameters=" + parameters + "&sign=" + sign.substr(1) + "A", "103"},
       {"the sign of other parameters",
-       "key=62937&parameters=" + parameters + "&sign=" +
-           devservice::SignatureOf(Parameters(harness.ts(1), kAccess)),
+       "key=62937&parameters=" + parameters + "&sign=" + devservice::SignatureOf(Parameters(harness.ts(1), kAccess)),
        "103"},
       {"parameters changed after signing",
-       "key=62937&parameters=" + Parameters(harness.ts(), {{"verify_for", "user"}}) + "&sign=" + sign,
-       "103"},
+       "key=62937&parameters=" + Parameters(harness.ts(), {{"verify_for", "user"}}) + "&sign=" + sign, "103"},
       {"signed parameters without pairs",
        "key=62937&parameters=" + garbage + "&sign=" + devservice::SignatureOf(garbage), "104"},
   };
@@ -119,8 +116,8 @@ TEST_F(SignedRequests, RefusesBrokenEnvelopesWithTheirOwnCodes) {
 
 TEST_F(SignedRequests, AcceptsTimeStampsUpToTenMinutesAwayAndRefusesFurtherOnes) {
   const std::vector<std::pair<std::time_t, const char*>> cases = {
-      {0, nullptr},      {600, nullptr},   {-600, nullptr}, {599, nullptr},
-      {601, "102"},      {-601, "102"},    {660, "102"},    {-3600 * 24, "102"},
+      {0, nullptr}, {600, nullptr}, {-600, nullptr}, {599, nullptr},
+      {601, "102"}, {-601, "102"},  {660, "102"},    {-3600 * 24, "102"},
   };
   for (const auto& [offset, code] : cases) {
     const Json answer = harness.call("/user/verify", kAccess, offset);
@@ -141,17 +138,21 @@ TEST_F(SignedRequests, TheTimeStampCheckFollowsTheServiceClock) {
 }
 
 TEST_F(SignedRequests, RefusesTimeStampsThatAreNotTimes) {
-  const std::vector<std::string> stamps = {"", "2024-05-14", "2024-05-14T10:00:00",
-                                           "2024-13-14 10:00:00", "2024-02-30 10:00:00",
-                                           "2024-05-14 24:00:00", "yesterday"};
+  const std::vector<std::string> stamps = {"",
+                                           "2024-05-14",
+                                           "2024-05-14T10:00:00",
+                                           "2024-13-14 10:00:00",
+                                           "2024-02-30 10:00:00",
+                                           "2024-05-14 24:00:00",
+                                           "yesterday"};
   for (const std::string& ts : stamps) {
     const Reply reply = harness.raw("GET", "/user/verify?" + SignedQuery(ts, kAccess));
     EXPECT_TRUE(FailsWith(Envelope(reply, false), "104")) << ts;
   }
   // A parameter text without "ts" at all.
   const std::string parameters = Korvane::Base64Encode("verify_for=access");
-  const Reply reply = harness.raw("GET", "/user/verify?key=62937&parameters=" + parameters +
-                                             "&sign=" + devservice::SignatureOf(parameters));
+  const Reply reply = harness.raw(
+      "GET", "/user/verify?key=62937&parameters=" + parameters + "&sign=" + devservice::SignatureOf(parameters));
   EXPECT_TRUE(FailsWith(Envelope(reply, false), "104"));
 }
 

@@ -18,9 +18,7 @@ namespace {
 using namespace devservice;
 
 std::vector<Vehicle> AllVehicles(Storage& storage, std::int64_t company) {
-  return storage.transact([&](Database& db) {
-    return ListVehicles(db, company, SortOrder::Used, "", 0, 1000000);
-  });
+  return storage.transact([&](Database& db) { return ListVehicles(db, company, SortOrder::Used, "", 0, 1000000); });
 }
 
 std::int64_t DemoCompany(Storage& storage) {

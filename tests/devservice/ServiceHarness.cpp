@@ -25,8 +25,7 @@ std::string Parameters(const std::string& ts, const Pairs& pairs) {
 namespace {
 
 std::string Sign(const std::string& parameters) {
-  return Korvane::EncodeParam(
-      Korvane::MD5Hex("62937" + parameters + "Qm5wUjd6Vk1kYTRoTXBXcTJnTnNFeUs4Ym9MdkFyQ2k="));
+  return Korvane::EncodeParam(Korvane::MD5Hex("62937" + parameters + "Qm5wUjd6Vk1kYTRoTXBXcTJnTnNFeUs4Ym9MdkFyQ2k="));
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ std::string SignedQuery(const std::string& ts, const Pairs& pairs) {
 
 std::string SignedForm(const std::string& ts, const Pairs& pairs) {
   const std::string parameters = Parameters(ts, pairs);
-  return "key=62937&parameters=" + Korvane::FormEncode(parameters) +
-         "&sign=" + Korvane::FormEncode(Sign(parameters));
+  return "key=62937&parameters=" + Korvane::FormEncode(parameters) + "&sign=" + Korvane::FormEncode(Sign(parameters));
 }
 
 Json Envelope(const Reply& reply, bool urlEncoded) {
@@ -68,12 +66,10 @@ ServiceHarness::~ServiceHarness() { service_->stop(); }
 
 std::time_t ServiceHarness::now() const { return service_->clock().now(); }
 
-std::string ServiceHarness::ts(std::time_t offset) const {
-  return devservice::FormatLocalTime(now() + offset);
-}
+std::string ServiceHarness::ts(std::time_t offset) const { return devservice::FormatLocalTime(now() + offset); }
 
-Reply ServiceHarness::raw(const std::string& method, const std::string& target,
-                          const std::string& body, const std::string& contentType) const {
+Reply ServiceHarness::raw(const std::string& method, const std::string& target, const std::string& body,
+                          const std::string& contentType) const {
   httplib::Client client("127.0.0.1", port_);
   client.set_url_encode(false);
   client.set_read_timeout(30, 0);
@@ -96,41 +92,33 @@ Reply ServiceHarness::raw(const std::string& method, const std::string& target,
   return Reply{result->status, result->body, result->get_header_value("Content-Type")};
 }
 
-Reply ServiceHarness::get(const std::string& path, const Pairs& pairs,
-                          std::time_t tsOffset) const {
+Reply ServiceHarness::get(const std::string& path, const Pairs& pairs, std::time_t tsOffset) const {
   return raw("GET", path + "?" + SignedQuery(ts(tsOffset), pairs));
 }
 
-Reply ServiceHarness::post(const std::string& path, const Pairs& pairs,
-                           std::time_t tsOffset) const {
+Reply ServiceHarness::post(const std::string& path, const Pairs& pairs, std::time_t tsOffset) const {
   return raw("POST", path, SignedForm(ts(tsOffset), pairs));
 }
 
-Json ServiceHarness::call(const std::string& path, const Pairs& pairs,
-                          std::time_t tsOffset) const {
+Json ServiceHarness::call(const std::string& path, const Pairs& pairs, std::time_t tsOffset) const {
   const bool posted = path == "/user/register" || path == "/car/add" || path == "/car/edit";
   const Reply reply = posted ? post(path, pairs, tsOffset) : get(path, pairs, tsOffset);
   return Envelope(reply, AnswersUrlEncoded(path));
 }
 
 std::string ServiceHarness::signIn(const std::string& login, const std::string& password) const {
-  const Json answer = call("/user/verify", {{"verify_for", "user"},
-                                            {"login_name", login},
-                                            {"password", password}});
+  const Json answer = call("/user/verify", {{"verify_for", "user"}, {"login_name", login}, {"password", password}});
   EXPECT_TRUE(Succeeds(answer)) << answer.dump();
   return answer.value("/result/token"_json_pointer, std::string());
 }
 
-std::string ServiceHarness::demoToken() const {
-  return signIn(devservice::kDemoLoginName, devservice::kDemoPassword);
-}
+std::string ServiceHarness::demoToken() const { return signIn(devservice::kDemoLoginName, devservice::kDemoPassword); }
 
 std::string ServiceHarness::newCompany(const std::string& login, const std::string& contact,
                                        const std::string& seat) const {
   const Json access = call("/user/verify", {{"verify_for", "access"}});
   const std::string token = access.value("/result/token"_json_pointer, std::string());
-  EXPECT_TRUE(Succeeds(call("/user/captcha", {{"token", token},
-                                              {"register_contact_number", contact}})));
+  EXPECT_TRUE(Succeeds(call("/user/captcha", {{"token", token}, {"register_contact_number", contact}})));
   const Json code = Envelope(raw("GET", "/dev/captcha?contact_number=" + contact), false);
   const std::string captcha = code.value("/result/captcha"_json_pointer, std::string());
   EXPECT_TRUE(Succeeds(call("/user/register", {{"token", token},
@@ -151,11 +139,9 @@ std::string ServiceHarness::newCompany(const std::string& login, const std::stri
   }
   const std::string actual = envelope.value("/error/code"_json_pointer, std::string());
   if (actual != code) {
-    return ::testing::AssertionFailure() << "code " << actual << " instead of " << code << ": "
-                                         << envelope.dump();
+    return ::testing::AssertionFailure() << "code " << actual << " instead of " << code << ": " << envelope.dump();
   }
-  if (!envelope["error"]["message"].is_string() ||
-      envelope["error"]["message"].get<std::string>().empty()) {
+  if (!envelope["error"]["message"].is_string() || envelope["error"]["message"].get<std::string>().empty()) {
     return ::testing::AssertionFailure() << "no message: " << envelope.dump();
   }
   return ::testing::AssertionSuccess();

@@ -22,15 +22,15 @@ class VehicleCalls : public ::testing::Test {
   static constexpr const char* kCompanyContact = "13900009999";
 
   Pairs car(const std::string& plate, const std::string& mobile) const {
-    return {{"token", token},           {"register_contact_number", kCompanyContact},
-            {"plate_number", plate},    {"model_1", "CM1_03"},
-            {"model_2", "CM2_01"},      {"length", "9.6"},
-            {"tonnage", "18"},          {"driver_name", "王建国"},
-            {"locate_number", mobile},  {"expected_flow", "330100,440100"},
-            {"driver_gender", "男"},     {"driver_id_number", "330102198001011234"},
-            {"model_3", ""},            {"model_4", "CM4_01"},
-            {"volume", "45"},           {"width", "2.5"},
-            {"height", "2.7"},          {"description", "常跑江浙沪"}};
+    return {{"token", token},          {"register_contact_number", kCompanyContact},
+            {"plate_number", plate},   {"model_1", "CM1_03"},
+            {"model_2", "CM2_01"},     {"length", "9.6"},
+            {"tonnage", "18"},         {"driver_name", "王建国"},
+            {"locate_number", mobile}, {"expected_flow", "330100,440100"},
+            {"driver_gender", "男"},   {"driver_id_number", "330102198001011234"},
+            {"model_3", ""},           {"model_4", "CM4_01"},
+            {"volume", "45"},          {"width", "2.5"},
+            {"height", "2.7"},         {"description", "常跑江浙沪"}};
   }
   static Pairs with(Pairs pairs, const std::string& name, const std::string& value) {
     bool found = false;
@@ -56,9 +56,8 @@ class VehicleCalls : public ::testing::Test {
     return found;
   }
   Json plateCall(const std::string& path, const std::string& plate) const {
-    return harness.call(path, {{"token", token},
-                               {"register_contact_number", kCompanyContact},
-                               {"plate_number", plate}});
+    return harness.call(path,
+                        {{"token", token}, {"register_contact_number", kCompanyContact}, {"plate_number", plate}});
   }
   void addCars(int count) const {
     for (int i = 0; i < count; ++i) {
@@ -86,9 +85,9 @@ TEST_F(VehicleCalls, ListAnswersThePlainVehicleMembers) {
   ASSERT_EQ(answer["result"]["car_lists"].size(), 1u);
   const Json& element = answer["result"]["car_lists"][0];
   const std::set<std::string> members = {
-      "plate_number", "model_1", "model_2", "length", "tonnage", "location", "located_time",
-      "driver_name", "locate_number", "expected_flow", "driver_gender", "driver_id_number",
-      "model_3", "model_4", "volume", "width", "height", "description", "locate_status"};
+      "plate_number", "model_1",       "model_2",       "length",        "tonnage",          "location", "located_time",
+      "driver_name",  "locate_number", "expected_flow", "driver_gender", "driver_id_number", "model_3",  "model_4",
+      "volume",       "width",         "height",        "description",   "locate_status"};
   std::set<std::string> present;
   for (const auto& [name, value] : element.items()) {
     present.insert(name);
@@ -135,10 +134,8 @@ TEST_F(VehicleCalls, AnEmptyFleetListsNothing) {
 
 TEST_F(VehicleCalls, ListRefusesBadPagingAndOrders) {
   const std::vector<std::tuple<std::string, int, int, std::string>> cases = {
-      {"price_priority", 1, 10, "sort_by"},
-      {"used_priority", 0, 10, "page_no"},
-      {"used_priority", -1, 10, "page_no"},
-      {"used_priority", 1, 0, "page_size"},
+      {"price_priority", 1, 10, "sort_by"},    {"used_priority", 0, 10, "page_no"},
+      {"used_priority", -1, 10, "page_no"},    {"used_priority", 1, 0, "page_size"},
       {"used_priority", 1, 1001, "page_size"},
   };
   for (const auto& [sortBy, pageNo, pageSize, field] : cases) {
@@ -150,8 +147,7 @@ TEST_F(VehicleCalls, ListRefusesBadPagingAndOrders) {
 
 TEST_F(VehicleCalls, UsedOrderPutsTheMostRecentlyUsedFirst) {
   addCars(3);  // 浙A00000 .. 浙A00002, used in that order
-  EXPECT_EQ(plates(list("used_priority")),
-            (std::vector<std::string>{"浙A00002", "浙A00001", "浙A00000"}));
+  EXPECT_EQ(plates(list("used_priority")), (std::vector<std::string>{"浙A00002", "浙A00001", "浙A00000"}));
   // Locating the oldest makes it the most recently used.
   ASSERT_EQ(harness.raw("GET", "/dev/authorise?plate_number=" + std::string("%E6%B5%99A00000")).status, 200);
   harness.service().clock().advance(5);
@@ -171,22 +167,20 @@ TEST(VehicleOrders, LocationAndSeatOrdersPutTheirCityFirst) {
     EXPECT_TRUE(Succeeds(answer));
     return answer["result"]["car_lists"];
   };
-  const std::vector<std::pair<std::string, std::string>> orders = {
-      {"location_priority", "宁波市"}, {"seat_priority", "杭州市"}};
+  const std::vector<std::pair<std::string, std::string>> orders = {{"location_priority", "宁波市"},
+                                                                   {"seat_priority", "杭州市"}};
   for (const auto& [sortBy, city] : orders) {
     const Json cars = first(sortBy);
     ASSERT_EQ(cars.size(), static_cast<std::size_t>(devservice::kDemoVehicleCount));
     // All vehicles in the city come before all others, and there are some of each.
     std::size_t inCity = 0;
-    while (inCity < cars.size() &&
-           cars[inCity]["location"].get<std::string>().find(city) != std::string::npos) {
+    while (inCity < cars.size() && cars[inCity]["location"].get<std::string>().find(city) != std::string::npos) {
       ++inCity;
     }
     EXPECT_GE(inCity, 1u) << sortBy;
     EXPECT_LT(inCity, cars.size()) << sortBy;
     for (std::size_t i = inCity; i < cars.size(); ++i) {
-      EXPECT_EQ(cars[i]["location"].get<std::string>().find(city), std::string::npos)
-          << sortBy << " " << i;
+      EXPECT_EQ(cars[i]["location"].get<std::string>().find(city), std::string::npos) << sortBy << " " << i;
     }
   }
   EXPECT_NE(first("location_priority")[0]["plate_number"], first("seat_priority")[0]["plate_number"]);
@@ -309,9 +303,8 @@ TEST_F(VehicleCalls, EditRefusals) {
 TEST_F(VehicleCalls, DeleteRemovesTheVehicleOnce) {
   ASSERT_TRUE(Succeeds(harness.call("/car/add", car("浙A12345", "13912345678"))));
   ASSERT_TRUE(Succeeds(harness.call("/car/add", car("浙A22222", "13922222222"))));
-  const Reply reply = harness.get("/car/delete", {{"token", token},
-                                                  {"register_contact_number", kCompanyContact},
-                                                  {"plate_number", "浙A12345"}});
+  const Reply reply = harness.get(
+      "/car/delete", {{"token", token}, {"register_contact_number", kCompanyContact}, {"plate_number", "浙A12345"}});
   EXPECT_EQ(reply.body.rfind("%7B", 0), 0u) << reply.body;
   EXPECT_TRUE(Succeeds(Envelope(reply, true)));
   EXPECT_TRUE(FailsWith(plateCall("/car/delete", "浙A12345"), "201"));

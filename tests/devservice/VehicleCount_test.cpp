@@ -29,9 +29,8 @@ class VehicleCount : public ::testing::Test {
     fs::create_directories(folder);
     storage = std::make_unique<devservice::Storage>(file().string());
     devservice::SeedDemo(*storage, kNow);
-    company = storage->transact([](Database& db) {
-      return devservice::FindCompanyByContact(db, devservice::kDemoContactNumber)->id;
-    });
+    company = storage->transact(
+        [](Database& db) { return devservice::FindCompanyByContact(db, devservice::kDemoContactNumber)->id; });
   }
   void TearDown() override {
     storage.reset();
@@ -59,9 +58,8 @@ TEST_F(VehicleCount, FollowsEveryChangeOfTheVehicles) {
   const std::int64_t seeded = devservice::kDemoVehicleCount;
   ASSERT_EQ(count(), seeded);
 
-  storage->transact([&](Database& db) {
-    devservice::InsertVehicle(db, company, Car("浙Z00001", "13700000001"), kNow);
-  });
+  storage->transact(
+      [&](Database& db) { devservice::InsertVehicle(db, company, Car("浙Z00001", "13700000001"), kNow); });
   EXPECT_EQ(count(), seeded + 1) << "added through the service";
 
   const auto addThenFail = [&] {

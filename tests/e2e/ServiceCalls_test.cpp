@@ -146,7 +146,8 @@ TEST_F(ServiceCalls, AddsEditsAndDeletesAVehicle) {
   EXPECT_NE(again.detail.find("\r\n\r\n"), std::string::npos);
 
   auto page = FirstPage(0);
-  auto it = std::find_if(page->cars->begin(), page->cars->end(), [](const CarPtr& c) { return c->plate_number == "浙Z9X8Y7"; });
+  auto it = std::find_if(page->cars->begin(), page->cars->end(),
+                         [](const CarPtr& c) { return c->plate_number == "浙Z9X8Y7"; });
   ASSERT_NE(it, page->cars->end()) << "the list still reads with a % inside a vehicle's text";
   EXPECT_EQ((*it)->driver_id_number, "50%&=off");
   EXPECT_EQ((*it)->description, "常跑 长三角");
@@ -157,7 +158,8 @@ TEST_F(ServiceCalls, AddsEditsAndDeletesAVehicle) {
   const TMYResult edited = SaveCar(car, 2);
   ASSERT_TRUE(edited.success) << edited.code << " " << edited.message << edited.detail;
   page = FirstPage(0);
-  it = std::find_if(page->cars->begin(), page->cars->end(), [](const CarPtr& c) { return c->plate_number == "浙Z9X8Y7"; });
+  it = std::find_if(page->cars->begin(), page->cars->end(),
+                    [](const CarPtr& c) { return c->plate_number == "浙Z9X8Y7"; });
   ASSERT_NE(it, page->cars->end());
   EXPECT_EQ((*it)->driver_name, "新司机");
 

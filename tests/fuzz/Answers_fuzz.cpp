@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The envelope of a plain body, as the readers of plain answers take it.
   const bool plainSuccess = fuzz::EnvelopeIsSuccess(body);
   for (const bool withValidates : {true, false}) {
-    ReadsWithinTheRules(
-        [&] { return Korvane::ReadEnvelope(Korvane::JsonObject::Parse(body), withValidates); },
-        plainSuccess);
+    ReadsWithinTheRules([&] { return Korvane::ReadEnvelope(Korvane::JsonObject::Parse(body), withValidates); },
+                        plainSuccess);
   }
   return 0;
 }

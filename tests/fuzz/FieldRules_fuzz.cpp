@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> kPatterns = {"LoginName", "Password", "IllegalChar", "Float",
-                                                  "Phone"};
+constexpr std::array<const char*, 5> kPatterns = {"LoginName", "Password", "IllegalChar", "Float", "Phone"};
 // Long enough that anything worse than linear shows: a quadratic pattern needs millions of
 // steps here, a linear one a few thousand.
 constexpr std::size_t kRepeatedBytes = 4096;
@@ -37,15 +36,13 @@ void PatternsStayLinear(const std::string& cp936) {
 void CheckPatternAgrees(const std::string& utf8) {
   const std::string cp936 = platform::Utf8ToCp936(utf8);
   for (const char* name : kPatterns)
-    FUZZ_CHECK(Korvane::CheckPattern(utf8, name) ==
-               (Korvane::MatchWithinLimit(cp936, name, 10'000'000) == 1));
+    FUZZ_CHECK(Korvane::CheckPattern(utf8, name) == (Korvane::MatchWithinLimit(cp936, name, 10'000'000) == 1));
   FUZZ_CHECK(!Korvane::CheckPattern(utf8, "NoSuchPattern"));
 }
 
 void OtherRulesTakeAnyText(const std::string& utf8) {
   const std::string carrier = Korvane::GetCarrier(utf8);
-  FUZZ_CHECK(carrier == "CM" || carrier == "CU" || carrier == "CT" || carrier == "Unknown" ||
-             carrier == "Invalid");
+  FUZZ_CHECK(carrier == "CM" || carrier == "CU" || carrier == "CT" || carrier == "Unknown" || carrier == "Invalid");
   FUZZ_CHECK(Korvane::ShortLocation(utf8).find(',') == std::string::npos);
 }
 

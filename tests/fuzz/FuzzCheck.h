@@ -41,6 +41,5 @@ inline std::vector<std::string> SplitParts(std::string_view input, std::size_t c
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition) \
-  ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 #define FUZZ_FAIL(what) ::fuzz::Fail(what, __FILE__, __LINE__)

@@ -36,8 +36,8 @@ std::string KeyName(const std::string& raw) {
 // Windows' profile reader, which the client's follows, drops blanks around a value and then one
 // pair of matching quotes around it: a value like that does not read back as written.
 bool ReadsBackAsWritten(std::string_view value) {
-  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                      value.back() == value.front();
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
   return value == Trimmed(value) && !quoted;
 }
 
@@ -64,8 +64,7 @@ void WrittenValueReadsBack(const std::vector<std::string>& parts) {
   const std::string& otherSection = parts[4];
   const std::string& otherKey = parts[5];
   if (!SameName(otherSection, section) || !SameName(otherKey, key)) {
-    FUZZ_CHECK(profile::FindValue(written, otherSection, otherKey) ==
-               profile::FindValue(text, otherSection, otherKey));
+    FUZZ_CHECK(profile::FindValue(written, otherSection, otherKey) == profile::FindValue(text, otherSection, otherKey));
   }
 }
 

@@ -28,9 +28,9 @@ TEST_P(FolderOfTable, KeepsEverythingUpToTheLastSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, FolderOfTable,
                          ::testing::Values(FolderCase{"/usr/bin/vandrel", "/usr/bin/"},
-                                           FolderCase{"/usr/bin/", "/usr/bin/"},
-                                           FolderCase{"/vandrel", "/"}, FolderCase{"vandrel", ""},
-                                           FolderCase{"", ""}, FolderCase{"a/b//c", "a/b//"}));
+                                           FolderCase{"/usr/bin/", "/usr/bin/"}, FolderCase{"/vandrel", "/"},
+                                           FolderCase{"vandrel", ""}, FolderCase{"", ""},
+                                           FolderCase{"a/b//c", "a/b//"}));
 
 TEST(ExecutablePath, NamesThisTestProgram) {
   const std::string path = platform::ExecutablePath();

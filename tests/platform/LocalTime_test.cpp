@@ -38,8 +38,7 @@ class LocalTimeTest : public ::testing::Test {
 #define SKIP_WITHOUT_TZ() static_cast<void>(0)
 #endif
 
-void ExpectFields(const platform::LocalTime& t, int y, int mo, int d, int h, int mi, int s,
-                  int ms) {
+void ExpectFields(const platform::LocalTime& t, int y, int mo, int d, int h, int mi, int s, int ms) {
   EXPECT_EQ(t.year, y);
   EXPECT_EQ(t.month, mo);
   EXPECT_EQ(t.day, d);
@@ -68,16 +67,14 @@ TEST_F(LocalTimeTest, RoundTripKeepsEveryField) {
   UseZone("CST-8");
   const platform::LocalTime table[] = {
       {2024, 2, 29, 23, 59, 59, 999},  // leap day, last millisecond
-      {2023, 12, 31, 0, 0, 0, 0},     {2024, 1, 1, 0, 0, 0, 1},
-      {2038, 1, 19, 11, 14, 8, 500},  // past 32-bit seconds
+      {2023, 12, 31, 0, 0, 0, 0},     {2024, 1, 1, 0, 0, 0, 1}, {2038, 1, 19, 11, 14, 8, 500},  // past 32-bit seconds
       {2000, 6, 15, 12, 30, 45, 123},
   };
   for (const platform::LocalTime& local : table) {
     const auto when = platform::FromLocalTime(local);
     const platform::LocalTime back = platform::ToLocalTime(when);
     SCOPED_TRACE(testing::Message() << local.year << "-" << local.month << "-" << local.day);
-    ExpectFields(back, local.year, local.month, local.day, local.hour, local.minute, local.second,
-                 local.millisecond);
+    ExpectFields(back, local.year, local.month, local.day, local.hour, local.minute, local.second, local.millisecond);
   }
 }
 
@@ -94,9 +91,8 @@ TEST_F(LocalTimeTest, InvalidFieldsGiveMinusOneSecond) {
       {2024, 1, 0, 0, 0, 0, 0},     // day 0
   };
   for (const platform::LocalTime& local : table) {
-    SCOPED_TRACE(testing::Message()
-                 << local.year << "-" << local.month << "-" << local.day << " " << local.hour << ":"
-                 << local.minute << " ." << local.millisecond);
+    SCOPED_TRACE(testing::Message() << local.year << "-" << local.month << "-" << local.day << " " << local.hour << ":"
+                                    << local.minute << " ." << local.millisecond);
     EXPECT_EQ(platform::FromLocalTime(local), invalid);
   }
 }
@@ -104,8 +100,7 @@ TEST_F(LocalTimeTest, InvalidFieldsGiveMinusOneSecond) {
 TEST_F(LocalTimeTest, ATimeSkippedByAClockChangeIsInvalid) {
   SKIP_WITHOUT_TZ();
   UseZone("CET-1CEST,M3.5.0,M10.5.0/3");  // 2024-03-31 02:00 jumps to 03:00
-  EXPECT_EQ(platform::FromLocalTime({2024, 3, 31, 2, 30, 0, 0}),
-            system_clock::time_point{} - seconds(1));
+  EXPECT_EQ(platform::FromLocalTime({2024, 3, 31, 2, 30, 0, 0}), system_clock::time_point{} - seconds(1));
   EXPECT_EQ(platform::FromLocalTime({2024, 3, 31, 3, 30, 0, 0}), At(1711848600));
 }
 

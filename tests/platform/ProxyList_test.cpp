@@ -27,8 +27,7 @@ TEST(ProxyListTest, TheProxyOfAScheme) {
       {"an empty list", "", "http", ""},
       {"an entry without an address", "https=;http=p1:80", "https", ""},
   };
-  for (const ListCase& c : cases)
-    EXPECT_EQ(platform::ProxyFromList(c.list, c.scheme), c.proxy) << c.name;
+  for (const ListCase& c : cases) EXPECT_EQ(platform::ProxyFromList(c.list, c.scheme), c.proxy) << c.name;
 }
 
 struct BypassCase {
@@ -59,8 +58,7 @@ TEST(ProxyListTest, TheBypassList) {
   };
   for (const BypassCase& c : cases) {
     const bool https = c.port == 443 || c.port == 8443;
-    EXPECT_EQ(platform::BypassesProxy(c.list, https ? "https" : "http", c.host, c.port), c.bypassed)
-        << c.name;
+    EXPECT_EQ(platform::BypassesProxy(c.list, https ? "https" : "http", c.host, c.port), c.bypassed) << c.name;
   }
 }
 

@@ -50,9 +50,7 @@ TEST(RunHidden, StandardStreamsAreTheNullDevice) {
   EXPECT_EQ(platform::RunHidden("sh -c \"read line; exit $?\""), 1);
 }
 
-TEST(RunHidden, WaitsForTheProcessToEnd) {
-  EXPECT_EQ(platform::RunHidden("sh -c \"sleep 0.3; exit 9\""), 9);
-}
+TEST(RunHidden, WaitsForTheProcessToEnd) { EXPECT_EQ(platform::RunHidden("sh -c \"sleep 0.3; exit 9\""), 9); }
 
 TEST(RunHidden, CutsTheCommandLineTo255Bytes) {
   // The script exits with the length of its first argument, which runs past the limit.

@@ -53,8 +53,7 @@ TEST_F(ConfigTest, SavingWithoutRememberErasesTheSavedPassword) {
 }
 
 TEST_F(ConfigTest, SectionAndKeyNamesMatchWithoutCase) {
-  TempHome::WriteBytes(home.settingsFile(),
-                       "[Korvane]\r\nUSER=abc\r\nPassWord=x\r\nRemember=1\r\nAUTOLOGIN=0x1\r\n");
+  TempHome::WriteBytes(home.settingsFile(), "[Korvane]\r\nUSER=abc\r\nPassWord=x\r\nRemember=1\r\nAUTOLOGIN=0x1\r\n");
   const TConfig config = loadConfig();
   EXPECT_EQ(config.user, "abc");
   EXPECT_EQ(config.password, "x");

@@ -31,18 +31,16 @@ TEST(DesktopFoldersTest, SettingsAndConfigFoldersFollowXdgConfigHome) {
 TEST(DesktopFoldersTest, TheDesktopFolderComesFromTheFirstSourceThatNamesOne) {
   struct Case {
     const char* label;
-    const char* variable;   // XDG_DESKTOP_DIR, nullptr for unset
-    const char* userDirs;   // contents of user-dirs.dirs, nullptr for no file
-    std::string expected;   // below HOME
+    const char* variable;  // XDG_DESKTOP_DIR, nullptr for unset
+    const char* userDirs;  // contents of user-dirs.dirs, nullptr for no file
+    std::string expected;  // below HOME
   };
   const Case cases[] = {
       {"nothing configured", nullptr, nullptr, "Desktop/"},
       {"user-dirs.dirs with $HOME", nullptr, "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", "桌面/"},
       {"user-dirs.dirs among other lines", nullptr,
-       "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n  XDG_DESKTOP_DIR=\"$HOME/Desk\"\n",
-       "Desk/"},
-      {"user-dirs.dirs with a relative path", nullptr, "XDG_DESKTOP_DIR=\"Desk\"\n",
-       "Desktop/"},
+       "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n  XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", "Desk/"},
+      {"user-dirs.dirs with a relative path", nullptr, "XDG_DESKTOP_DIR=\"Desk\"\n", "Desktop/"},
       {"the variable wins", "/ABS/", "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", "/ABS/"},
   };
   for (const Case& c : cases) {
@@ -66,8 +64,8 @@ TEST(OpenUrlTest, HandsTheAddressToXdgOpenAsOneArgument) {
   TempHome home;
   const std::string bin = home.home() + "bin/";
   const std::string record = home.home() + "opened";
-  TempHome::WriteBytes(bin + "xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " + record +
-                                             ".part && mv " + record + ".part " + record + "\n");
+  TempHome::WriteBytes(bin + "xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " + record + ".part && mv " +
+                                             record + ".part " + record + "\n");
   fs::permissions(bin + "xdg-open", fs::perms::owner_all);
   SavedVariable path("PATH");
   setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);

@@ -26,14 +26,28 @@ struct IntegerCase {
 
 TEST(ParseProfileIntegerTest, ReadsDecimalAndHexadecimalAndFallsBackOnAnythingElse) {
   const IntegerCase cases[] = {
-      {"12", 11, 12},          {"0", 11, 0},           {"-3", 11, -3},
-      {"+7", 11, 7},           {"0x10", 11, 16},       {"0X1f", 11, 31},
-      {"0xFFFFFFFF", 0, -1},   {"0x7FFFFFFF", 0, 2147483647},
-      {"2147483647", 0, 2147483647},                   {"-2147483648", 0, -2147483647 - 1},
-      {"2147483648", 5, 5},    {"0x100000000", 5, 5},  {"abc", 11, 11},
-      {"", 11, 11},            {"12abc", 11, 11},      {"1.5", 11, 11},
-      {"0x", 11, 11},          {"0xG", 11, 11},        {"0x-5", 11, 11},
-      {"--1", 11, 11},         {"-", 11, 11},          {"1 2", 11, 11},
+      {"12", 11, 12},
+      {"0", 11, 0},
+      {"-3", 11, -3},
+      {"+7", 11, 7},
+      {"0x10", 11, 16},
+      {"0X1f", 11, 31},
+      {"0xFFFFFFFF", 0, -1},
+      {"0x7FFFFFFF", 0, 2147483647},
+      {"2147483647", 0, 2147483647},
+      {"-2147483648", 0, -2147483647 - 1},
+      {"2147483648", 5, 5},
+      {"0x100000000", 5, 5},
+      {"abc", 11, 11},
+      {"", 11, 11},
+      {"12abc", 11, 11},
+      {"1.5", 11, 11},
+      {"0x", 11, 11},
+      {"0xG", 11, 11},
+      {"0x-5", 11, 11},
+      {"--1", 11, 11},
+      {"-", 11, 11},
+      {"1 2", 11, 11},
   };
   for (const IntegerCase& c : cases)
     EXPECT_EQ(ParseProfileInteger(c.text, c.defaultValue), c.expected) << '"' << c.text << '"';
@@ -47,9 +61,7 @@ class IniFileTest : public testing::Test {
   TempHome home;
 };
 
-TEST_F(IniFileTest, TheSettingsFileLivesInTheConfigHome) {
-  EXPECT_EQ(SettingsFilePath(), home.settingsFile());
-}
+TEST_F(IniFileTest, TheSettingsFileLivesInTheConfigHome) { EXPECT_EQ(SettingsFilePath(), home.settingsFile()); }
 
 TEST_F(IniFileTest, AMissingFileGivesEveryDefault) {
   const TIniFile ini(SettingsFilePath());
@@ -64,17 +76,16 @@ TEST_F(IniFileTest, AMissingFileGivesEveryDefault) {
 }
 
 struct StoredCase {
-  const char* stored;      // the line in section GRID
-  int integer;             // ReadInteger("GRID", "v", 11)
-  bool boolean;            // ReadBool("GRID", "v", true)
+  const char* stored;  // the line in section GRID
+  int integer;         // ReadInteger("GRID", "v", 11)
+  bool boolean;        // ReadBool("GRID", "v", true)
 };
 
 TEST_F(IniFileTest, StoredTextsReadAsIntegersAndBooleans) {
   const StoredCase cases[] = {
-      {"v=12", 12, true},     {"v = 14 ", 14, true},   {"v=abc", 11, true},
-      {"v=", 11, true},       {"v=0x10", 16, true},    {"v=0", 0, false},
-      {"v=0x0", 0, false},    {"v=2", 2, true},        {"v=-1", -1, true},
-      {"V=9", 9, true},       {"x=5", 11, true},
+      {"v=12", 12, true},   {"v = 14 ", 14, true}, {"v=abc", 11, true}, {"v=", 11, true},
+      {"v=0x10", 16, true}, {"v=0", 0, false},     {"v=0x0", 0, false}, {"v=2", 2, true},
+      {"v=-1", -1, true},   {"V=9", 9, true},      {"x=5", 11, true},
   };
   for (const StoredCase& c : cases) {
     WriteSettings(std::string("[grid]\r\n") + c.stored + "\r\n");
@@ -109,7 +120,8 @@ TEST_F(IniFileTest, EncodingsOfTheWrittenValues) {
   const std::string sep(1, platform::DateSeparator());
   EXPECT_EQ(SettingsBytes(),
             "[GRID]\r\nautocolwidth=1\r\nautorowheigth=0\r\ncol4=-25\r\n"
-            "[KORVANE]\r\nrebatenotify=2024" + sep + "05" + sep + "04\r\n");
+            "[KORVANE]\r\nrebatenotify=2024" +
+                sep + "05" + sep + "04\r\n");
 }
 
 TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
@@ -124,8 +136,7 @@ TEST_F(IniFileTest, WritesKeepTheOtherKeysAndLeaveNoFileBeside) {
   // The writers' lock file stays beside the file; no temporary does.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(home.settingsFile()).parent_path()))
-    if (entry.path().filename().string().rfind("config", 0) == 0)
-      names.push_back(entry.path().filename().string());
+    if (entry.path().filename().string().rfind("config", 0) == 0) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"config.ini", "config.ini.lock"}));
 }
@@ -137,8 +148,7 @@ TEST_F(IniFileTest, ChineseKeyNamesAreCodePage936BytesInTheFile) {
   EXPECT_EQ(ini.ReadString("KORVANE", "用户", "-"), "abc");
   ini.WriteString("KORVANE", "用户", "x");
   ini.WriteString("车辆", "用户", "y");
-  EXPECT_EQ(SettingsBytes(),
-            "[KORVANE]\r\n\xD3\xC3\xBB\xA7=x\r\n[\xB3\xB5\xC1\xBE]\r\n\xD3\xC3\xBB\xA7=y\r\n");
+  EXPECT_EQ(SettingsBytes(), "[KORVANE]\r\n\xD3\xC3\xBB\xA7=x\r\n[\xB3\xB5\xC1\xBE]\r\n\xD3\xC3\xBB\xA7=y\r\n");
   EXPECT_EQ(ini.ReadString("车辆", "用户", "-"), "y");
 }
 

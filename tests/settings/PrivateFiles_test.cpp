@@ -73,8 +73,7 @@ struct ModeCase {
 // The temporary has its mode while it is still open and empty, before any byte is written; a
 // file created with the default mode and restricted afterwards shows 0666 less the umask here.
 TEST_F(PrivateFilesTest, TheReplacingFileHasItsModeFromItsFirstMoment) {
-  const ModeCase cases[] = {
-      {0, fs::perms(0600), "600"}, {022, fs::perms(0600), "600"}, {077, fs::perms(0755), "755"}};
+  const ModeCase cases[] = {{0, fs::perms(0600), "600"}, {022, fs::perms(0600), "600"}, {077, fs::perms(0755), "755"}};
   const std::string target = home.home() + "target";
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask << ", mode " << c.octal);
@@ -98,8 +97,7 @@ TEST_F(PrivateFilesTest, ANameThatExistsIsNeverOpened) {
   for (const char* name : {"file", "dangling link", "link to a file"}) {
     SCOPED_TRACE(name);
     std::error_code error;
-    const systemfile::Handle file =
-        systemfile::CreateExclusive(home.home() + name, fs::perms(0600), error);
+    const systemfile::Handle file = systemfile::CreateExclusive(home.home() + name, fs::perms(0600), error);
     if (file != systemfile::kNoHandle) systemfile::Close(file);
     EXPECT_EQ(file, systemfile::kNoHandle);
     EXPECT_EQ(error, std::errc::file_exists) << error.message();
@@ -172,10 +170,8 @@ TEST_F(PrivateFilesTest, TheSettingsFolderIsMadePrivateAndExistingFoldersAreLeft
     }
     TIniFile(SettingsFilePath()).WriteString("KORVANE", "password", "pw");
     for (const std::string folder : {".config", ".config/KorvaneVandrel"}) {
-      const bool existed =
-          std::find(c.existing.begin(), c.existing.end(), folder) != c.existing.end();
-      EXPECT_EQ(ModeOf(home.home() + folder), existed ? "755" : "700")
-          << folder;
+      const bool existed = std::find(c.existing.begin(), c.existing.end(), folder) != c.existing.end();
+      EXPECT_EQ(ModeOf(home.home() + folder), existed ? "755" : "700") << folder;
     }
     EXPECT_EQ(ModeOf(home.settingsFile()), "600");
   }

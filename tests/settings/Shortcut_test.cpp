@@ -32,7 +32,8 @@ TEST_F(ShortcutTest, CreatesAnExecutableEntryForTheTarget) {
   ASSERT_TRUE(CreateShortcut(Executable(), kTitle));
   EXPECT_EQ(TempHome::ReadBytes(LinkPath()),
             "[Desktop Entry]\nType=Application\nName=KorvaneVandrel - 传统版\n"
-            "Exec=\"" + Executable() + "\"\nPath=" + home.home() + "apps/\nTerminal=false\n");
+            "Exec=\"" +
+                Executable() + "\"\nPath=" + home.home() + "apps/\nTerminal=false\n");
   const fs::perms mode = fs::status(LinkPath()).permissions();
   EXPECT_NE(mode & fs::perms::owner_exec, fs::perms::none);
 }
@@ -80,12 +81,9 @@ TEST(DesktopEntryTest, ExecQuotesTheProgramAsOneArgument) {
     const char* exec;
   };
   const Case cases[] = {
-      {"/opt/vandrel", R"("/opt/vandrel")"},
-      {"/home/a b/vandrel", R"("/home/a b/vandrel")"},
-      {"/x/\"q\"", R"("/x/\\"q\\"")"},
-      {"/x/$HOME/`id`", R"("/x/\\$HOME/\\`id\\`")"},
-      {"/x/100%", R"("/x/100%%")"},
-      {"/x/back\\slash", R"("/x/back\\\\slash")"},
+      {"/opt/vandrel", R"("/opt/vandrel")"}, {"/home/a b/vandrel", R"("/home/a b/vandrel")"},
+      {"/x/\"q\"", R"("/x/\\"q\\"")"},       {"/x/$HOME/`id`", R"("/x/\\$HOME/\\`id\\`")"},
+      {"/x/100%", R"("/x/100%%")"},          {"/x/back\\slash", R"("/x/back\\\\slash")"},
       {"/桌面/车队", R"("/桌面/车队")"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExecValue(c.program), c.exec) << c.program;

@@ -66,9 +66,7 @@ class TempHome {
   const std::string& home() const { return home_; }
   std::string configHome() const { return home_ + ".config/"; }
 #if defined(_WIN32)
-  std::string settingsFile() const {
-    return std::string(std::getenv("APPDATA")) + "\\KorvaneVandrel\\config.ini";
-  }
+  std::string settingsFile() const { return std::string(std::getenv("APPDATA")) + "\\KorvaneVandrel\\config.ini"; }
 #else
   std::string settingsFile() const { return configHome() + "KorvaneVandrel/config.ini"; }
 #endif

@@ -36,7 +36,6 @@ class DevServiceProcess {
   void Stop();
 
  private:
-
   pid_t pid_ = -1;
   int port_ = 0;
   std::string host_ = "127.0.0.1";

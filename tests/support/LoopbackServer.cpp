@@ -132,9 +132,8 @@ void LoopbackServer::Serve(int connection) {
     } else if (reply.kind == Reply::Kind::Raw) {
       reply.write([this, connection](std::string_view bytes) { return !stopping_ && SendAll(connection, bytes); });
     } else if (reply.kind == Reply::Kind::Answer) {
-      SendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
-                              "\r\nContent-Type: " + reply.contentType +
-                              "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+      SendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\nContent-Type: " +
+                              reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                               "\r\nConnection: close\r\n\r\n" + reply.body);
     }
   }

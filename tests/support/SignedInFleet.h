@@ -22,8 +22,8 @@ namespace testsupport {
 inline bool SignInAsDemo(const DevServiceProcess& service) {
   Korvane::SetApiBaseUrl(service.baseUrl());
   Korvane::SetPortalBaseUrl(service.baseUrl());
-  if (Korvane::Verify(Korvane::VerifyMode::User, DevServiceProcess::kDemoLogin,
-                      DevServiceProcess::kDemoPassword).success)
+  if (Korvane::Verify(Korvane::VerifyMode::User, DevServiceProcess::kDemoLogin, DevServiceProcess::kDemoPassword)
+          .success)
     return true;
   std::fprintf(stderr, "sign-in failed\n");
   return false;

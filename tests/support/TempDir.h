@@ -10,9 +10,7 @@
 
 class TempDir {
  public:
-  TempDir() {
-    path_ = testsupport::MakeTempFolder("vandrel-test-") + "/";
-  }
+  TempDir() { path_ = testsupport::MakeTempFolder("vandrel-test-") + "/"; }
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

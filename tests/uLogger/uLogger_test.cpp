@@ -55,8 +55,8 @@ class LoggerTest : public ::testing::Test {
   ScopedEnv tz_;
   TempDir dir_;
   std::string logDir_;
-  std::shared_ptr<system_clock::time_point> now_ = std::make_shared<system_clock::time_point>(
-      platform::FromLocalTime({2024, 3, 5, 13, 4, 5, 67}));
+  std::shared_ptr<system_clock::time_point> now_ =
+      std::make_shared<system_clock::time_point>(platform::FromLocalTime({2024, 3, 5, 13, 4, 5, 67}));
 };
 
 // ---- Levels and line format ------------------------------------------------------------
@@ -67,9 +67,7 @@ struct LevelCase {
   bool written;
 };
 
-std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
-  return out << "level " << c.level;
-}
+std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << "level " << c.level; }
 
 class LoggerLevels : public LoggerTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -79,18 +77,15 @@ TEST_P(LoggerLevels, WritesOnlyWarningsAndErrorsWithTheirPrefix) {
   TLogger logger(logDir_, Clock());
   logger.Write("text", c.level);
   if (c.written) {
-    EXPECT_EQ(ReadFile(LogPath("20240305.log")),
-              std::string("13:04:05.067 ") + c.prefix + "text\r\n");
+    EXPECT_EQ(ReadFile(LogPath("20240305.log")), std::string("13:04:05.067 ") + c.prefix + "text\r\n");
   } else {
     EXPECT_EQ(EntriesIn(logDir_), 0u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LoggerLevels,
-                         ::testing::Values(LevelCase{0, "[Information] ", false},
-                                           LevelCase{1, "[Notice] ", false},
-                                           LevelCase{2, "[Warning] ", true},
-                                           LevelCase{3, "[Error] ", true}));
+                         ::testing::Values(LevelCase{0, "[Information] ", false}, LevelCase{1, "[Notice] ", false},
+                                           LevelCase{2, "[Warning] ", true}, LevelCase{3, "[Error] ", true}));
 
 TEST_F(LoggerTest, LineIsTimePrefixCp936TextAndCrLf) {
   SetTime(2024, 3, 5, 9, 8, 7, 6);
@@ -161,9 +156,7 @@ struct MidnightCase {
   const char* newFile;
 };
 
-std::ostream& operator<<(std::ostream& out, const MidnightCase& c) {
-  return out << c.oldFile << " to " << c.newFile;
-}
+std::ostream& operator<<(std::ostream& out, const MidnightCase& c) { return out << c.oldFile << " to " << c.newFile; }
 
 class LoggerMidnight : public LoggerTest, public ::testing::WithParamInterface<MidnightCase> {};
 
@@ -182,19 +175,12 @@ TEST_P(LoggerMidnight, LineAfterMidnightGoesToTheNewDaysFile) {
   EXPECT_EQ(ReadFile(logDir_ + c.oldFile), oldContent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, LoggerMidnight,
-                         ::testing::Values(MidnightCase{{2024, 3, 5, 23, 59, 59, 999},
-                                                        {2024, 3, 6, 0, 0, 0, 0},
-                                                        "20240305.log",
-                                                        "20240306.log"},
-                                           MidnightCase{{2024, 2, 29, 23, 59, 59, 999},
-                                                        {2024, 3, 1, 0, 0, 0, 0},
-                                                        "20240229.log",
-                                                        "20240301.log"},
-                                           MidnightCase{{2023, 12, 31, 23, 59, 59, 999},
-                                                        {2024, 1, 1, 0, 0, 0, 0},
-                                                        "20231231.log",
-                                                        "20240101.log"}));
+INSTANTIATE_TEST_SUITE_P(
+    Days, LoggerMidnight,
+    ::testing::Values(
+        MidnightCase{{2024, 3, 5, 23, 59, 59, 999}, {2024, 3, 6, 0, 0, 0, 0}, "20240305.log", "20240306.log"},
+        MidnightCase{{2024, 2, 29, 23, 59, 59, 999}, {2024, 3, 1, 0, 0, 0, 0}, "20240229.log", "20240301.log"},
+        MidnightCase{{2023, 12, 31, 23, 59, 59, 999}, {2024, 1, 1, 0, 0, 0, 0}, "20231231.log", "20240101.log"}));
 
 TEST_F(LoggerTest, FileDeletedBetweenTwoWritesIsCreatedAgain) {
   TLogger logger(logDir_, Clock());
@@ -390,8 +376,7 @@ TEST_F(LoggerTest, ConcurrentWritersGiveWholeLinesInEachThreadsOrder) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i)
-        LogError("线程 " + std::to_string(t) + " 行 " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i) LogError("线程 " + std::to_string(t) + " 行 " + std::to_string(i));
     });
   for (std::thread& thread : threads) thread.join();
 

@@ -112,7 +112,9 @@ TEST_F(WindowsImport, ReadsCsvFilesInUtf8AndCodePage936) {
 // where the system has it; Wine's table may not, which the test says instead of passing.
 TEST_F(WindowsImport, ReadsAGb18030NameOutsideGbk) {
   const std::string csv = path(u8"车辆 GB18030.csv");
-  write(csv, "\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB\r\n\xD5\xE3" "A12345,\xC1\xF5\x95\x32\x82\x36\r\n");
+  write(csv,
+        "\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB\r\n\xD5\xE3"
+        "A12345,\xC1\xF5\x95\x32\x82\x36\r\n");
   const fleetimport::TSheetRows read = fleetimport::ReadCsvFile(csv);
   if (!read.error.empty() && !IsValidCodePage(54936)) GTEST_SKIP() << "no code page 54936 here";
   ASSERT_EQ(read.error, "");

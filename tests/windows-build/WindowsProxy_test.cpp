@@ -40,18 +40,14 @@ void SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
-void AppendDword(std::string& blob, DWORD value) {
-  blob.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+void AppendDword(std::string& blob, DWORD value) { blob.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
 // The user's Internet Options: a proxy server for every scheme and a bypass list, or an
 // auto-configuration script, written as the settings dialog writes them (the values and the
 // connection's settings blob).
-void SetInternetOptions(const std::string& proxy, const std::string& bypass,
-                        const std::string& script = {}) {
+void SetInternetOptions(const std::string& proxy, const std::string& bypass, const std::string& script = {}) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const DWORD enable = proxy.empty() ? 0 : 1;
@@ -62,8 +58,8 @@ void SetInternetOptions(const std::string& proxy, const std::string& bypass,
   RegCloseKey(key);
 
   std::string blob;
-  AppendDword(blob, 0x46);  // the format
-  AppendDword(blob, 1);     // a change counter
+  AppendDword(blob, 0x46);                                                          // the format
+  AppendDword(blob, 1);                                                             // a change counter
   AppendDword(blob, 0x1 | (proxy.empty() ? 0 : 0x2) | (script.empty() ? 0 : 0x4));  // direct, proxy, script
   AppendDword(blob, static_cast<DWORD>(proxy.size()));
   blob += proxy;
@@ -73,11 +69,11 @@ void SetInternetOptions(const std::string& proxy, const std::string& bypass,
   blob += script;
   blob.append(32, '\0');
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections",
-                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections", 0, nullptr,
+                            0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegSetValueExW(key, L"DefaultConnectionSettings", 0, REG_BINARY,
-                 reinterpret_cast<const BYTE*>(blob.data()), static_cast<DWORD>(blob.size()));
+  RegSetValueExW(key, L"DefaultConnectionSettings", 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
+                 static_cast<DWORD>(blob.size()));
   RegCloseKey(key);
 }
 
@@ -86,17 +82,17 @@ void SetInternetOptions(const std::string& proxy, const std::string& bypass,
 bool NtlmSignInAvailable() {
   CredHandle credentials{};
   TimeStamp expiry{};
-  if (AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(L"NTLM"), SECPKG_CRED_OUTBOUND, nullptr,
-                                nullptr, nullptr, nullptr, &credentials, &expiry) != SEC_E_OK)
+  if (AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(L"NTLM"), SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr,
+                                nullptr, &credentials, &expiry) != SEC_E_OK)
     return false;
   char token[4096];
   SecBuffer out{sizeof token, SECBUFFER_TOKEN, token};
   SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
   CtxtHandle context{};
   ULONG attributes = 0;
-  const SECURITY_STATUS status = InitializeSecurityContextW(
-      &credentials, nullptr, const_cast<wchar_t*>(L"HTTP/proxy"), 0, 0, SECURITY_NATIVE_DREP, nullptr, 0,
-      &context, &outDesc, &attributes, &expiry);
+  const SECURITY_STATUS status =
+      InitializeSecurityContextW(&credentials, nullptr, const_cast<wchar_t*>(L"HTTP/proxy"), 0, 0, SECURITY_NATIVE_DREP,
+                                 nullptr, 0, &context, &outDesc, &attributes, &expiry);
   FreeCredentialsHandle(&credentials);
   if (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED) DeleteSecurityContext(&context);
   return (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED) && out.cbBuffer > 0;
@@ -106,8 +102,7 @@ class WindowsProxy : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Variable("VANDREL_TEST_PROXY_PORT").empty()) GTEST_SKIP() << "run by with_proxy.sh";
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      _putenv_s(name, "");
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) _putenv_s(name, "");
     proxy_ = "127.0.0.1:" + Variable("VANDREL_TEST_PROXY_PORT");
   }
   std::string proxy_;
@@ -136,8 +131,7 @@ TEST_F(WindowsProxy, TheAutoConfigurationScriptChoosesTheProxy) {
   EXPECT_EQ(LoggedRequests().back(), "http://pac.vandrel-service.test/car/list -");
   // The script's DIRECT: no request reaches the proxy, and the name does not resolve.
   EXPECT_THROW(Korvane::Http::Get("http://api.direct.test/car/list"), Korvane::ECallFailure);
-  for (const std::string& line : LoggedRequests())
-    EXPECT_EQ(line.find("api.direct.test"), std::string::npos) << line;
+  for (const std::string& line : LoggedRequests()) EXPECT_EQ(line.find("api.direct.test"), std::string::npos) << line;
 }
 
 TEST_F(WindowsProxy, AProxyThatDemandsAWindowsSignInIsAnswered) {
@@ -158,8 +152,8 @@ TEST_F(WindowsProxy, AProxyThatDemandsAWindowsSignInIsAnswered) {
                     "ntlm_auth), so the sign-in's first leg cannot be shown";
   bool offered = false;
   for (const std::string& line : logged)
-    offered = offered || line.find(" NTLM TlRMTVNT") != std::string::npos ||
-              line.find(" Negotiate ") != std::string::npos;
+    offered =
+        offered || line.find(" NTLM TlRMTVNT") != std::string::npos || line.find(" Negotiate ") != std::string::npos;
   EXPECT_TRUE(offered) << "no Proxy-Authorization offered after the 407";
 }
 

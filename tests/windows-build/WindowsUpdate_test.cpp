@@ -64,8 +64,7 @@ fs::path WithSuffix(fs::path path, const wchar_t* suffix) {
 QString InstalledVersion() {
   wchar_t data[64] = {};
   DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_CURRENT_USER,
-                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorvaneVandrel",
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorvaneVandrel",
                    L"DisplayVersion", RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
     return {};
   return QString::fromWCharArray(data);
@@ -87,8 +86,8 @@ int Install(const QString& setup, const fs::path& folder) {
 // True while the executable is held by a running client (Windows refuses to open it for
 // writing then).
 bool Runs(const fs::path& executable) {
-  const HANDLE file = CreateFileW(executable.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(executable.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
   CloseHandle(file);
   return false;
@@ -141,9 +140,7 @@ void WindowsUpdateTest::cleanupTestCase() {
   delete box_;
 }
 
-void WindowsUpdateTest::theClientFindsItsOwnSection() {
-  QCOMPARE(UpdateFileName(), std::string("vandrel-setup.exe"));
-}
+void WindowsUpdateTest::theClientFindsItsOwnSection() { QCOMPARE(UpdateFileName(), std::string("vandrel-setup.exe")); }
 
 void WindowsUpdateTest::aPublishedReleaseIsDownloadedCheckedInstalledAndStarted() {
   const QString service = Variable("VANDREL_TEST_SERVICE_URL");

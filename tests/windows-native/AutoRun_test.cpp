@@ -67,8 +67,7 @@ TEST_F(AutoRunOnWindows, AMissingRunKeyIsMadeAndTheMachinesKeyLeftAlone) {
   EXPECT_EQ(RunValue(L"VandrelClient"), "C:\\a\\vandrel.exe");
   wchar_t data[1024] = {};
   DWORD size = sizeof data;
-  EXPECT_NE(RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, L"VandrelClient", RRF_RT_ANY, nullptr, data,
-                         &size),
+  EXPECT_NE(RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, L"VandrelClient", RRF_RT_ANY, nullptr, data, &size),
             ERROR_SUCCESS);
 }
 

@@ -26,8 +26,7 @@ std::string WindowsCp936(const std::string& utf8) {
 
 // True when Windows reads the bytes as code page 936 without an invalid character.
 bool WindowsAccepts(const std::string& bytes) {
-  return MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(),
-                             static_cast<int>(bytes.size()), nullptr, 0) > 0;
+  return MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) > 0;
 }
 
 // Texts the client stores, counts and shows: plates, the application title, messages.
@@ -64,7 +63,9 @@ TEST_P(ClientTexts, ConvertLikeWindowsAndBack) {
 INSTANTIATE_TEST_SUITE_P(Texts, ClientTexts, testing::ValuesIn(kClientTexts));
 
 TEST(CodePage936OnWindows, APlateTakesEightBytes) {
-  EXPECT_EQ(platform::Utf8ToCp936("浙A12345"), "\xD5\xE3" "A12345");
+  EXPECT_EQ(platform::Utf8ToCp936("浙A12345"),
+            "\xD5\xE3"
+            "A12345");
 }
 
 // One byte alone: ASCII and the euro sign 0x80 are characters, 0x81 to 0xFE are lead bytes
@@ -111,9 +112,9 @@ TEST(CodePage936OnWindows, EveryDoubleBytePairReadsAsWindowsReadsIt) {
       wchar_t wide[2] = {};
       const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, pair.data(), 2, wide, 2);
       // A refused pair: the lead byte is replaced and the trail byte read on its own.
-      const std::string expected =
-          n == 1 ? Utf8FromWide(std::wstring(1, wide[0]))
-                 : kReplacement + platform::Cp936ToUtf8(std::string(1, static_cast<char>(trail)));
+      const std::string expected = n == 1
+                                       ? Utf8FromWide(std::wstring(1, wide[0]))
+                                       : kReplacement + platform::Cp936ToUtf8(std::string(1, static_cast<char>(trail)));
       EXPECT_EQ(platform::Cp936ToUtf8(pair), expected) << std::hex << lead << " " << trail;
     }
   }

@@ -41,8 +41,7 @@ class SettingsPlace : public testing::Test {
  protected:
   void SetUp() override {
     wintest::RemoveFile(settings);
-    for (const std::string& path : platform::OlderSettingsFiles())
-      older.emplace_back(path, wintest::ReadBytes(path));
+    for (const std::string& path : platform::OlderSettingsFiles()) older.emplace_back(path, wintest::ReadBytes(path));
   }
   void TearDown() override {
     wintest::RemoveFile(settings);
@@ -77,8 +76,7 @@ TEST_F(SettingsPlace, SavedSignInSettingsReadBack) {
   EXPECT_FALSE(loaded.autologin);
   const std::string bytes = wintest::ReadBytes(settings).value_or("");
   EXPECT_EQ(bytes.find("pw 1"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("[KORVANE]\r\nuser=\xD5\xC5\xC8\xFD\r\npassword=dpapi:"), std::string::npos)
-      << bytes;
+  EXPECT_NE(bytes.find("[KORVANE]\r\nuser=\xD5\xC5\xC8\xFD\r\npassword=dpapi:"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find("\r\nremember=1\r\nautologin=0\r\n"), std::string::npos) << bytes;
 }
 
@@ -111,8 +109,7 @@ TEST(Secrets, AProtectedValueThatCannotBeReadGivesNoPassword) {
 TEST_F(SettingsPlace, TheFirstStartTakesOverAnOlderClientsSettings) {
   const std::vector<std::string> places = platform::OlderSettingsFiles();
   ASSERT_EQ(places.size(), 2u);
-  EXPECT_EQ(places[0], LocalAppData() + "\\VirtualStore\\" +
-                           WindowsDirectory().substr(3) + "\\config.ini");
+  EXPECT_EQ(places[0], LocalAppData() + "\\VirtualStore\\" + WindowsDirectory().substr(3) + "\\config.ini");
   EXPECT_EQ(places[1], WindowsDirectory() + "\\config.ini");
 
   struct Case {
@@ -183,16 +180,13 @@ TEST(LogPlace, ABlankFolderMeansTheLogFolderBesideTheExecutable) {
 TEST(LogPlace, LinesOfOneDayGoToOneFileInAChineseFolder) {
   const wintest::TempFolder folder;
   const std::string directory = folder.path() + "日志\\";
-  TLogger logger(directory, [] {
-    return platform::FromLocalTime(platform::LocalTime{2024, 3, 5, 23, 59, 58, 7});
-  });
+  TLogger logger(directory, [] { return platform::FromLocalTime(platform::LocalTime{2024, 3, 5, 23, 59, 58, 7}); });
   logger.Write("第一行", 3);
   logger.Write("第二行", 2);
   EXPECT_EQ(logger.fileName(), "20240305.log");
   EXPECT_EQ(wintest::ReadBytes(directory + "20240305.log").value_or(""),
-            "23:59:58.007 [Error] " + platform::Utf8ToCp936("第一行") + "\r\n" +
-                "23:59:58.007 [Warning] " + platform::Utf8ToCp936("第二行") +
-                "\r\n");
+            "23:59:58.007 [Error] " + platform::Utf8ToCp936("第一行") + "\r\n" + "23:59:58.007 [Warning] " +
+                platform::Utf8ToCp936("第二行") + "\r\n");
 }
 
 }  // namespace

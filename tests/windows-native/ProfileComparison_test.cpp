@@ -28,8 +28,8 @@ struct ProfileRow {
   bool write;                       // false: read the key; true: write `value` to it
   const char* section;
   const char* key;
-  std::string value;                // UTF-8; written rows only
-  const char* difference;           // nullptr: client and Windows agree; else why they differ
+  std::string value;       // UTF-8; written rows only
+  const char* difference;  // nullptr: client and Windows agree; else why they differ
 };
 
 const std::string kLong(5000, 'v');
@@ -43,52 +43,34 @@ constexpr const char* kWineRewrites = "Wine writes every line anew; the client k
 const ProfileRow kRows[] = {
     // ---- Reading -------------------------------------------------------------------------
     {"case of names", "[korvane]\r\nUSER=abc\r\n", false, "KORVANE", "user", "", nullptr},
-    {"blanks around names", "[ KORVANE ]\r\n  user \t= abc\r\n", false, "KORVANE", "user", "",
-     nullptr},
-    {"blanks around the value", "[KORVANE]\r\nuser=  pa ss \t\r\n", false, "KORVANE", "user", "",
-     nullptr},
-    {"double quotes around the value", "[KORVANE]\r\nuser=\"abc\"\r\n", false, "KORVANE", "user",
-     "", nullptr},
-    {"single quotes around the value", "[KORVANE]\r\nuser='abc'\r\n", false, "KORVANE", "user",
-     "", nullptr},
-    {"quotes around blanks", "[KORVANE]\r\nuser=\" a b \"\r\n", false, "KORVANE", "user", "",
-     nullptr},
+    {"blanks around names", "[ KORVANE ]\r\n  user \t= abc\r\n", false, "KORVANE", "user", "", nullptr},
+    {"blanks around the value", "[KORVANE]\r\nuser=  pa ss \t\r\n", false, "KORVANE", "user", "", nullptr},
+    {"double quotes around the value", "[KORVANE]\r\nuser=\"abc\"\r\n", false, "KORVANE", "user", "", nullptr},
+    {"single quotes around the value", "[KORVANE]\r\nuser='abc'\r\n", false, "KORVANE", "user", "", nullptr},
+    {"quotes around blanks", "[KORVANE]\r\nuser=\" a b \"\r\n", false, "KORVANE", "user", "", nullptr},
     {"one quote only", "[KORVANE]\r\nuser=\"abc\r\n", false, "KORVANE", "user", "", nullptr},
-    {"quotes that do not match", "[KORVANE]\r\nuser=\"abc'\r\n", false, "KORVANE", "user", "",
-     nullptr},
-    {"quotes inside the value", "[KORVANE]\r\nuser=a\"b\"c\r\n", false, "KORVANE", "user", "",
-     nullptr},
+    {"quotes that do not match", "[KORVANE]\r\nuser=\"abc'\r\n", false, "KORVANE", "user", "", nullptr},
+    {"quotes inside the value", "[KORVANE]\r\nuser=a\"b\"c\r\n", false, "KORVANE", "user", "", nullptr},
     {"a lone quote", "[KORVANE]\r\nuser=\"\r\n", false, "KORVANE", "user", "", nullptr},
-    {"two pairs of quotes", "[KORVANE]\r\nuser=\"\"a\"\"\r\n", false, "KORVANE", "user", "",
+    {"two pairs of quotes", "[KORVANE]\r\nuser=\"\"a\"\"\r\n", false, "KORVANE", "user", "", nullptr},
+    {"tabs around name and value", "[KORVANE]\r\n\tuser\t=\tabc\t\r\n", false, "KORVANE", "user", "", nullptr},
+    {"duplicate keys", "[GRID]\r\nsortby=3\r\nSORTBY=4\r\n", false, "GRID", "sortby", "", nullptr},
+    {"duplicate sections, key in both", "[GRID]\r\nsortby=3\r\n[grid]\r\nsortby=4\r\n", false, "GRID", "sortby", "",
      nullptr},
-    {"tabs around name and value", "[KORVANE]\r\n\tuser\t=\tabc\t\r\n", false, "KORVANE", "user",
-     "", nullptr},
-    {"duplicate keys", "[GRID]\r\nsortby=3\r\nSORTBY=4\r\n", false, "GRID", "sortby", "",
+    {"duplicate sections, key in the second", "[GRID]\r\nx=1\r\n[GRID]\r\nsortby=4\r\n", false, "GRID", "sortby", "",
      nullptr},
-    {"duplicate sections, key in both", "[GRID]\r\nsortby=3\r\n[grid]\r\nsortby=4\r\n", false,
-     "GRID", "sortby", "", nullptr},
-    {"duplicate sections, key in the second", "[GRID]\r\nx=1\r\n[GRID]\r\nsortby=4\r\n", false,
-     "GRID", "sortby", "", nullptr},
     {"no final line break", "[GRID]\r\nfontsize=12", false, "GRID", "fontsize", "", nullptr},
-    {"lone CR line ends", "[GRID]\rfontsize=9\rsortby=2\r", false, "GRID", "sortby", "",
-     nullptr},
-    {"lone CR inside a value", "[GRID]\r\nsortby=2\rx\r\n", false, "GRID", "sortby", "",
-     nullptr},
+    {"lone CR line ends", "[GRID]\rfontsize=9\rsortby=2\r", false, "GRID", "sortby", "", nullptr},
+    {"lone CR inside a value", "[GRID]\r\nsortby=2\rx\r\n", false, "GRID", "sortby", "", nullptr},
     {"LF line ends", "[GRID]\nfontsize=12\ncol0=80\n", false, "GRID", "col0", "", nullptr},
-    {"CR LF line ends", "[GRID]\r\nfontsize=12\r\ncol0=80\r\n", false, "GRID", "col0", "",
-     nullptr},
-    {"code page 936 value", "[KORVANE]\r\nuser=\xD5\xC5\xC8\xFD\r\n", false, "KORVANE", "user",
-     "", nullptr},
-    {"code page 936 key", "[KORVANE]\r\n\xD3\xC3\xBB\xA7=abc\r\n", false, "KORVANE", "用户", "",
-     nullptr},
-    {"value of 5000 bytes", "[KORVANE]\r\nuser=" + kLong + "\r\n", false, "KORVANE", "user", "",
-     nullptr},
+    {"CR LF line ends", "[GRID]\r\nfontsize=12\r\ncol0=80\r\n", false, "GRID", "col0", "", nullptr},
+    {"code page 936 value", "[KORVANE]\r\nuser=\xD5\xC5\xC8\xFD\r\n", false, "KORVANE", "user", "", nullptr},
+    {"code page 936 key", "[KORVANE]\r\n\xD3\xC3\xBB\xA7=abc\r\n", false, "KORVANE", "用户", "", nullptr},
+    {"value of 5000 bytes", "[KORVANE]\r\nuser=" + kLong + "\r\n", false, "KORVANE", "user", "", nullptr},
     {"empty value", "[KORVANE]\r\nuser=\r\n", false, "KORVANE", "user", "", nullptr},
     {"line without equals sign", "[KORVANE]\r\nuser\r\n", false, "KORVANE", "user", "", nullptr},
-    {"equals sign in the value", "[KORVANE]\r\nuser=a=b\r\n", false, "KORVANE", "user", "",
-     nullptr},
-    {"text after the section's bracket", "[GRID] x\r\nsortby=2\r\n", false, "GRID", "sortby", "",
-     nullptr},
+    {"equals sign in the value", "[KORVANE]\r\nuser=a=b\r\n", false, "KORVANE", "user", "", nullptr},
+    {"text after the section's bracket", "[GRID] x\r\nsortby=2\r\n", false, "GRID", "sortby", "", nullptr},
     {"missing key", "[KORVANE]\r\nuser=a\r\n", false, "KORVANE", "password", "", nullptr},
     {"missing section", "[GRID]\r\nuser=a\r\n", false, "KORVANE", "user", "", nullptr},
     {"missing file", std::nullopt, false, "KORVANE", "user", "", nullptr},
@@ -96,35 +78,29 @@ const ProfileRow kRows[] = {
     {"UTF-8 byte order mark", "\xEF\xBB\xBF[KORVANE]\r\nuser=a\r\n", false, "KORVANE", "user", "",
      "Wine reads the file as UTF-8 after the mark; Windows' profile functions know no UTF-8 and "
      "read the mark as part of the first line, as the client does"},
-    {"blank and comment lines inside the section", "[GRID]\r\n\r\n; x=1\r\nsortby=2\r\n", false,
-     "GRID", "sortby", "", nullptr},
-    {"value of 70000 bytes", "[KORVANE]\r\nuser=" + std::string(70000, 'w') + "\r\n", false,
-     "KORVANE", "user", "", nullptr},
+    {"blank and comment lines inside the section", "[GRID]\r\n\r\n; x=1\r\nsortby=2\r\n", false, "GRID", "sortby", "",
+     nullptr},
+    {"value of 70000 bytes", "[KORVANE]\r\nuser=" + std::string(70000, 'w') + "\r\n", false, "KORVANE", "user", "",
+     nullptr},
     // ---- Writing -------------------------------------------------------------------------
     {"write: new file", std::nullopt, true, "KORVANE", "user", "abc", nullptr},
-    {"write: replace in place", "[KORVANE]\r\nuser=old\r\npassword=p\r\n", true, "KORVANE",
-     "user", "new", nullptr},
-    {"write: names of another case", "[korvane]\r\nUser = old\r\n", true, "KORVANE", "user",
-     "new", nullptr},
-    {"write: key added to its section", "[KORVANE]\r\nuser=a\r\n\r\n[GRID]\r\nsortby=1\r\n",
-     true, "KORVANE", "remember", "1", kWineRewrites},
+    {"write: replace in place", "[KORVANE]\r\nuser=old\r\npassword=p\r\n", true, "KORVANE", "user", "new", nullptr},
+    {"write: names of another case", "[korvane]\r\nUser = old\r\n", true, "KORVANE", "user", "new", nullptr},
+    {"write: key added to its section", "[KORVANE]\r\nuser=a\r\n\r\n[GRID]\r\nsortby=1\r\n", true, "KORVANE",
+     "remember", "1", kWineRewrites},
     {"write: section added", "[KORVANE]\r\nuser=a\r\n", true, "GRID", "col3", "120", nullptr},
-    {"write: no final line break", "[KORVANE]\r\nuser=a", true, "KORVANE", "password", "b",
-     nullptr},
-    {"write: LF line ends", "[GRID]\nsortby=1\nfontsize=9\n", true, "GRID", "sortby", "2",
-     kWineRewrites},
-    {"write: lone CR line ends", "[GRID]\rsortby=1\rfontsize=9\r", true, "GRID", "sortby", "2",
-     kWineRewrites},
+    {"write: no final line break", "[KORVANE]\r\nuser=a", true, "KORVANE", "password", "b", nullptr},
+    {"write: LF line ends", "[GRID]\nsortby=1\nfontsize=9\n", true, "GRID", "sortby", "2", kWineRewrites},
+    {"write: lone CR line ends", "[GRID]\rsortby=1\rfontsize=9\r", true, "GRID", "sortby", "2", kWineRewrites},
     {"write: blanks around the value", std::nullopt, true, "KORVANE", "password", " p ",
      "Wine drops the blanks before a written value, the client writes the value as given; "
      "both read it back without blanks"},
     {"write: quoted value", std::nullopt, true, "KORVANE", "password", "\"pw\"", nullptr},
     {"write: code page 936 value", std::nullopt, true, "KORVANE", "user", "张三", nullptr},
     {"write: value of 5000 bytes", std::nullopt, true, "KORVANE", "user", kLong, nullptr},
-    {"write: duplicate keys", "[GRID]\r\nsortby=3\r\nsortby=4\r\n", true, "GRID", "sortby", "5",
-     nullptr},
-    {"write: comment and blank lines kept", "; note\r\n\r\n[GRID]\r\nx = 1 \r\n", true, "GRID",
-     "y", "2", kWineRewrites},
+    {"write: duplicate keys", "[GRID]\r\nsortby=3\r\nsortby=4\r\n", true, "GRID", "sortby", "5", nullptr},
+    {"write: comment and blank lines kept", "; note\r\n\r\n[GRID]\r\nx = 1 \r\n", true, "GRID", "y", "2",
+     kWineRewrites},
 };
 
 // Bytes as they read in the table: control characters and non-ASCII bytes escaped, long runs
@@ -155,18 +131,17 @@ std::string Visible(const std::string& bytes) {
 std::string WindowsView(const std::string& path) {
   const std::string file = platform::Utf8ToCp936(path);
   std::vector<char> sections(65536), keys(65536), value(65536);
-  const DWORD sectionBytes = GetPrivateProfileSectionNamesA(
-      sections.data(), static_cast<DWORD>(sections.size()), file.c_str());
+  const DWORD sectionBytes =
+      GetPrivateProfileSectionNamesA(sections.data(), static_cast<DWORD>(sections.size()), file.c_str());
   std::string view;
   for (const char* section = sections.data(); section < sections.data() + sectionBytes && *section;
        section += std::strlen(section) + 1) {
     view += std::string("[") + section + "]\n";
-    const DWORD keyBytes = GetPrivateProfileStringA(section, nullptr, "", keys.data(),
-                                                    static_cast<DWORD>(keys.size()), file.c_str());
-    for (const char* key = keys.data(); key < keys.data() + keyBytes && *key;
-         key += std::strlen(key) + 1) {
-      const DWORD n = GetPrivateProfileStringA(section, key, "", value.data(),
-                                               static_cast<DWORD>(value.size()), file.c_str());
+    const DWORD keyBytes =
+        GetPrivateProfileStringA(section, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+    for (const char* key = keys.data(); key < keys.data() + keyBytes && *key; key += std::strlen(key) + 1) {
+      const DWORD n =
+          GetPrivateProfileStringA(section, key, "", value.data(), static_cast<DWORD>(value.size()), file.c_str());
       view += std::string(key) + "=" + std::string(value.data(), n) + "\n";
     }
   }
@@ -174,8 +149,8 @@ std::string WindowsView(const std::string& path) {
 }
 
 struct Outcome {
-  std::string shown;    // for the table
-  std::string compared; // what must agree
+  std::string shown;     // for the table
+  std::string compared;  // what must agree
 };
 
 std::string WindowsRead(const ProfileRow& row, const std::string& path) {
@@ -183,8 +158,7 @@ std::string WindowsRead(const ProfileRow& row, const std::string& path) {
   const std::string section = platform::Utf8ToCp936(row.section);
   const std::string key = platform::Utf8ToCp936(row.key);
   const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), kAbsent, buffer.data(),
-                                           static_cast<DWORD>(buffer.size()),
-                                           platform::Utf8ToCp936(path).c_str());
+                                           static_cast<DWORD>(buffer.size()), platform::Utf8ToCp936(path).c_str());
   return std::string(buffer.data(), n);
 }
 
@@ -207,8 +181,7 @@ Outcome WindowsOutcome(const ProfileRow& row, const std::string& path) {
   const std::string section = platform::Utf8ToCp936(row.section);
   const std::string key = platform::Utf8ToCp936(row.key);
   const std::string value = platform::Utf8ToCp936(row.value);
-  WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
-                             platform::Utf8ToCp936(path).c_str());
+  WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), platform::Utf8ToCp936(path).c_str());
   const std::string file = wintest::ReadBytes(path).value_or("<no file>");
   return {Visible(file), file};
 }
@@ -233,11 +206,10 @@ TEST(ProfileAgainstWindows, EveryRowAgreesOrDiffersAsItSays) {
       EXPECT_EQ(WindowsView(clientFile), WindowsView(windowsFile))
           << row.label << ": Windows reads the client's file otherwise than its own";
     }
-    std::printf("| %s | `%s` | `%s` | %s |\n", row.label, client.shown.c_str(),
-                windows.shown.c_str(), same ? "yes" : "no");
+    std::printf("| %s | `%s` | `%s` | %s |\n", row.label, client.shown.c_str(), windows.shown.c_str(),
+                same ? "yes" : "no");
     if (row.difference == nullptr)
-      EXPECT_TRUE(same) << row.label << ": client " << client.shown << ", Windows "
-                        << windows.shown;
+      EXPECT_TRUE(same) << row.label << ": client " << client.shown << ", Windows " << windows.shown;
     else
       EXPECT_FALSE(same) << row.label << " no longer differs (" << row.difference << ")";
   }

@@ -44,9 +44,7 @@ TEST(RunHiddenOnWindowsWaits, TheProcessHasEndedWhenTheCallReturns) {
   const wintest::TempFolder folder;
   const std::string marker = folder.path() + "marker.txt";
   // The child waits about a second before it writes the marker and ends.
-  EXPECT_EQ(platform::RunHidden("cmd.exe /c ping -n 2 127.0.0.1 >nul & echo x> \"" + marker +
-                                "\" & exit 6"),
-            6);
+  EXPECT_EQ(platform::RunHidden("cmd.exe /c ping -n 2 127.0.0.1 >nul & echo x> \"" + marker + "\" & exit 6"), 6);
   EXPECT_TRUE(platform::FileExists(marker));
 }
 
@@ -72,13 +70,11 @@ TEST(RunHiddenOnWindowsHandles, TheChildInheritsNoHandle) {
   const wintest::TempFolder folder;
   const std::string path = folder.path() + "held.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE held = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, &inheritable,
-                                  CREATE_ALWAYS, 0, nullptr);
+  const HANDLE held =
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, &inheritable, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const std::string marker = folder.path() + "done.txt";
-  std::thread child([&] {
-    platform::RunHidden("cmd.exe /c ping -n 3 127.0.0.1 >nul & echo x> \"" + marker + "\"");
-  });
+  std::thread child([&] { platform::RunHidden("cmd.exe /c ping -n 3 127.0.0.1 >nul & echo x> \"" + marker + "\""); });
   Sleep(300);
   CloseHandle(held);
   EXPECT_TRUE(DeleteFileW(WideFromUtf8(path).c_str())) << GetLastError();

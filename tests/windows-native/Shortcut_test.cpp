@@ -39,8 +39,7 @@ bool ReadLink(const std::string& path, LinkContents& contents) {
   contents.target = Utf8FromWide(text);
   ok = ok && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
   contents.workingDirectory = Utf8FromWide(text);
-  ok = ok &&
-       SUCCEEDED(link->QueryInterface(IID_IShellLinkDataList, reinterpret_cast<void**>(&data))) &&
+  ok = ok && SUCCEEDED(link->QueryInterface(IID_IShellLinkDataList, reinterpret_cast<void**>(&data))) &&
        SUCCEEDED(data->GetFlags(&contents.flags));
   if (data) data->Release();
   if (file) file->Release();
@@ -57,10 +56,9 @@ bool ShellLinkKeepsFlags() {
     return false;
   IShellLinkDataList* data = nullptr;
   DWORD flags = 0;
-  const bool kept =
-      SUCCEEDED(link->QueryInterface(IID_IShellLinkDataList, reinterpret_cast<void**>(&data))) &&
-      SUCCEEDED(data->SetFlags(kRunAsAdministrator)) && SUCCEEDED(data->GetFlags(&flags)) &&
-      (flags & kRunAsAdministrator) != 0;
+  const bool kept = SUCCEEDED(link->QueryInterface(IID_IShellLinkDataList, reinterpret_cast<void**>(&data))) &&
+                    SUCCEEDED(data->SetFlags(kRunAsAdministrator)) && SUCCEEDED(data->GetFlags(&flags)) &&
+                    (flags & kRunAsAdministrator) != 0;
   if (data) data->Release();
   link->Release();
   return kept;

@@ -18,8 +18,7 @@ std::int64_t CalendarSeconds(const platform::LocalTime& t) {
   using namespace std::chrono;
   const sys_days day = year_month_day(year(t.year), month(static_cast<unsigned>(t.month)),
                                       std::chrono::day(static_cast<unsigned>(t.day)));
-  return std::int64_t(day.time_since_epoch().count()) * kSecondsPerDay + t.hour * 3600 +
-         t.minute * 60 + t.second;
+  return std::int64_t(day.time_since_epoch().count()) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 }  // namespace
@@ -38,13 +37,11 @@ long long WholeDaysBetween(const platform::LocalTime& a, const platform::LocalTi
   return (seconds < 0 ? -seconds : seconds) / kSecondsPerDay;
 }
 
-bool ReminderDue(const std::optional<platform::LocalTime>& lastGiven,
-                 const platform::LocalTime& now) {
+bool ReminderDue(const std::optional<platform::LocalTime>& lastGiven, const platform::LocalTime& now) {
   return !lastGiven || WholeDaysBetween(*lastGiven, now) > kReminderPause;
 }
 
-bool MembershipEndsWithinAWeek(const platform::LocalTime& deadline,
-                               const platform::LocalTime& now) {
+bool MembershipEndsWithinAWeek(const platform::LocalTime& deadline, const platform::LocalTime& now) {
   const std::int64_t at = CalendarSeconds(now);
   const std::int64_t end = CalendarSeconds(deadline);
   return at < end && at >= end - kEndingNotice * kSecondsPerDay;

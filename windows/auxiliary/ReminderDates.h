@@ -20,8 +20,7 @@ std::optional<platform::LocalTime> ParseStoredDate(std::string text, char locale
 long long WholeDaysBetween(const platform::LocalTime& a, const platform::LocalTime& b);
 
 // A reminder is due when it was never given or was last given more than six whole days ago.
-bool ReminderDue(const std::optional<platform::LocalTime>& lastGiven,
-                 const platform::LocalTime& now);
+bool ReminderDue(const std::optional<platform::LocalTime>& lastGiven, const platform::LocalTime& now);
 
 // The membership ends within the coming seven days: now is before the deadline and not
 // earlier than seven days before it.

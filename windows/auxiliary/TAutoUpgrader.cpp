@@ -31,48 +31,31 @@ std::atomic<long long> checkDelayMs{TAutoUpgrader::kCheckDelay.count()};
 
 QString FailureReason(TInstallFailure failure) {
   switch (failure) {
-    case TInstallFailure::Download:
-      return QStringLiteral("升级文件下载失败!");
-    case TInstallFailure::Timeout:
-      return QStringLiteral("升级文件下载超时!");
-    case TInstallFailure::Size:
-      return QStringLiteral("升级文件不完整!");
-    case TInstallFailure::Digest:
-      return QStringLiteral("升级文件校验失败!");
-    case TInstallFailure::DiskFull:
-      return QStringLiteral("磁盘空间不足,无法保存升级文件!");
-    case TInstallFailure::StartCheck:
-      return QStringLiteral("新版本无法正常启动!");
-    case TInstallFailure::NotStarted:
-      return QStringLiteral("新版本未能启动,已恢复原来的版本!");
-    default:
-      return QStringLiteral("无法替换程序文件!");
+    case TInstallFailure::Download: return QStringLiteral("升级文件下载失败!");
+    case TInstallFailure::Timeout: return QStringLiteral("升级文件下载超时!");
+    case TInstallFailure::Size: return QStringLiteral("升级文件不完整!");
+    case TInstallFailure::Digest: return QStringLiteral("升级文件校验失败!");
+    case TInstallFailure::DiskFull: return QStringLiteral("磁盘空间不足,无法保存升级文件!");
+    case TInstallFailure::StartCheck: return QStringLiteral("新版本无法正常启动!");
+    case TInstallFailure::NotStarted: return QStringLiteral("新版本未能启动,已恢复原来的版本!");
+    default: return QStringLiteral("无法替换程序文件!");
   }
 }
 
 QString FailureText(TInstallFailure failure) {
-  return FailureReason(failure) +
-         QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
+  return FailureReason(failure) + QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
 }
 
 const char* FailureName(TInstallFailure failure) {
   switch (failure) {
-    case TInstallFailure::Download:
-      return "the download failed";
-    case TInstallFailure::Timeout:
-      return "the download timed out";
-    case TInstallFailure::Size:
-      return "the download has another size than announced";
-    case TInstallFailure::Digest:
-      return "the download has another SHA-256 digest than announced";
-    case TInstallFailure::DiskFull:
-      return "no room for the download";
-    case TInstallFailure::StartCheck:
-      return "the new client failed its start check";
-    case TInstallFailure::NotStarted:
-      return "the new client could not be started";
-    default:
-      return "the new client cannot be written or put in place";
+    case TInstallFailure::Download: return "the download failed";
+    case TInstallFailure::Timeout: return "the download timed out";
+    case TInstallFailure::Size: return "the download has another size than announced";
+    case TInstallFailure::Digest: return "the download has another SHA-256 digest than announced";
+    case TInstallFailure::DiskFull: return "no room for the download";
+    case TInstallFailure::StartCheck: return "the new client failed its start check";
+    case TInstallFailure::NotStarted: return "the new client could not be started";
+    default: return "the new client cannot be written or put in place";
   }
 }
 
@@ -94,8 +77,7 @@ TInstallFailure CheckFreshExecutable(const std::string& executable, const TUpdat
                                      const std::atomic<bool>& cancel) {
   const std::string fresh = FreshExecutablePath(executable);
   if (!GiveExecutablePermissions(executable)) return TInstallFailure::Write;
-  if (const TInstallFailure changed = CheckFileOnDisk(fresh, file); changed != TInstallFailure::None)
-    return changed;
+  if (const TInstallFailure changed = CheckFileOnDisk(fresh, file); changed != TInstallFailure::None) return changed;
   if (!PassesStartCheck(executable)) return TInstallFailure::StartCheck;
   if (cancel) return TInstallFailure::Cancelled;
   return CheckFileOnDisk(fresh, file);
@@ -103,10 +85,9 @@ TInstallFailure CheckFreshExecutable(const std::string& executable, const TUpdat
 
 // Downloads and checks the new client and puts it in place; on the installation's own thread,
 // while the update lock is held.
-TInstallFailure FetchCheckAndInstall(const std::string& url, const TUpdateFile& file,
-                                     const std::string& executable,
-                                     std::atomic<std::uint64_t>& received,
-                                     const std::atomic<bool>& cancel, std::atomic<int>& stage) {
+TInstallFailure FetchCheckAndInstall(const std::string& url, const TUpdateFile& file, const std::string& executable,
+                                     std::atomic<std::uint64_t>& received, const std::atomic<bool>& cancel,
+                                     std::atomic<int>& stage) {
   const Korvane::Http::AbortScope cancelled({&cancel});
   RemoveAbandonedDownloads(executable);
   const TInstallFailure failure = DownloadFreshExecutable(url, file, executable, received);
@@ -139,13 +120,9 @@ struct TAutoUpgrader::Lifetime {
   TAutoUpgrader* owner = nullptr;
 };
 
-void TAutoUpgrader::SetCheckDelay(std::chrono::milliseconds delay) {
-  checkDelayMs = delay.count();
-}
+void TAutoUpgrader::SetCheckDelay(std::chrono::milliseconds delay) { checkDelayMs = delay.count(); }
 
-std::chrono::milliseconds TAutoUpgrader::CheckDelay() {
-  return std::chrono::milliseconds(checkDelayMs.load());
-}
+std::chrono::milliseconds TAutoUpgrader::CheckDelay() { return std::chrono::milliseconds(checkDelayMs.load()); }
 
 TAutoUpgrader::TAutoUpgrader(QObject* parent)
     : QObject(parent),
@@ -182,8 +159,7 @@ std::chrono::milliseconds TAutoUpgrader::remainingDelay() const {
 }
 
 template <typename Result>
-void TAutoUpgrader::runInBackground(std::function<Result()> work,
-                                    std::function<void(Result)> done) {
+void TAutoUpgrader::runInBackground(std::function<Result()> work, std::function<void(Result)> done) {
   std::thread([lifetime = lifetime_, work = std::move(work), done = std::move(done)] {
     Result result = work();
     std::lock_guard<std::mutex> guard(lifetime->lock);
@@ -233,8 +209,7 @@ void TAutoUpgrader::checkRead(const TPublishedInfo& published) {
         return;
       }
       if (!takeLock()) {
-        LogError(std::string(kLogPrefix) +
-                 "another client is updating this installation, the update is left to it");
+        LogError(std::string(kLogPrefix) + "another client is updating this installation, the update is left to it");
         emit checkFinished(coLeftToOther);
         return;
       }
@@ -296,8 +271,7 @@ void TAutoUpgrader::startDownload(const TUpdateInfo& info) {
   // The work holds its own share of the lock until it ends.
   runInBackground<TInstallFailure>(
       [url, file, executable = executable_, run, lock = lock_] {
-        return FetchCheckAndInstall(url, file, executable, run->received, run->cancel,
-                                    run->stage);
+        return FetchCheckAndInstall(url, file, executable, run->received, run->cancel, run->stage);
       },
       [this](TInstallFailure failure) { installFinished(failure); });
 }

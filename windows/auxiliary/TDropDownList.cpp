@@ -16,6 +16,4 @@ void TDropDownList::setText(const QString& text) {
   setCurrentIndex(findText(text, Qt::MatchExactly));
 }
 
-QString TDropDownList::text() const {
-  return currentIndex() >= 0 ? currentText() : placeholderText();
-}
+QString TDropDownList::text() const { return currentIndex() >= 0 ? currentText() : placeholderText(); }

@@ -12,11 +12,10 @@
 namespace {
 
 const QString kDefaultFontSize = QStringLiteral("11");
-const QStringList kFontSizes = {
-    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
-    QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-    QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
-    QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+const QStringList kFontSizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                                QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
 
 constexpr int kControlsLeft = 72;
 
@@ -68,8 +67,8 @@ void TFormSetting::FormCreate() {
 
 void TFormSetting::loadDisplaySettings() {
   const TIniFile ini(SettingsFilePath());
-  comb_fontsize->setText(QString::fromStdString(
-      ini.ReadString(kSectionGrid, "fontsize", kDefaultFontSize.toStdString())));
+  comb_fontsize->setText(
+      QString::fromStdString(ini.ReadString(kSectionGrid, "fontsize", kDefaultFontSize.toStdString())));
   chb_autowidth->setChecked(ini.ReadBool(kSectionGrid, "autocolwidth", false));
   chb_autoheigth->setChecked(ini.ReadBool(kSectionGrid, "autorowheigth", false));
 }

@@ -98,39 +98,34 @@ void TFormSorry::FormShow() {
 
 void TFormSorry::showBanner() {
   bannerNumber_ = QRandomGenerator::global()->bounded(1, kBanners + 1);
-  Image1->setPixmap(LoadResourcePicture(QStringLiteral("banner_") + QString::number(bannerNumber_),
-                                        QStringLiteral("jpgtype")));
+  Image1->setPixmap(
+      LoadResourcePicture(QStringLiteral("banner_") + QString::number(bannerNumber_), QStringLiteral("jpgtype")));
 }
 
-void TFormSorry::remindOfMembership(const Korvane::TCompany& company,
-                                    const platform::LocalTime& deadline,
+void TFormSorry::remindOfMembership(const Korvane::TCompany& company, const platform::LocalTime& deadline,
                                     const platform::LocalTime& now) {
   const QString day = QString::fromStdString(company.membership_use_deadline).left(10);
   if (advice::MembershipEndsWithinAWeek(deadline, now))
-    FormMsg->showInfo(
-        kRemindCaption,
-        MembershipText(QStringLiteral("高级会员将于 ") + day + QStringLiteral(" 到期!"), company),
-        kTryTheNewVersion);
+    FormMsg->showInfo(kRemindCaption,
+                      MembershipText(QStringLiteral("高级会员将于 ") + day + QStringLiteral(" 到期!"), company),
+                      kTryTheNewVersion);
   if (!membershipDue) return;
   storeReminderDate("member");
   if (advice::MembershipEnded(deadline, now))
-    FormMsg->showInfo(
-        kRemindCaption,
-        MembershipText(QStringLiteral("高级会员已于 ") + day + QStringLiteral(" 到期!"), company),
-        kTryTheNewVersion);
+    FormMsg->showInfo(kRemindCaption,
+                      MembershipText(QStringLiteral("高级会员已于 ") + day + QStringLiteral(" 到期!"), company),
+                      kTryTheNewVersion);
 }
 
 void TFormSorry::remindOfRebate(int rebate) {
   if (rebate > kRebateNear && rebate < kRebateReached)
-    FormMsg->showInfo(
-        kCongratulateCaption,
-        QStringLiteral("您即将获得免费的定位包!\r\n\r\n赶紧多多登记车辆并开通定位吧!"),
-        QStringLiteral("马上行动"));
+    FormMsg->showInfo(kCongratulateCaption,
+                      QStringLiteral("您即将获得免费的定位包!\r\n\r\n赶紧多多登记车辆并开通定位吧!"),
+                      QStringLiteral("马上行动"));
   else if (rebate >= kRebateReached)
-    FormMsg->showInfo(
-        kCongratulateCaption,
-        QStringLiteral("您已经获得免费的定位包!\r\n\r\n快把这个好消息告诉您的朋友们吧!"),
-        QStringLiteral("立即领取"));
+    FormMsg->showInfo(kCongratulateCaption,
+                      QStringLiteral("您已经获得免费的定位包!\r\n\r\n快把这个好消息告诉您的朋友们吧!"),
+                      QStringLiteral("立即领取"));
 }
 
 // ---- Reminder dates ------------------------------------------------------------------------
@@ -138,15 +133,12 @@ void TFormSorry::remindOfRebate(int rebate) {
 void TFormSorry::readReminderDates() {
   const TIniFile ini(SettingsFilePath());
   const platform::LocalTime now = LocalNow();
-  membershipDue = advice::ReminderDue(
-      parseStoredDate(ini.ReadString(kSectionKorvane, kMembershipKey, "0")), now);
-  rebateDue =
-      advice::ReminderDue(parseStoredDate(ini.ReadString(kSectionKorvane, kRebateKey, "0")), now);
+  membershipDue = advice::ReminderDue(parseStoredDate(ini.ReadString(kSectionKorvane, kMembershipKey, "0")), now);
+  rebateDue = advice::ReminderDue(parseStoredDate(ini.ReadString(kSectionKorvane, kRebateKey, "0")), now);
 }
 
 void TFormSorry::storeReminderDate(const std::string& kind) {
-  TIniFile(SettingsFilePath())
-      .WriteDate(kSectionKorvane, kind == "member" ? kMembershipKey : kRebateKey, LocalNow());
+  TIniFile(SettingsFilePath()).WriteDate(kSectionKorvane, kind == "member" ? kMembershipKey : kRebateKey, LocalNow());
 }
 
 std::optional<platform::LocalTime> TFormSorry::parseStoredDate(const std::string& text) {
@@ -170,9 +162,7 @@ bool TFormSorry::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
     // A click is a left-button press and release inside the picture.
     const auto* release = static_cast<QMouseEvent*>(event);
-    if (release->button() == Qt::LeftButton &&
-        Image1->rect().contains(release->position().toPoint()))
-      Image1Click();
+    if (release->button() == Qt::LeftButton && Image1->rect().contains(release->position().toPoint())) Image1Click();
   }
   return TFormBase::eventFilter(watched, event);
 }

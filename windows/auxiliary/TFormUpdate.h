@@ -26,8 +26,8 @@ class TFormUpdate : public TFormBase {
   void showOffer(const TUpdateInfo& info, const QWidget* over);
 
   QWidget* Panel1;
-  QLabel* lb_version;        // "发现新版本 v..."
-  QLabel* lb_current;        // "当前版本 v..."
+  QLabel* lb_version;         // "发现新版本 v..."
+  QLabel* lb_current;         // "当前版本 v..."
   QPlainTextEdit* txt_notes;  // the release notes, read-only
   TLinesLabel* lb_question;
   TGlowButton* btn_ok;

@@ -61,8 +61,7 @@ void TFormUpdateProgress::FormCreate() {
   hideMinButton();
 }
 
-void TFormUpdateProgress::showDownload(const QString& version, std::uint64_t total,
-                                       const QWidget* over) {
+void TFormUpdateProgress::showDownload(const QString& version, std::uint64_t total, const QWidget* over) {
   version_ = version;
   total_ = total;
   received_ = 0;
@@ -85,8 +84,7 @@ void TFormUpdateProgress::setReceived(std::uint64_t received) {
 void TFormUpdateProgress::showFigures() {
   const std::uint64_t shown = std::min(received_, total_);
   bar->setValue(total_ == 0 ? kBarSteps : static_cast<int>(shown * kBarSteps / total_));
-  lb_bytes->setText(QStringLiteral("已下载 ") + ByteSizeText(shown) + QStringLiteral(" / ") +
-                    ByteSizeText(total_));
+  lb_bytes->setText(QStringLiteral("已下载 ") + ByteSizeText(shown) + QStringLiteral(" / ") + ByteSizeText(total_));
 }
 
 void TFormUpdateProgress::setStage(TStage stage) {
@@ -95,9 +93,7 @@ void TFormUpdateProgress::setStage(TStage stage) {
     case stDownloading:
       lb_action->setText(QStringLiteral("正在下载新版本 v") + version_ + QStringLiteral(" ..."));
       break;
-    case stChecking:
-      lb_action->setText(QStringLiteral("下载完成,正在检查新版本 ..."));
-      break;
+    case stChecking: lb_action->setText(QStringLiteral("下载完成,正在检查新版本 ...")); break;
     case stInstalling:
       lb_action->setText(QStringLiteral("正在安装新版本 ..."));
       btn_cancel->setEnabled(false);

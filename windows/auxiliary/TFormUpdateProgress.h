@@ -37,9 +37,9 @@ class TFormUpdateProgress : public TFormBase {
   void finish();
 
   QWidget* Panel1;
-  QLabel* lb_action;   // what happens now
+  QLabel* lb_action;  // what happens now
   QProgressBar* bar;
-  QLabel* lb_bytes;    // "已下载 x / y"
+  QLabel* lb_bytes;  // "已下载 x / y"
   TGlowButton* btn_cancel;
 
  signals:

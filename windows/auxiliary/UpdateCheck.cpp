@@ -39,16 +39,15 @@ TPublishedInfo Failed(TPublishedInfo::TVerdict verdict, std::string problem) {
 std::string ReplayOf(const TUpdateInfo& info, const std::string& accepted) {
   if (accepted.empty() || info.published >= accepted) return {};
   return "the information file was published " +
-         (info.published.empty() ? std::string("without a time") : "at " + info.published) +
-         ", before " + accepted + " of a file accepted earlier: a replayed release is refused";
+         (info.published.empty() ? std::string("without a time") : "at " + info.published) + ", before " + accepted +
+         " of a file accepted earlier: a replayed release is refused";
 }
 
 TPublishedInfo Judge(const TUpdateInfo& info, const std::string& accepted) {
   const std::string replay = ReplayOf(info, accepted);
   if (!replay.empty()) return Failed(TPublishedInfo::Refused, replay);
   TPublishedInfo published;
-  const bool newer = IsNewerVersion(info.version, kVersionText) &&
-                     info.files.count(UpdateFileName()) != 0;
+  const bool newer = IsNewerVersion(info.version, kVersionText) && info.files.count(UpdateFileName()) != 0;
   published.verdict = newer ? TPublishedInfo::Newer : TPublishedInfo::NothingNewer;
   published.info = info;
   return published;
@@ -61,28 +60,26 @@ bool DevelopmentKeyTrustedFrom(const std::string& baseUrl) {
          Korvane::IsLoopbackUrl(baseUrl);
 }
 
-TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
-                                 const std::string& acceptedPublication) {
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl, const std::string& acceptedPublication) {
   std::string text;
   try {
     text = Korvane::Http::Get(baseUrl + kUpdateInfoPath, kInfoFileLimit);
   } catch (...) {
-    return Failed(TPublishedInfo::Unreachable,
-                  "the information file cannot be read, " + CurrentFailure());
+    return Failed(TPublishedInfo::Unreachable, "the information file cannot be read, " + CurrentFailure());
   }
   std::string signature;
   try {
     signature = Korvane::Http::Get(baseUrl + kUpdateSignaturePath, kSignatureLimit);
   } catch (...) {
-    return Failed(TPublishedInfo::Refused,
-                  "the information file has no signature, " + CurrentFailure());
+    return Failed(TPublishedInfo::Refused, "the information file has no signature, " + CurrentFailure());
   }
   if (!VerifyUpdateSignature(text, signature))
     return Failed(TPublishedInfo::Refused, "the information file's signature does not verify");
   if (!DevelopmentKeyTrustedFrom(baseUrl)) {
     return Failed(TPublishedInfo::Refused,
                   "the information file is signed with the development key, which is trusted "
-                  "from a loopback update address only, not from " + baseUrl);
+                  "from a loopback update address only, not from " +
+                      baseUrl);
   }
   const std::optional<TUpdateInfo> info = ParseUpdateInfo(text);
   if (!info) return Failed(TPublishedInfo::Refused, "the signed information file is malformed");

@@ -39,5 +39,4 @@ bool DevelopmentKeyTrustedFrom(const std::string& baseUrl);
 // Fetches "/client/update/vandrel.inf" and its signature from the update server at `baseUrl`
 // and judges them against this client's version and file name and `acceptedPublication`, the
 // latest time of publication accepted before (empty: none). Blocking; never throws.
-TPublishedInfo ReadPublishedInfo(const std::string& baseUrl,
-                                 const std::string& acceptedPublication);
+TPublishedInfo ReadPublishedInfo(const std::string& baseUrl, const std::string& acceptedPublication);

@@ -33,8 +33,8 @@ std::FILE* CreateNewFile(const std::string& path) {
 #if defined(_WIN32)
   // The path is UTF-8: Windows opens it by its UTF-16 name, never through the ANSI code page.
   const std::wstring wide = PathFromUtf8(path).wstring();
-  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
     return nullptr;
@@ -154,8 +154,7 @@ TInstallFailure Fetch(const std::string& url, const TUpdateFile& file, FreshFile
 
 }  // namespace
 
-TInstallFailure DownloadFreshExecutable(const std::string& url, const TUpdateFile& file,
-                                        const std::string& executable,
+TInstallFailure DownloadFreshExecutable(const std::string& url, const TUpdateFile& file, const std::string& executable,
                                         std::atomic<std::uint64_t>& received) {
   received = 0;
   const std::string path = FreshExecutablePath(executable);

@@ -16,6 +16,5 @@
 // `received`. None when the whole file arrived and matches `file`; otherwise the failure, the
 // fresh file removed. The transfer ends early, as Cancelled, when an abort flag of the calling
 // thread is set (Korvane::Http::AbortScope).
-TInstallFailure DownloadFreshExecutable(const std::string& url, const TUpdateFile& file,
-                                        const std::string& executable,
+TInstallFailure DownloadFreshExecutable(const std::string& url, const TUpdateFile& file, const std::string& executable,
                                         std::atomic<std::uint64_t>& received);

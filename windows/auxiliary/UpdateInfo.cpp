@@ -35,8 +35,7 @@ bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const SequenceStart start = StartOf(static_cast<unsigned char>(text[i]));
-    if (start.length == 0 || text.size() - i < static_cast<std::size_t>(start.length))
-      return false;
+    if (start.length == 0 || text.size() - i < static_cast<std::size_t>(start.length)) return false;
     for (int k = 1; k < start.length; ++k) {
       const auto byte = static_cast<unsigned char>(text[i + k]);
       const unsigned char low = k == 1 ? start.low : 0x80;
@@ -83,9 +82,8 @@ struct FileFields {
 // A section names a file of the update folder: a plain name, never a path or a way out of it.
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
-  });
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 struct Reading {
@@ -124,9 +122,7 @@ struct Reading {
     take(TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1)));
   }
 
-  bool ofThisFormat() const {
-    return !format || ReadNumber(*format) == static_cast<std::uint64_t>(kUpdateFormat);
-  }
+  bool ofThisFormat() const { return !format || ReadNumber(*format) == static_cast<std::uint64_t>(kUpdateFormat); }
 };
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -143,8 +139,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos
-                                                                    : end - start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     if (end == std::string::npos) return lines;
@@ -175,8 +170,7 @@ TUpdateInfo InfoOfThisVersion() {
 
 std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
   if (!IsValidUtf8(text)) return std::nullopt;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   Reading reading;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -196,13 +190,11 @@ std::optional<TUpdateInfo> ParseUpdateInfo(std::string_view text) {
 }
 
 std::string FormatUpdateInfo(const TUpdateInfo& info) {
-  std::string text = "[update]\nformat=" + std::to_string(kUpdateFormat) + "\nversion=" +
-                     info.version + "\n";
+  std::string text = "[update]\nformat=" + std::to_string(kUpdateFormat) + "\nversion=" + info.version + "\n";
   if (!info.published.empty()) text += "published=" + info.published + "\n";
   for (const std::string& line : SplitLines(info.notes)) text += "notes=" + line + "\n";
   for (const auto& [name, file] : info.files)
-    text += "\n[" + name + "]\nsize=" + std::to_string(file.size) + "\nsha256=" + file.sha256 +
-            "\n";
+    text += "\n[" + name + "]\nsize=" + std::to_string(file.size) + "\nsha256=" + file.sha256 + "\n";
   return text;
 }
 
@@ -214,12 +206,10 @@ bool IsPublicationTime(std::string_view text) {
     const bool digit = text[i] >= '0' && text[i] <= '9';
     if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
   }
-  const auto number = [text](std::size_t at, std::size_t length) {
-    return *ReadNumber(text.substr(at, length));
-  };
+  const auto number = [text](std::size_t at, std::size_t length) { return *ReadNumber(text.substr(at, length)); };
   const std::uint64_t month = number(5, 2), day = number(8, 2);
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && number(11, 2) <= 23 &&
-         number(14, 2) <= 59 && number(17, 2) <= 59;
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && number(11, 2) <= 23 && number(14, 2) <= 59 &&
+         number(17, 2) <= 59;
 }
 
 std::optional<std::vector<std::uint64_t>> ParseVersion(std::string_view version) {
@@ -227,9 +217,7 @@ std::optional<std::vector<std::uint64_t>> ParseVersion(std::string_view version)
   while (true) {
     const std::size_t dot = version.find('.');
     const std::string_view part = version.substr(0, dot);
-    if (part.empty() || !std::all_of(part.begin(), part.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        }))
+    if (part.empty() || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return std::nullopt;
     const std::optional<std::uint64_t> number = ReadNumber(part);
     if (!number) return std::nullopt;

@@ -82,8 +82,8 @@ struct TUpdateFile {
 
 struct TUpdateInfo {
   std::string version;
-  std::string published;  // "YYYY-MM-DDThh:mm:ssZ"; empty when the file names no time
-  std::string notes;  // lines joined by CR LF
+  std::string published;                     // "YYYY-MM-DDThh:mm:ssZ"; empty when the file names no time
+  std::string notes;                         // lines joined by CR LF
   std::map<std::string, TUpdateFile> files;  // by file name
 };
 

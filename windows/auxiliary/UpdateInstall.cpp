@@ -25,13 +25,11 @@ constexpr int kStartCheckLimitMs = 60'000;
 bool CopyPermissions(const std::string& fresh, const std::string& executable) {
   std::error_code error;
   const fs::file_status status = fs::status(PathFromUtf8(executable), error);
-  const fs::perms permissions =
-      !error && fs::exists(status)
-          ? status.permissions()
-          : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(PathFromUtf8(fresh), permissions | fs::perms::owner_exec, fs::perm_options::replace,
-                  error);
+  const fs::perms permissions = !error && fs::exists(status)
+                                    ? status.permissions()
+                                    : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(PathFromUtf8(fresh), permissions | fs::perms::owner_exec, fs::perm_options::replace, error);
   return !error;
 }
 
@@ -65,21 +63,16 @@ void RemoveFileIfThere(const std::string& path) { RemoveFileIfThere(PathFromUtf8
 // The part of a file name after "<executable>.new." that names an abandoned download: the
 // process id, digits only.
 bool IsProcessNumber(const std::u8string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char8_t c) {
-    return c >= u8'0' && c <= u8'9';
-  });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char8_t c) { return c >= u8'0' && c <= u8'9'; });
 }
 
-std::string FailedExecutablePath(const std::string& executable) {
-  return executable + ".failed";
-}
+std::string FailedExecutablePath(const std::string& executable) { return executable + ".failed"; }
 
 }  // namespace
 
 std::string Sha256Hex(std::string_view bytes) {
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-      QCryptographicHash::Sha256);
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                     QCryptographicHash::Sha256);
   return digest.toHex().toStdString();
 }
 
@@ -115,9 +108,7 @@ void RemoveAbandonedDownloads(const std::string& executable) {
   }
 }
 
-std::string PreviousExecutablePath(const std::string& executable) {
-  return executable + ".old";
-}
+std::string PreviousExecutablePath(const std::string& executable) { return executable + ".old"; }
 
 TInstallFailure WriteFailureOf(int error) {
   switch (error) {
@@ -127,8 +118,7 @@ TInstallFailure WriteFailureOf(int error) {
     case EDQUOT:
 #endif
       return TInstallFailure::DiskFull;
-    default:
-      return TInstallFailure::Write;
+    default: return TInstallFailure::Write;
   }
 }
 
@@ -195,14 +185,8 @@ bool RestorePreviousExecutable(const std::string& executable) {
 #endif
 }
 
-void RemoveFreshExecutable(const std::string& executable) {
-  RemoveFileIfThere(FreshExecutablePath(executable));
-}
+void RemoveFreshExecutable(const std::string& executable) { RemoveFileIfThere(FreshExecutablePath(executable)); }
 
-void RemoveReplacedExecutable(const std::string& executable) {
-  RemoveFileIfThere(PreviousExecutablePath(executable));
-}
+void RemoveReplacedExecutable(const std::string& executable) { RemoveFileIfThere(PreviousExecutablePath(executable)); }
 
-void RemoveFailedExecutable(const std::string& executable) {
-  RemoveFileIfThere(FailedExecutablePath(executable));
-}
+void RemoveFailedExecutable(const std::string& executable) { RemoveFileIfThere(FailedExecutablePath(executable)); }

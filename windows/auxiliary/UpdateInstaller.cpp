@@ -23,8 +23,7 @@ bool UpdatesThroughInstaller() {
 }
 
 bool CanInstallUpdate(const std::string& executable) {
-  const fs::path probe = PathFromUtf8(
-      executable + ".probe." + std::to_string(QCoreApplication::applicationPid()));
+  const fs::path probe = PathFromUtf8(executable + ".probe." + std::to_string(QCoreApplication::applicationPid()));
   bool written = false;
   {
     std::ofstream file(probe, std::ios::binary | std::ios::trunc);

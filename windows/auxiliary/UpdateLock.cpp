@@ -24,12 +24,11 @@ namespace {
 // The lock file opened without sharing: nobody else can open it while it is open, and it goes
 // when it is closed, whoever closes it (the system too, when the holder ends).
 TUpdateLock::TState OpenUnshared(const std::wstring& path, HANDLE& file) {
-  file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file != INVALID_HANDLE_VALUE) return TUpdateLock::Held;
   const DWORD error = ::GetLastError();
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-    return TUpdateLock::HeldByOther;
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return TUpdateLock::HeldByOther;
   // A file being deleted by the holder that just let go denies access as well.
   if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
     return TUpdateLock::HeldByOther;
@@ -58,9 +57,10 @@ namespace {
 // True when the open file is still the one at `path`: a holder that let go removed it, and a
 // lock taken on a removed file locks nothing.
 bool StillAtPath(int descriptor, const std::string& path) {
-  struct stat open {}, named {};
-  return ::fstat(descriptor, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  struct stat open {
+  }, named{};
+  return ::fstat(descriptor, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 // One attempt; `retry` is set when the file was removed under us by a holder letting go.
@@ -86,8 +86,7 @@ TUpdateLock::TState TryFlock(const std::string& path, int& descriptor, bool& ret
 TUpdateLock::TUpdateLock(const std::string& executable) : handle_(std::make_unique<Handle>()) {
   handle_->path = UpdateLockPath(executable);
   bool retry = true;
-  for (int attempt = 0; attempt < 3 && retry; ++attempt)
-    state_ = TryFlock(handle_->path, handle_->descriptor, retry);
+  for (int attempt = 0; attempt < 3 && retry; ++attempt) state_ = TryFlock(handle_->path, handle_->descriptor, retry);
 }
 
 TUpdateLock::~TUpdateLock() {

@@ -30,8 +30,7 @@ std::string LatestBelievablePublication() {
 }
 
 std::string AcceptedPublication() {
-  const std::string remembered =
-      TIniFile(SettingsFilePath()).ReadString(kSectionUpdate, kPublishedKey, "");
+  const std::string remembered = TIniFile(SettingsFilePath()).ReadString(kSectionUpdate, kPublishedKey, "");
   // A value that is no time of publication (edited by hand) holds nothing back, and one beyond
   // the clock plus a day holds back no more than that.
   if (!IsPublicationTime(remembered)) return {};
@@ -40,9 +39,7 @@ std::string AcceptedPublication() {
 
 bool RememberPublication(const std::string& published, std::string& problem) {
   // A file "published" in the future would refuse every real release after it as a replay.
-  if (published.empty() || published > LatestBelievablePublication() ||
-      published <= AcceptedPublication())
-    return true;
+  if (published.empty() || published > LatestBelievablePublication() || published <= AcceptedPublication()) return true;
   try {
     TIniFile(SettingsFilePath()).WriteString(kSectionUpdate, kPublishedKey, published);
     return true;

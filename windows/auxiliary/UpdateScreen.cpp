@@ -25,8 +25,8 @@ bool SystemBoxShows() {
 }  // namespace
 
 bool AnotherBoxShows() {
-  return (FormMsg != nullptr && FormMsg->isVisible()) ||
-         QApplication::activeModalWidget() != nullptr || SystemBoxShows();
+  return (FormMsg != nullptr && FormMsg->isVisible()) || QApplication::activeModalWidget() != nullptr ||
+         SystemBoxShows();
 }
 
 void WhenNoBoxShows(QObject* context, std::function<void()> action) {
@@ -58,6 +58,5 @@ QPoint CentredOver(const QWidget* over, const QSize& size) {
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
-  return {area.x() + (area.width() - size.width()) / 2,
-          area.y() + (area.height() - size.height()) / 2};
+  return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }

@@ -16,9 +16,7 @@ namespace {
 constexpr qsizetype kPublicKeyBytes = 32;
 constexpr qsizetype kSignatureBytes = 64;
 
-QByteArray Bytes(std::string_view text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
+QByteArray Bytes(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The raw key; nullopt unless the text is exactly 64 hex digits.
 std::optional<QByteArray> ReadPublicKey(std::string_view hex) {
@@ -31,31 +29,24 @@ std::optional<QByteArray> ReadPublicKey(std::string_view hex) {
 
 // The 64 signature bytes; nullopt unless the file is their Base64 text, blanks around it aside.
 std::optional<QByteArray> ReadSignature(std::string_view file) {
-  const auto decoded = QByteArray::fromBase64Encoding(Bytes(file).trimmed(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded = QByteArray::fromBase64Encoding(Bytes(file).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded || decoded.decoded.size() != kSignatureBytes) return std::nullopt;
   return decoded.decoded;
 }
 
-bool Ed25519Verifies(const QByteArray& key, const QByteArray& signature,
-                     std::string_view message) {
+bool Ed25519Verifies(const QByteArray& key, const QByteArray& signature, std::string_view message) {
   const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                  reinterpret_cast<const unsigned char*>(key.constData()),
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                                   static_cast<std::size_t>(key.size())),
       &EVP_PKEY_free);
   if (!publicKey) return false;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!context) return false;
   // Ed25519 hashes the message itself: no digest is named.
-  if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1)
-    return false;
-  return EVP_DigestVerify(context.get(),
-                          reinterpret_cast<const unsigned char*>(signature.constData()),
+  if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1) return false;
+  return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
                           static_cast<std::size_t>(signature.size()),
-                          reinterpret_cast<const unsigned char*>(message.data()),
-                          message.size()) == 1;
+                          reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ void InitialiseCryptoWithoutConfiguration();
 // `publicKeyHex` (the raw 32-byte Ed25519 key as 64 hex digits). False for everything else:
 // a missing or malformed signature, a malformed key, a signature by another key or of other
 // bytes.
-bool VerifyUpdateSignature(std::string_view signedBytes, std::string_view signatureFile,
-                           std::string_view publicKeyHex);
+bool VerifyUpdateSignature(std::string_view signedBytes, std::string_view signatureFile, std::string_view publicKeyHex);
 
 // The same with the public key this client was built with (kUpdatePublicKey).
 bool VerifyUpdateSignature(std::string_view signedBytes, std::string_view signatureFile);

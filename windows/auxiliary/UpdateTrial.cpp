@@ -33,8 +33,7 @@ int StoredCount(const std::string& executable) {
   if (!file) return -1;
   const std::string text((std::istreambuf_iterator<char>(file)), {});
   int starts = 0;
-  const std::from_chars_result read =
-      std::from_chars(text.data(), text.data() + text.size(), starts);
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), starts);
   // A count that a crash cut short while it was written counts one start.
   if (read.ec != std::errc() || starts < 0) return 1;
   return starts;

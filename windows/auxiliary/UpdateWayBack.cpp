@@ -52,8 +52,7 @@ bool OfferWayBack(const std::string& executable, const QStringList& arguments) {
   const TUpdateLock lock(executable);
   // Another client updates the installation right now: its outcome decides.
   if (lock.state() == TUpdateLock::HeldByOther) return false;
-  LogError(std::string(kLogPrefix) + "the new client started " +
-           std::to_string(TrialStarts(executable)) +
+  LogError(std::string(kLogPrefix) + "the new client started " + std::to_string(TrialStarts(executable)) +
            " times in a row without ending normally, going back to the previous client is offered");
   if (Ask(QString::fromUtf8(kWayBackQuestion))) return GoBack(executable, arguments);
   LogError(std::string(kLogPrefix) + "going back was declined, the new client stays");

@@ -6,8 +6,7 @@ QString WithoutLastCharacter(const QString& text) {
   qsizetype length = text.size();
   if (length == 0) return text;
   --length;
-  if (length > 0 && text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate())
-    --length;
+  if (length > 0 && text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate()) --length;
   return text.left(length);
 }
 

@@ -30,8 +30,7 @@ TKey* AddKey(QWidget* parent, const QString& caption, const QRect& place) {
 void AddRow(QList<TKey*>& keys, QWidget* parent, const QString& captions, QPoint origin) {
   for (qsizetype column = 0; column < captions.size(); ++column)
     keys << AddKey(parent, captions.mid(column, 1),
-                   QRect(origin.x() + static_cast<int>(column) * TKey::kPitch, origin.y(),
-                         TKey::kSize, TKey::kSize));
+                   QRect(origin.x() + static_cast<int>(column) * TKey::kPitch, origin.y(), TKey::kSize, TKey::kSize));
 }
 
 }  // namespace
@@ -60,8 +59,7 @@ QList<TKey*> AddPlateKeys(QWidget* provinceBlock, QPoint provinceOrigin, QWidget
   }
   const QString wide[] = {kBack, kClear, kClose};
   for (int i = 0; i < 3; ++i)
-    keys << AddKey(letterBlock, wide[i],
-                   QRect(kWideLeft, kWideTops[i], TKey::kWideWidth, TKey::kSize));
+    keys << AddKey(letterBlock, wide[i], QRect(kWideLeft, kWideTops[i], TKey::kWideWidth, TKey::kSize));
   return keys;
 }
 
@@ -72,15 +70,12 @@ QList<TKey*> AddNumberKeys(QWidget* pad) {
     AddRow(keys, pad, QString::fromLatin1(row), QPoint(kDigitOrigin.x(), top));
     top += TKey::kPitch;
   }
-  keys << AddKey(pad, QStringLiteral("0"),
-                 QRect(kDigitOrigin.x(), top, TKey::kSize + TKey::kPitch, TKey::kSize));
-  keys << AddKey(pad, QStringLiteral("."),
-                 QRect(kDigitOrigin.x() + 2 * TKey::kPitch, top, TKey::kSize, TKey::kSize));
+  keys << AddKey(pad, QStringLiteral("0"), QRect(kDigitOrigin.x(), top, TKey::kSize + TKey::kPitch, TKey::kSize));
+  keys << AddKey(pad, QStringLiteral("."), QRect(kDigitOrigin.x() + 2 * TKey::kPitch, top, TKey::kSize, TKey::kSize));
   const QString commands[] = {kBack, kEmpty, kClose};
   for (int i = 0; i < 3; ++i)
     keys << AddKey(pad, commands[i],
-                   QRect(kNumberCommandLeft, kNumberCommandTops[i], TKey::kWideWidth,
-                         kNumberCommandHeight));
+                   QRect(kNumberCommandLeft, kNumberCommandTops[i], TKey::kWideWidth, kNumberCommandHeight));
   return keys;
 }
 

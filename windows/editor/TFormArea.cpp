@@ -28,8 +28,7 @@ bool IsProvinceCode(const QString& code) { return code.mid(2, 2) == QStringLiter
 
 // Visits the subtree in display order: the node, then each child's subtree. The visitor
 // answers true to stop.
-bool VisitInDisplayOrder(QTreeWidgetItem* node,
-                         const std::function<bool(QTreeWidgetItem*)>& visit) {
+bool VisitInDisplayOrder(QTreeWidgetItem* node, const std::function<bool(QTreeWidgetItem*)>& visit) {
   if (visit(node)) return true;
   for (int i = 0; i < node->childCount(); ++i)
     if (VisitInDisplayOrder(node->child(i), visit)) return true;
@@ -38,12 +37,9 @@ bool VisitInDisplayOrder(QTreeWidgetItem* node,
 
 Qt::CheckState ToQt(int state) {
   switch (state) {
-    case TFormArea::csChecked:
-      return Qt::Checked;
-    case TFormArea::csPartlyChecked:
-      return Qt::PartiallyChecked;
-    default:
-      return Qt::Unchecked;
+    case TFormArea::csChecked: return Qt::Checked;
+    case TFormArea::csPartlyChecked: return Qt::PartiallyChecked;
+    default: return Qt::Unchecked;
   }
 }
 
@@ -193,12 +189,9 @@ QTreeWidgetItem* TFormArea::findNode(const QString& text) const {
 
 int TFormArea::nodeState(QTreeWidgetItem* node) const {
   switch (node->checkState(0)) {
-    case Qt::Checked:
-      return csChecked;
-    case Qt::PartiallyChecked:
-      return csPartlyChecked;
-    default:
-      return csUnchecked;
+    case Qt::Checked: return csChecked;
+    case Qt::PartiallyChecked: return csPartlyChecked;
+    default: return csUnchecked;
   }
 }
 
@@ -249,16 +242,15 @@ void TFormArea::recomputeAncestors(QTreeWidgetItem* node) {
 bool TFormArea::treeStateChanging(QTreeWidgetItem* node, int newState) {
   if (!onlyOneCity || newState != csChecked) return true;
   if (node->childCount() > 0) {
-    FormMsg->showInfo(QStringLiteral("提示"),
-                      QStringLiteral("[") + node->text(0) + QStringLiteral("]不是一个城市!"),
+    FormMsg->showInfo(QStringLiteral("提示"), QStringLiteral("[") + node->text(0) + QStringLiteral("]不是一个城市!"),
                       kConfirm);
     return false;
   }
   if (QTreeWidgetItem* checked = firstCheckedNode()) {
-    FormMsg->showInfo(QStringLiteral("提示"),
-                      QStringLiteral("您已经选择了[") + checked->text(0) +
-                          QStringLiteral("]\r\n\r\n所在地只能选择一个城市!"),
-                      kConfirm);
+    FormMsg->showInfo(
+        QStringLiteral("提示"),
+        QStringLiteral("您已经选择了[") + checked->text(0) + QStringLiteral("]\r\n\r\n所在地只能选择一个城市!"),
+        kConfirm);
     return false;
   }
   return true;
@@ -297,8 +289,7 @@ QString TFormArea::getCheckedNames(QTreeWidgetItem* node) const {
 QString TFormArea::getAreaCodes(const QString& names) const {
   if (names == kCountry || names.isEmpty()) return QString();
   QString codes;
-  for (const QString& item : names.split(QLatin1Char(',')))
-    codes += getAreaCode(item) + QLatin1Char(',');
+  for (const QString& item : names.split(QLatin1Char(','))) codes += getAreaCode(item) + QLatin1Char(',');
   codes.chop(1);
   return codes;
 }
@@ -356,18 +347,14 @@ bool TFormArea::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
-        if (QTreeWidgetItem* node =
-                checkBoxAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        if (QTreeWidgetItem* node = checkBoxAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
           tree->setCurrentItem(node);
           toggleNode(node);
           return true;
         }
         break;
-      case QEvent::MouseButtonRelease:
-        treeMouseUp();
-        break;
-      default:
-        break;
+      case QEvent::MouseButtonRelease: treeMouseUp(); break;
+      default: break;
     }
   } else if (watched == tree && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -104,7 +104,8 @@ void TFormCarType::buildGroup(int group, int left, int width, std::string_view h
 
   const std::span<const Korvane::TTypeEntry> entries = Korvane::TypeGroup(group);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto* box = new QCheckBox(QString::fromUtf8(entries[i].caption.data(), static_cast<qsizetype>(entries[i].caption.size())), panel);
+    auto* box = new QCheckBox(
+        QString::fromUtf8(entries[i].caption.data(), static_cast<qsizetype>(entries[i].caption.size())), panel);
     box->setObjectName(QString::fromLatin1(entries[i].code.data(), static_cast<qsizetype>(entries[i].code.size())));
     box->setFont(SimSunFont(12));
     const bool rightColumn = group == 4 && i >= kLeftColumnBoxes;

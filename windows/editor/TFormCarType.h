@@ -46,7 +46,6 @@ class TFormCarType : public TFormBase {
   // empty when unknown.
   static std::string_view CatalogueCaption(std::string_view code);
 
-
   // The boxes of a group (1 to 4) in display order.
   const std::vector<QCheckBox*>& groupBoxes(int group) const { return boxes_[group - 1]; }
 

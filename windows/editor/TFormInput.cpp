@@ -76,8 +76,7 @@ void TFormInput::buildContent() {
   buildPads();
 }
 
-QLineEdit* TFormInput::addBox(QLineEdit* box, const char* name, const QString& label, int left, int top,
-                              int width) {
+QLineEdit* TFormInput::addBox(QLineEdit* box, const char* name, const QString& label, int left, int top, int width) {
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(left, top, width, kBoxHeight);
   box->setFont(SimSunFont(14));
@@ -234,15 +233,15 @@ void TFormInput::setMode(int mode) {
     txt_code->setReadOnly(false);
     return;
   }
-  for (QLineEdit* box : {static_cast<QLineEdit*>(txt_mobile), static_cast<QLineEdit*>(txt_local),
-                         static_cast<QLineEdit*>(txt_code)})
+  for (QLineEdit* box :
+       {static_cast<QLineEdit*>(txt_mobile), static_cast<QLineEdit*>(txt_local), static_cast<QLineEdit*>(txt_code)})
     readOnly(box);
   if (mode != kView) return;
   txt_mobile->resize(kWideMobile, kBoxHeight);
   btn_mobile->hide();
-  for (QLineEdit* box : {txt_driver, txt_driverCode, static_cast<QLineEdit*>(txt_flow),
-                         static_cast<QLineEdit*>(txt_model), txt_length, txt_tonnage, txt_width, txt_height,
-                         txt_volume})
+  for (QLineEdit* box :
+       {txt_driver, txt_driverCode, static_cast<QLineEdit*>(txt_flow), static_cast<QLineEdit*>(txt_model), txt_length,
+        txt_tonnage, txt_width, txt_height, txt_volume})
     readOnly(box);
   rb_m->setEnabled(false);
   rb_f->setEnabled(false);
@@ -275,9 +274,8 @@ void TFormInput::loadCar(const Korvane::TCar& car) {
   txt_flow->setText(text(car.expected_flow));
   txt_flow->setHiddenValue(areaCodes(txt_flow->text()));
   txt_model->setText(typeCaptions(car));
-  txt_model->setHiddenValue(QStringList{text(car.model_1), text(car.model_2), text(car.model_3),
-                                        text(car.model_4)}
-                                .join(QLatin1Char(',')));
+  txt_model->setHiddenValue(
+      QStringList{text(car.model_1), text(car.model_2), text(car.model_3), text(car.model_4)}.join(QLatin1Char(',')));
   txt_local->setHiddenValue(text(car.located_time));
   txt_length->setText(text(car.length));
   txt_width->setText(text(car.width));

@@ -233,9 +233,8 @@ void TFormInput::btn_checkClick() {
   // The call only reads the answer; the fleet list and the session take it on this thread.
   const std::string plate = Utf8(txt_code->text());
   Korvane::TLocateAnswer answer;
-  const Korvane::TMYResult result = CallWhileWaiting([number = RegisterContactNumber(), plate, &answer] {
-    return Korvane::LocateCar(number, plate, answer);
-  });
+  const Korvane::TMYResult result = CallWhileWaiting(
+      [number = RegisterContactNumber(), plate, &answer] { return Korvane::LocateCar(number, plate, answer); });
   if (!result.success) {
     failure::ShowLocateFailure(result);
     return;

@@ -23,9 +23,7 @@ bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool IsLatinLetterOrDigit(char c) { return IsLatinLetter(c) || (c >= '0' && c <= '9'); }
 
 // Blank or a plain decimal number.
-bool ValidDimension(const QString& text) {
-  return Blank(text) || Korvane::CheckPattern(Utf8(text), "Float");
-}
+bool ValidDimension(const QString& text) { return Blank(text) || Korvane::CheckPattern(Utf8(text), "Float"); }
 
 }  // namespace
 
@@ -101,10 +99,9 @@ static QWidget* ControlOf(TFormInput& editor, TInputField field) {
 }
 
 bool TFormInput::checkInput() {
-  const TVehicleInput input{txt_mobile->text(),  txt_code->text(),    txt_code->hiddenValue(),
-                            txt_driver->text(),  txt_flow->text(),    txt_model->text(),
-                            txt_model->hiddenValue(), txt_length->text(), txt_tonnage->text(),
-                            txt_width->text(),   txt_height->text(),  txt_volume->text(),
+  const TVehicleInput input{txt_mobile->text(),     txt_code->text(),  txt_code->hiddenValue(),  txt_driver->text(),
+                            txt_flow->text(),       txt_model->text(), txt_model->hiddenValue(), txt_length->text(),
+                            txt_tonnage->text(),    txt_width->text(), txt_height->text(),       txt_volume->text(),
                             txt_memo->toPlainText()};
   const std::optional<TInputFault> fault = CheckVehicleInput(input, inputMode, Korvane::IsTaken);
   return !(fault && refuse(true, fault->message, ControlOf(*this, fault->field)));

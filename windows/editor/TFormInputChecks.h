@@ -18,7 +18,7 @@ struct TVehicleInput {
   QString model;       // txt_model: the types' captions
   QString modelCodes;  // txt_model's hidden value: four type codes
   QString length, tonnage, width, height, volume;
-  QString memo;        // txt_memo
+  QString memo;  // txt_memo
 };
 
 // The field a failed check points at.

@@ -53,16 +53,14 @@ void TFormMobile::buildContent() {
   txt_re_newmobile->setMaxLength(11);
   buildButtons();
 
-  const QList<QWidget*> order = {txt_newmobile, txt_re_newmobile, btn_save, btn_cancel,
-                                 txt_mobile};
+  const QList<QWidget*> order = {txt_newmobile, txt_re_newmobile, btn_save, btn_cancel, txt_mobile};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* TFormMobile::addRow(int top, const QString& label, const char* name) {
   QLabel* caption = NewLabel(Panel1, label, kLabelLeft, top + kTextOffset);
   caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  caption->setGeometry(kLabelLeft, top + kTextOffset, kLabelRight - kLabelLeft,
-                       caption->height());
+  caption->setGeometry(kLabelLeft, top + kTextOffset, kLabelRight - kLabelLeft, caption->height());
   NewRequiredMark(Panel1, kMarkLeft, top + kTextOffset);
   auto* edit = new QLineEdit(Panel1);
   edit->setObjectName(QString::fromLatin1(name));
@@ -90,10 +88,8 @@ void TFormMobile::FormShow() { txt_newmobile->setFocus(); }
 
 bool TFormMobile::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txt_mobile || watched == txt_newmobile || watched == txt_re_newmobile) {
-    if (event->type() == QEvent::FocusIn)
-      login::SetFocusLook(static_cast<QLineEdit*>(watched), true);
-    if (event->type() == QEvent::FocusOut)
-      login::SetFocusLook(static_cast<QLineEdit*>(watched), false);
+    if (event->type() == QEvent::FocusIn) login::SetFocusLook(static_cast<QLineEdit*>(watched), true);
+    if (event->type() == QEvent::FocusOut) login::SetFocusLook(static_cast<QLineEdit*>(watched), false);
   }
   return TFormBase::eventFilter(watched, event);
 }
@@ -118,13 +114,11 @@ bool TFormMobile::checkEntry(bool failed, const QString& caption, const QString&
 
 void TFormMobile::btn_saveClick() {
   const QString mobile = txt_newmobile->text();
-  if (!checkEntry(mobile == txt_mobile->text(), kError,
-                  QStringLiteral("新随车手机与原随车手机相同!")) ||
-      !checkEntry(Korvane::IsTaken(kAnyVehicleHasTheNumber, std::string(), mobile.toStdString()),
-                  kNotice, QStringLiteral("随车手机已经添加")) ||
+  if (!checkEntry(mobile == txt_mobile->text(), kError, QStringLiteral("新随车手机与原随车手机相同!")) ||
+      !checkEntry(Korvane::IsTaken(kAnyVehicleHasTheNumber, std::string(), mobile.toStdString()), kNotice,
+                  QStringLiteral("随车手机已经添加")) ||
       !checkEntry(mobile.isEmpty(), kError, QStringLiteral("新随车手机不能为空!")) ||
-      !checkEntry(mobile != txt_re_newmobile->text(), kError,
-                  QStringLiteral("两次手机号码输入不一致!")))
+      !checkEntry(mobile != txt_re_newmobile->text(), kError, QStringLiteral("两次手机号码输入不一致!")))
     return;
   done(mrOk);
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 void ColourPad(QWidget* pad, const char* name) {
   pad->setObjectName(QString::fromLatin1(name));
   pad->setAutoFillBackground(true);
@@ -63,8 +62,7 @@ void TKeyPad::PanelMouseUp(TKey* key) {
 
 void TKeyPad::PanelBackClick() {
   if (keyTarget_ == nullptr) return;
-  if (!keyTarget_->text().isEmpty())
-    keyTarget_->setText(keys::WithoutLastCharacter(keyTarget_->text()));
+  if (!keyTarget_->text().isEmpty()) keyTarget_->setText(keys::WithoutLastCharacter(keyTarget_->text()));
   keyTarget_->selectAll();
 }
 

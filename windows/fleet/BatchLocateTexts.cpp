@@ -18,8 +18,8 @@ QString Count(int vehicles) { return QString::number(vehicles) + QStringLiteral(
 
 // The reason of a failure with its code, as the single locate names it: "尚未开通定位[代码:604]".
 QString Reason(const Korvane::TMYResult& result) {
-  const QString message = failure::IsNotOpened(result.code) ? QStringLiteral("尚未开通定位")
-                                                             : QString::fromStdString(result.message);
+  const QString message =
+      failure::IsNotOpened(result.code) ? QStringLiteral("尚未开通定位") : QString::fromStdString(result.message);
   return message + QStringLiteral("[代码:") + QString::fromStdString(result.code) + QStringLiteral("]");
 }
 
@@ -36,7 +36,8 @@ QString FailedByReason(const std::vector<std::pair<QString, Korvane::TMYResult>>
   for (const auto& [reason, plates] : reasons) {
     text += QStringLiteral("\r\n") + reason;
     const int listed = std::min<int>(kListedPlates, static_cast<int>(plates.size()));
-    for (int i = 0; i < listed; ++i) text += (i % kPlatesPerLine == 0 ? QStringLiteral("\r\n") : QStringLiteral(" ")) + plates[i];
+    for (int i = 0; i < listed; ++i)
+      text += (i % kPlatesPerLine == 0 ? QStringLiteral("\r\n") : QStringLiteral(" ")) + plates[i];
     if (plates.size() > listed) text += QStringLiteral("\r\n等") + Count(static_cast<int>(plates.size()));
   }
   return text;
@@ -52,9 +53,11 @@ bool StopsLocating(const std::string& code) { return code == "605" || code == "6
 QString BatchChargeQuestion(int toLocate, int notOpened, double balance) {
   QString text = QStringLiteral("将定位选中的") + Count(toLocate) + QStringLiteral("车!");
   if (notOpened > 0) text += QStringLiteral("\r\n另有") + Count(notOpened) + QStringLiteral("尚未开通定位,不定位!");
-  return text + QStringLiteral("\r\n\r\n每辆定位成功将消费") + GeneralNumber(kLocateCharge) + QStringLiteral("元!\r\n共计最多") +
-         GeneralNumber(kLocateCharge * toLocate) + QStringLiteral("元,当前余额") + GeneralNumber(balance) +
-         QStringLiteral("元!\r\n定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!");
+  return text + QStringLiteral("\r\n\r\n每辆定位成功将消费") + GeneralNumber(kLocateCharge) +
+         QStringLiteral("元!\r\n共计最多") + GeneralNumber(kLocateCharge * toLocate) + QStringLiteral("元,当前余额") +
+         GeneralNumber(balance) +
+         QStringLiteral(
+             "元!\r\n定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!");
 }
 
 QString NoneOpenedText(int selected) {

@@ -5,9 +5,9 @@
 namespace fleet {
 
 QString DefaultContactLine() {
-  return QStringLiteral("客服电话:") + QString::fromUtf8(Korvane::kServicePhone) +
-         QStringLiteral(" | 客服QQ:") + QString::fromUtf8(Korvane::kServiceQQ) +
-         QStringLiteral(" | 值班电话:") + QString::fromUtf8(Korvane::kDutyPhone);
+  return QStringLiteral("客服电话:") + QString::fromUtf8(Korvane::kServicePhone) + QStringLiteral(" | 客服QQ:") +
+         QString::fromUtf8(Korvane::kServiceQQ) + QStringLiteral(" | 值班电话:") +
+         QString::fromUtf8(Korvane::kDutyPhone);
 }
 
 QString MembershipText(const QString& deadline) {
@@ -22,14 +22,11 @@ QString DealerLine(const Korvane::TCompany& company) {
   QString line;
   if (!company.partner_name.empty())
     line += QStringLiteral("经销商:") + QString::fromStdString(company.partner_name) + QStringLiteral(" | ");
-  line += QStringLiteral("电话:") + QString::fromStdString(company.partner_contact_number) +
-          QStringLiteral(" | ");
+  line += QStringLiteral("电话:") + QString::fromStdString(company.partner_contact_number) + QStringLiteral(" | ");
   if (!company.partner_contact_person.empty())
-    line += QStringLiteral("联系人:") + QString::fromStdString(company.partner_contact_person) +
-            QStringLiteral(" | ");
+    line += QStringLiteral("联系人:") + QString::fromStdString(company.partner_contact_person) + QStringLiteral(" | ");
   if (!company.partner_address.empty())
-    line += QStringLiteral("地址:") + QString::fromStdString(company.partner_address) +
-            QStringLiteral(" | ");
+    line += QStringLiteral("地址:") + QString::fromStdString(company.partner_address) + QStringLiteral(" | ");
   line.chop(3);
   return line;
 }

@@ -13,8 +13,7 @@ const QString kSent = QStringLiteral("定位授权短信已发送,请司机回�
 const QString kNoSms = QStringLiteral("\r\n\r\n如果没有收到授权短信:\r\n\r\n");
 
 QString UnicomNumbers() {
-  return Text(Korvane::kChinaUnicomAuthNumber1) + QStringLiteral("或") +
-         Text(Korvane::kChinaUnicomAuthNumber2);
+  return Text(Korvane::kChinaUnicomAuthNumber1) + QStringLiteral("或") + Text(Korvane::kChinaUnicomAuthNumber2);
 }
 
 // What the driver does without the SMS, by carrier: text Y to a number, or call service.
@@ -27,8 +26,8 @@ QString WithoutTheSms(const std::string& carrier) {
     return QStringLiteral("请编辑短信字母Y发送到") + UnicomNumbers() + QStringLiteral("\r\n或者请联系客服") + service;
   if (carrier == "CT") return QStringLiteral("请联系客服") + service;
   return QStringLiteral("移动号码请主动发送Y到") + Text(Korvane::kChinaMobileAuthNumber) +
-         QStringLiteral("\r\n联通号码请主动发送Y到") + UnicomNumbers() +
-         QStringLiteral("\r\n电信号码请联系客服") + service;
+         QStringLiteral("\r\n联通号码请主动发送Y到") + UnicomNumbers() + QStringLiteral("\r\n电信号码请联系客服") +
+         service;
 }
 
 std::optional<QString> SuccessText(const Korvane::TCar& car, int requestTimes) {
@@ -54,8 +53,7 @@ QString OpenLocateHeader(const Korvane::TCar& car) {
          QString::fromStdString(car.locate_number) + QStringLiteral("]\r\n");
 }
 
-std::optional<QString> OpenLocateOutcome(const Korvane::TCar& car, int requestTimes,
-                                         const Korvane::TMYResult& result) {
+std::optional<QString> OpenLocateOutcome(const Korvane::TCar& car, int requestTimes, const Korvane::TMYResult& result) {
   if (result.success) return SuccessText(car, requestTimes);
   const QString header = OpenLocateHeader(car);
   const QString code = QStringLiteral("\r\n\r\n[代码:") + QString::fromStdString(result.code) + QLatin1Char(']');

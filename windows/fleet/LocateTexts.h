@@ -23,8 +23,7 @@ QString OpenLocateHeader(const Korvane::TCar& car);
 
 // The text an open-locate answer shows for the vehicle; nothing for a success when the
 // vehicle's mobile number is not a mobile number at all.
-std::optional<QString> OpenLocateOutcome(const Korvane::TCar& car, int requestTimes,
-                                         const Korvane::TMYResult& result);
+std::optional<QString> OpenLocateOutcome(const Korvane::TCar& car, int requestTimes, const Korvane::TMYResult& result);
 
 // "尚未开通定位,请稍候..." with what the driver of a mobile number of this carrier can do;
 // nothing for the carrier "Invalid".

@@ -2,17 +2,14 @@
 
 #include <QCoreApplication>
 
-TApplicationEvents::TApplicationEvents(std::function<bool(QObject*, QEvent*)> onMessage,
-                                       QObject* parent)
+TApplicationEvents::TApplicationEvents(std::function<bool(QObject*, QEvent*)> onMessage, QObject* parent)
     : QObject(parent), onMessage_(std::move(onMessage)) {
   setObjectName(QStringLiteral("ApplicationEvents1"));
-  if (QCoreApplication* application = QCoreApplication::instance())
-    application->installEventFilter(this);
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
 TApplicationEvents::~TApplicationEvents() {
-  if (QCoreApplication* application = QCoreApplication::instance())
-    application->removeEventFilter(this);
+  if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
 }
 
 bool TApplicationEvents::eventFilter(QObject* watched, QEvent* event) {

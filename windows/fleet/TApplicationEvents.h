@@ -12,8 +12,7 @@ class TApplicationEvents : public QObject {
 
  public:
   // `onMessage` answers true for an event that is handled and must not be dispatched.
-  explicit TApplicationEvents(std::function<bool(QObject*, QEvent*)> onMessage,
-                              QObject* parent = nullptr);
+  explicit TApplicationEvents(std::function<bool(QObject*, QEvent*)> onMessage, QObject* parent = nullptr);
   ~TApplicationEvents() override;
 
  protected:

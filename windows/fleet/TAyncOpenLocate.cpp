@@ -5,8 +5,8 @@
 #include "Korvane/HttpClient.h"
 #include "Korvane/VehicleCalls.h"
 
-TAyncOpenLocate::TAyncOpenLocate(Korvane::CarPtr record, std::string registerContactNumber,
-                                 QObject* receiver, Completion onOpened)
+TAyncOpenLocate::TAyncOpenLocate(Korvane::CarPtr record, std::string registerContactNumber, QObject* receiver,
+                                 Completion onOpened)
     : car(std::move(record)),
       registerContactNumber_(std::move(registerContactNumber)),
       receiver_(receiver),
@@ -20,7 +20,9 @@ TAyncOpenLocate::~TAyncOpenLocate() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TAyncOpenLocate::start() { thread_ = std::thread([this] { run(); }); }
+void TAyncOpenLocate::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void TAyncOpenLocate::run() {
   {

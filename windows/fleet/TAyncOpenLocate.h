@@ -19,8 +19,7 @@ class TAyncOpenLocate {
  public:
   using Completion = std::function<void(Korvane::CarPtr car, int requestTimes, Korvane::TMYResult result)>;
 
-  TAyncOpenLocate(Korvane::CarPtr record, std::string registerContactNumber, QObject* receiver,
-                  Completion onOpened);
+  TAyncOpenLocate(Korvane::CarPtr record, std::string registerContactNumber, QObject* receiver, Completion onOpened);
   // Aborts a request still in flight and waits for the thread; its completion does not run.
   ~TAyncOpenLocate();
   TAyncOpenLocate(const TAyncOpenLocate&) = delete;

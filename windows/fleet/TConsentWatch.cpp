@@ -116,19 +116,19 @@ void TConsentWatch::startCheck(const QString& plate, Vehicle& vehicle) {
   vehicle.checking = true;
   auto check = std::make_unique<Check>();
   Check* running = check.get();
-  running->thread = std::thread([this, running, plate, plateNumber = plate.toStdString(),
-                                 number = registerContactNumber_] {
-    int status = -1;
-    Korvane::TMYResult result;
-    {
-      const Korvane::Http::AbortScope abortable{&closing_};
-      result = Korvane::GetLocateStatus(number, plateNumber, status);
-    }
-    if (!closing_)
-      QMetaObject::invokeMethod(
-          this, [this, plate, result, status] { takeAnswer(plate, result, status); }, Qt::QueuedConnection);
-    running->ended = true;
-  });
+  running->thread =
+      std::thread([this, running, plate, plateNumber = plate.toStdString(), number = registerContactNumber_] {
+        int status = -1;
+        Korvane::TMYResult result;
+        {
+          const Korvane::Http::AbortScope abortable{&closing_};
+          result = Korvane::GetLocateStatus(number, plateNumber, status);
+        }
+        if (!closing_)
+          QMetaObject::invokeMethod(
+              this, [this, plate, result, status] { takeAnswer(plate, result, status); }, Qt::QueuedConnection);
+        running->ended = true;
+      });
   checks_.push_back(std::move(check));
 }
 

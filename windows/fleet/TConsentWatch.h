@@ -29,11 +29,11 @@ class TConsentWatch : public QObject {
   using Clock = std::chrono::system_clock;
 
   struct Timing {
-    std::chrono::seconds early{120};    // between checks in the first hour
-    std::chrono::seconds later{600};    // between checks after it
-    std::chrono::seconds longest{86400};  // a vehicle is watched no longer
+    std::chrono::seconds early{120};        // between checks in the first hour
+    std::chrono::seconds later{600};        // between checks after it
+    std::chrono::seconds longest{86400};    // a vehicle is watched no longer
     std::chrono::milliseconds tick{15000};  // how often the watch looks for checks due
-    int triesOnError = 3;  // refusals of a vehicle's check before it is given up
+    int triesOnError = 3;                   // refusals of a vehicle's check before it is given up
     int callsAtOnce = 2;
   };
 

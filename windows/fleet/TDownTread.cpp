@@ -5,8 +5,8 @@
 #include "Korvane/VehicleCalls.h"
 #include "windows/fleet/grid/VehicleCells.h"
 
-TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex,
-                       bool searchTexts, QObject* receiver, Completion onDownloaded)
+TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, bool searchTexts,
+                       QObject* receiver, Completion onDownloaded)
     : registerContactNumber_(std::move(registerContactNumber)),
       moreCars_(std::make_shared<Korvane::TCars>()),
       searchTexts_(std::make_shared<SearchTexts>()),
@@ -22,7 +22,9 @@ TDownTread::~TDownTread() {
   join();
 }
 
-void TDownTread::start() { thread_ = std::thread([this] { run(); }); }
+void TDownTread::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void TDownTread::join() {
   if (thread_.joinable()) thread_.join();
@@ -36,8 +38,7 @@ void TDownTread::run() {
     openedAmongMore_ = Korvane::CountOpened(moreCars_->cars->begin(), moreCars_->cars->end());
     if (makeSearchTexts_) {
       searchTexts_->reserve(moreCars_->cars->size());
-      for (const Korvane::CarPtr& car : *moreCars_->cars)
-        searchTexts_->push_back(fleet::CarSearchText(*car));
+      for (const Korvane::CarPtr& car : *moreCars_->cars) searchTexts_->push_back(fleet::CarSearchText(*car));
     }
   }
   // The receiver outlives the thread: its owner waits for the thread before releasing it.

@@ -23,8 +23,8 @@ class TDownTread {
 
   // `totalResults` as page 1 reported it; the new rows' search texts are made when
   // `searchTexts`; `onDownloaded` runs on `receiver`'s (the GUI) thread.
-  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, bool searchTexts,
-             QObject* receiver, Completion onDownloaded);
+  TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, bool searchTexts, QObject* receiver,
+             Completion onDownloaded);
   // Asks the thread to stop and waits for it.
   ~TDownTread();
   TDownTread(const TDownTread&) = delete;

@@ -319,7 +319,8 @@ void TFleetSession::showWaiting(const QString& plate, bool waiting) {
 void TFleetSession::takeConsent(const QString& plate) {
   markOpened(plate);
   // Consents that arrive together make one announcement.
-  if (consents_.isEmpty()) QTimer::singleShot(kGatherConsentsMs, this, [this] {
+  if (consents_.isEmpty())
+    QTimer::singleShot(kGatherConsentsMs, this, [this] {
       const QStringList plates = std::exchange(consents_, {});
       emit consentArrived(plates);
     });

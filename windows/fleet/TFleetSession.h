@@ -33,8 +33,8 @@ class TFleetSession : public QObject {
   ~TFleetSession() override;
 
   // ---- State the fleet window reads (under its own names) -----------------------------
-  bool busy = true;          // a vehicle-list download is running
-  bool listLoaded = false;   // the first page of the last load arrived
+  bool busy = true;         // a vehicle-list download is running
+  bool listLoaded = false;  // the first page of the last load arrived
   std::unique_ptr<TDownTread> downloadThread;
   std::vector<std::unique_ptr<TAyncOpenLocate>> openLocates;  // requests still running
   int downloadGeneration = 0;  // counts downloads started or stopped; older hand-overs are stale
@@ -57,8 +57,7 @@ class TFleetSession : public QObject {
                         std::shared_ptr<TDownTread::SearchTexts> searchTexts = nullptr);
   // Appends the fleet list's vehicles from `next` on to the grid a slice per turn of the event
   // loop (their search texts, made from `from` on, beside them); the download ends with them.
-  void handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts,
-                    int generation);
+  void handOverRows(std::size_t from, std::size_t next, std::shared_ptr<TDownTread::SearchTexts> texts, int generation);
 
   // ---- Vehicles ---------------------------------------------------------------------------
   // Fills data row `row` (1 for the first) from the vehicle.

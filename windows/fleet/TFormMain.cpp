@@ -55,8 +55,7 @@ TFormMain::TFormMain(QWidget* parent)
   Timer3->setInterval(kIdleTick);
   connect(Timer3, &QTimer::timeout, this, &TFormMain::Timer3Timer);
   ApplicationEvents1 = new TApplicationEvents(
-      [this](QObject* receiver, QEvent* event) { return ApplicationEvents1Message(receiver, event); },
-      this);
+      [this](QObject* receiver, QEvent* event) { return ApplicationEvents1Message(receiver, event); }, this);
 
   FormCreate();
 }
@@ -104,8 +103,7 @@ void TFormMain::FormShow() {
   const auto showEnded = qScopeGuard([this] { showRunning = false; });
   showMaximized();
   cb_sort->move(31, cb_sort->y());
-  if (const auto company = Korvane::Company(); company && company->is_partner)
-    N20->setVisible(false);
+  if (const auto company = Korvane::Company(); company && company->is_partner) N20->setVisible(false);
   applySettings();
   // Step 5 of the sequence, double buffering of the grid: every widget here draws into a
   // buffer of its own already.
@@ -143,8 +141,7 @@ void TFormMain::setCompanyPanels() {
 // Another window the user works in (the vehicle editor, a message box, a picker) is on screen.
 bool TFormMain::otherWorkWindowShows() const {
   for (const QWidget* window : QApplication::topLevelWidgets())
-    if (window != this && window->isVisible() && window->objectName() != QLatin1String("FormLogin"))
-      return true;
+    if (window != this && window->isVisible() && window->objectName() != QLatin1String("FormLogin")) return true;
   return false;
 }
 
@@ -166,8 +163,7 @@ void TFormMain::Timer2Timer() {
   // the panel's place in the window is taken off again: the window sits just inside the grid.
   const QPoint corner = grid->mapToGlobal(QPoint(grid->width(), grid->height())) - AdvPanel3->mapTo(this, QPoint(0, 0));
   const int left = corner.x() - advice->width() + (grid->verticalScrollBar()->isVisible() ? -9 : 8);
-  const int top =
-      corner.y() - advice->height() + (grid->horizontalScrollBar()->isVisible() ? 43 : 60);
+  const int top = corner.y() - advice->height() + (grid->horizontalScrollBar()->isVisible() ? 43 : 60);
   advice->move(left, top);
   advice->show();
 }
@@ -183,8 +179,7 @@ bool TFormMain::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
   if (idleCount != 0 && (type == QEvent::KeyPress || type == QEvent::MouseMove)) idleCount = 0;
   // The embedded browser shows no context menu of its own.
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (widget == nullptr || (widget != WebBrowser1 && !WebBrowser1->isAncestorOf(widget)))
-    return false;
+  if (widget == nullptr || (widget != WebBrowser1 && !WebBrowser1->isAncestorOf(widget))) return false;
   if (type == QEvent::ContextMenu) return true;
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
     return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
@@ -194,8 +189,7 @@ bool TFormMain::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
 // ---- Closing -------------------------------------------------------------------------------
 
 bool TFormMain::FormCloseQuery() {
-  return FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")) !=
-         mrCancel;
+  return FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")) != mrCancel;
 }
 
 void TFormMain::closeWithoutQuestion() {

@@ -56,28 +56,28 @@ class TFormMain : public TFormBase {
 
   // ---- Shared window state ------------------------------------------------------------
   // The fleet's state under the window's names.
-  bool& busy;                // a vehicle-list download is running
-  bool& listLoaded;          // the first page of the last load arrived
+  bool& busy;        // a vehicle-list download is running
+  bool& listLoaded;  // the first page of the last load arrived
   std::unique_ptr<TDownTread>& downloadThread;
   std::vector<std::unique_ptr<TAyncOpenLocate>>& openLocates;  // requests still running
-  bool adviceDue = true;     // the usage-advice window is still to be shown once
-  std::array<int, fleet::kColumns> sortStates{};  // 0 unsorted, 1 ascending, 2 descending
+  bool adviceDue = true;                                       // the usage-advice window is still to be shown once
+  std::array<int, fleet::kColumns> sortStates{};               // 0 unsorted, 1 ascending, 2 descending
   bool columnResized = false;
   int resizedColumn = -1;
   bool pickerFilled = false;  // a picker has just filled the search box (the search panel's)
-  int idleCount = 0;         // idle-timer ticks since the last key press or mouse move
-  int sortInUse = 1;         // the sort mode of the rows shown: the mode of the last load
-  bool showRunning = false;  // the show sequence (and with it a load's first page) runs
+  int idleCount = 0;          // idle-timer ticks since the last key press or mouse move
+  int sortInUse = 1;          // the sort mode of the rows shown: the mode of the last load
+  bool showRunning = false;   // the show sequence (and with it a load's first page) runs
 
   // ---- Controls -----------------------------------------------------------------------
-  QWidget* Panel1;      // the content, in the frame's Panel_main
-  QLabel* Image1;       // the menu band and its picture
+  QWidget* Panel1;  // the content, in the frame's Panel_main
+  QLabel* Image1;   // the menu band and its picture
   QWidget* AdvToolBar1;
   QMenuBar* MainMenu1;
-  QWidget* AdvPanel1;   // left strip
-  QWidget* AdvPanel2;   // right strip
-  QWidget* AdvPanel3;   // fleet area
-  QWidget* Panel4;      // tab strip
+  QWidget* AdvPanel1;  // left strip
+  QWidget* AdvPanel2;  // right strip
+  QWidget* AdvPanel3;  // fleet area
+  QWidget* Panel4;     // tab strip
   QLabel* i_car;
   QLabel* i_my;
   QLabel* i_1;
@@ -96,7 +96,7 @@ class TFormMain : public TFormBase {
   TGlowButton* AdvGlowButton1;  // "清除条件"
   QRadioButton* rb_search_and;
   QRadioButton* rb_search_or;
-  QWidget* AdvPanel5;   // button bar
+  QWidget* AdvPanel5;  // button bar
   QComboBox* cb_sort;
   TGlowButton* btn_first;
   TGlowButton* btn_pre;
@@ -111,7 +111,7 @@ class TFormMain : public TFormBase {
   TConsentNotice* pan_notice;   // drivers' consent arrived, under the grid until read
   TLocateProgress* pan_locate;  // the progress of locating several vehicles, under the grid
   TStatusPanels* statusBar;
-  QWidget* AdvPanel6;   // bottom strip
+  QWidget* AdvPanel6;  // bottom strip
 
   QMenu* N1;
   QAction* N19;
@@ -144,8 +144,8 @@ class TFormMain : public TFormBase {
   QAction* N25;  // 导出列表, at the end of 系统设置
 
   QSystemTrayIcon* trayIcon = nullptr;  // made for the first tray message
-  QTimer* Timer2;  // usage advice, once
-  QTimer* Timer3;  // idle reload, hourly
+  QTimer* Timer2;                       // usage advice, once
+  QTimer* Timer3;                       // idle reload, hourly
   TApplicationEvents* ApplicationEvents1;
 
   // ---- Offered to other windows -------------------------------------------------------

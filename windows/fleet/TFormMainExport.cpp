@@ -33,9 +33,9 @@ bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Q
 QString TFormMain::chooseExportFile() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QString filter = kWorkbookFilter;
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出列表"),
-                                              QDir(folder).filePath(fleet::DefaultExportName()),
-                                              kWorkbookFilter + QStringLiteral(";;") + kCsvFilter, &filter);
+  QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("导出列表"), QDir(folder).filePath(fleet::DefaultExportName()),
+                                   kWorkbookFilter + QStringLiteral(";;") + kCsvFilter, &filter);
   if (path.isEmpty()) return path;
   // A name typed without its ending takes the chosen type's.
   if (!IsCsv(path) && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
@@ -94,7 +94,8 @@ void TFormMain::exportListClick() {
                       QStringLiteral("确认"));
     return;
   }
-  const QString done = QStringLiteral("导出成功\r\n\r\n共导出 %1 辆车\r\n\r\n是否打开文件所在的文件夹?").arg(table->rows());
+  const QString done =
+      QStringLiteral("导出成功\r\n\r\n共导出 %1 辆车\r\n\r\n是否打开文件所在的文件夹?").arg(table->rows());
   if (FormMsg->showConfirm(QStringLiteral("提示"), done) == mrOk)
     OpenInBrowser(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString().toStdString());
 }

@@ -11,8 +11,9 @@
 
 void TFormMain::showSortCity() {
   const auto company = Korvane::Company();
-  const std::string* city =
-      !company ? nullptr : cb_sort->currentIndex() == 2 ? &company->seat_city : &company->current_city;
+  const std::string* city = !company                       ? nullptr
+                            : cb_sort->currentIndex() == 2 ? &company->seat_city
+                                                           : &company->current_city;
   grid->cells()->setSortCity(city ? QString::fromStdString(*city) : QString());
 }
 

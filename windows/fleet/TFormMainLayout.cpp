@@ -64,7 +64,6 @@ QAction* NewTopAction(QWidget* owner, QMenuBar* bar, const char* name, const cha
   return action;
 }
 
-
 }  // namespace
 
 void TFormMain::buildContent() {
@@ -289,8 +288,8 @@ QWidget* TFormMain::buildButtonBar() {
   cb_sort = new QComboBox(AdvPanel5);
   cb_sort->setObjectName(QStringLiteral("cb_sort"));
   cb_sort->setFont(SimSunFont(14));
-  cb_sort->addItems({QStringLiteral("最近使用车辆优先"), QStringLiteral("当前登录城市优先"),
-                     QStringLiteral("实际所在城市优先")});
+  cb_sort->addItems(
+      {QStringLiteral("最近使用车辆优先"), QStringLiteral("当前登录城市优先"), QStringLiteral("实际所在城市优先")});
   cb_sort->setCurrentIndex(1);
   cb_sort->setGeometry(kSortBoxLeft, 5, kSortBoxWidth, 23);
   connect(cb_sort, &QComboBox::activated, this, &TFormMain::cb_sortSelect);
@@ -302,11 +301,11 @@ QWidget* TFormMain::buildButtonBar() {
     int width;
   };
   const ButtonDesign buttons[] = {
-      {btn_first, "btn_first", "首页", 49},       {btn_pre, "btn_pre", "上一页", 49},
-      {btn_next, "btn_next", "下一页", 49},       {btn_last, "btn_last", "末页", 49},
+      {btn_first, "btn_first", "首页", 49},         {btn_pre, "btn_pre", "上一页", 49},
+      {btn_next, "btn_next", "下一页", 49},         {btn_last, "btn_last", "末页", 49},
       {btn_refresh, "btn_refresh", "刷新列表", 70}, {btn_new, "btn_new", "新增车辆", 70},
-      {btn_edit, "btn_edit", "修改车辆", 70},     {btn_locate, "btn_locate", "车辆定位", 70},
-      {btn_check, "btn_check", "证件核查", 70},   {btn_search, "btn_search", "车辆搜索", 70},
+      {btn_edit, "btn_edit", "修改车辆", 70},       {btn_locate, "btn_locate", "车辆定位", 70},
+      {btn_check, "btn_check", "证件核查", 70},     {btn_search, "btn_search", "车辆搜索", 70},
   };
   for (const ButtonDesign& design : buttons) {
     design.button = new TGlowButton(QString::fromUtf8(design.caption), AdvPanel5);
@@ -350,9 +349,8 @@ void TFormMain::connectGrid() {
   connect(grid, &TFleetGrid::mouseReleased, this, &TFormMain::gridMouseUp);
   connect(grid, &TFleetGrid::mousePressed, this, &TFormMain::gridMouseDown);
   connect(grid, &TFleetGrid::cellDoubleClicked, this, &TFormMain::gridDblClickCell);
-  connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-    PopupMenu1->popup(grid->viewport()->mapToGlobal(position));
-  });
+  connect(grid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& position) { PopupMenu1->popup(grid->viewport()->mapToGlobal(position)); });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

@@ -39,10 +39,9 @@ void TFormMain::showMembershipReminder() {
 std::shared_ptr<Korvane::TCars> TFormMain::loadFirstPage() {
   auto page = std::make_shared<Korvane::TCars>();
   sortInUse = cb_sort->currentIndex();
-  const Korvane::TMYResult result = CallWhileWaiting(
-      [page, number = registerContactNumber(), sortIndex = sortInUse] {
-        return Korvane::GetCarPage(number, 1, sortIndex, *page);
-      });
+  const Korvane::TMYResult result = CallWhileWaiting([page, number = registerContactNumber(), sortIndex = sortInUse] {
+    return Korvane::GetCarPage(number, 1, sortIndex, *page);
+  });
   if (!result.success) {
     showListFailure(result);
     return std::make_shared<Korvane::TCars>();
@@ -56,8 +55,8 @@ void TFormMain::showListFailure(const Korvane::TMYResult& result) {
   if (result.code == "000" || result.code == "102")
     failure::ShowCommonFailure(result);
   else
-    FormMsg->showInfo(QStringLiteral("错误"),
-                      QStringLiteral("车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!"), kOk);
+    FormMsg->showInfo(QStringLiteral("错误"), QStringLiteral("车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!"),
+                      kOk);
 }
 
 void TFormMain::connectFleet() {
@@ -66,18 +65,18 @@ void TFormMain::connectFleet() {
           [this](int vehicles) { statusBar->setText(0, RegisteredPanelText(vehicles)); });
   connect(fleet_.get(), &TFleetSession::openedChanged, this,
           [this](int vehicles) { statusBar->setText(1, OpenedPanelText(vehicles)); });
-  connect(fleet_.get(), &TFleetSession::balanceChanged, this, [this](double balance) {
-    statusBar->setText(8, QStringLiteral("余额:") + fleet::GeneralNumber(balance));
-  });
+  connect(fleet_.get(), &TFleetSession::balanceChanged, this,
+          [this](double balance) { statusBar->setText(8, QStringLiteral("余额:") + fleet::GeneralNumber(balance)); });
   connect(fleet_.get(), &TFleetSession::fleetBeyondBound, this, &TFormMain::reportFleetBeyondBound);
   connect(fleet_.get(), &TFleetSession::openLocateAnswered, this, &TFormMain::openLocateFinished);
   connect(fleet_.get(), &TFleetSession::locatingProgress, pan_locate, &TLocateProgress::showAnswered);
   connect(fleet_.get(), &TFleetSession::locatingFinished, this, &TFormMain::showLocateSummary);
   connect(fleet_.get(), &TFleetSession::locatingStopped, pan_locate, &QWidget::hide);
   connect(fleet_.get(), &TFleetSession::consentArrived, this, &TFormMain::showConsentNotice);
-  connect(fleet_.get(), &TFleetSession::watchGaveUp, this, [this](const QString& plate, const Korvane::TMYResult& result) {
-    pan_notice->addLine(fleet::WatchGaveUpText(plate, result));
-  });
+  connect(fleet_.get(), &TFleetSession::watchGaveUp, this,
+          [this](const QString& plate, const Korvane::TMYResult& result) {
+            pan_notice->addLine(fleet::WatchGaveUpText(plate, result));
+          });
   connect(pan_locate, &TLocateProgress::cancelClicked, this, [this] {
     pan_locate->cancelling();
     fleet_->cancelLocating();

@@ -6,9 +6,7 @@
 
 // A page of the portal in the default browser, signed in with the session; a browser that
 // cannot be started is let go.
-void TFormMain::openPortalPage(const char* urlFor) {
-  OpenInBrowser(Korvane::PortalUrl(urlFor, ""));
-}
+void TFormMain::openPortalPage(const char* urlFor) { OpenInBrowser(Korvane::PortalUrl(urlFor, "")); }
 
 void TFormMain::N17Click() { openPortalPage("user_info_edit"); }
 void TFormMain::N9Click() { openPortalPage("password_change"); }

@@ -46,9 +46,7 @@ void TFormMain::saveColWidth(int column, int width) {
   ini.WriteInteger(kSectionGrid, ColumnKey(column), width);
 }
 
-void TFormMain::saveSortBy(int index) {
-  TIniFile(SettingsFilePath()).WriteInteger(kSectionGrid, "sortby", index);
-}
+void TFormMain::saveSortBy(int index) { TIniFile(SettingsFilePath()).WriteInteger(kSectionGrid, "sortby", index); }
 
 void TFormMain::saveLoginOptions() {
   TIniFile ini(SettingsFilePath());

@@ -16,8 +16,7 @@ TFormView::TFormView(QWidget* parent) : TFormBase(parent) {
   setPosition(TPosition::poMainFormCenter);
   buildContent();
   aplctnvnts1 = new TApplicationEvents(
-      [this](QObject* receiver, QEvent* event) { return aplctnvnts1Message(receiver, event); },
-      this);
+      [this](QObject* receiver, QEvent* event) { return aplctnvnts1Message(receiver, event); }, this);
   aplctnvnts1->setObjectName(QStringLiteral("aplctnvnts1"));
   // A view still open when the client ends goes before the browser engine does, which would
   // otherwise be shut down under a live page.
@@ -68,15 +67,13 @@ bool TFormView::insideBrowser(QObject* receiver) const {
 
 bool TFormView::aplctnvnts1Message(QObject* receiver, QEvent* event) {
   switch (event->type()) {
-    case QEvent::ContextMenu:
-      return insideBrowser(receiver);
+    case QEvent::ContextMenu: return insideBrowser(receiver);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
       // The browser takes a second press as a double click: it would open the menu as well.
       return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && insideBrowser(receiver);
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -63,7 +63,9 @@ void TLocateBatch::work() {
     QMetaObject::invokeMethod(
         this, [this, at, result, answer] { takeAnswer(at, result, answer); }, Qt::QueuedConnection);
   }
-  if (!closing_) QMetaObject::invokeMethod(this, [this] { workerEnded(); }, Qt::QueuedConnection);
+  if (!closing_)
+    QMetaObject::invokeMethod(
+        this, [this] { workerEnded(); }, Qt::QueuedConnection);
 }
 
 void TLocateBatch::takeAnswer(int index, const Korvane::TMYResult& result, Korvane::TLocateAnswer answer) {

@@ -47,8 +47,7 @@ void TStatusPanels::setText(int panel, const QString& text) {
 
 void TStatusPanels::fitToText(int panel) {
   QLabel* label = panels_[panel].label;
-  label->setFixedWidth(QFontMetrics(label->font()).horizontalAdvance(label->text()) +
-                       2 * kTextMargin + 2);
+  label->setFixedWidth(QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2 * kTextMargin + 2);
 }
 
 void TStatusPanels::setFixedPanelWidth(int panel, int width) {

@@ -20,8 +20,7 @@ const QString kRepairDone = QStringLiteral(
     "请在重启电脑后再次尝试\r\n或者请联系客服协助解决!");
 
 QString TimeoutText(const QString& code) {
-  return QStringLiteral("登录超时\r\n\r\n[代码:") + code +
-         QStringLiteral("]\r\n\r\n请检查本机网络连接后再次尝试!");
+  return QStringLiteral("登录超时\r\n\r\n[代码:") + code + QStringLiteral("]\r\n\r\n请检查本机网络连接后再次尝试!");
 }
 
 }  // namespace
@@ -32,13 +31,11 @@ QString NetworkText(TNetworkText which) {
   return QStringLiteral(
              "暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
              "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n") +
-         (which == TNetworkText::N1 ? QStringLiteral("3.DNS服务器是否设置正确\r\n")
-                                    : QString()) +
+         (which == TNetworkText::N1 ? QStringLiteral("3.DNS服务器是否设置正确\r\n") : QString()) +
          QStringLiteral("\r\n如果这个问题已经多次出现\r\n请点击下面的按钮");
 }
 
-void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network,
-                     const QString& otherText) {
+void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network, const QString& otherText) {
   const std::string& code = result.code;
   if (code == "000" || code == "102") {
     failure::ShowCommonFailure(result);

@@ -23,8 +23,7 @@ QString NetworkText(TNetworkText which);
 // "001" or "107": 提示, the time-out text without the message; "002": 提示, the network text
 // with the button "尝试修复", and after the repair (result 1) the notice that it is done; any
 // other code: 错误 with `otherText`.
-void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network,
-                     const QString& otherText);
+void ShowCallFailure(const Korvane::TMYResult& result, TNetworkText network, const QString& otherText);
 
 // 提示, the report and "点击确认立即进行激活操作!", then the portal's activation page in the
 // default browser, whatever the box answered.

@@ -10,10 +10,9 @@ constexpr const char* kColourProperty = "editColour";
 
 void Paint(QLineEdit* edit, const QColor& background, const QColor& text) {
   // Password boxes show "*" (character 42) for every character.
-  edit->setStyleSheet(
-      QStringLiteral("QLineEdit { border: 1px solid black; padding: 0px 1px;"
-                     " background-color: %1; color: %2; lineedit-password-character: 42; }")
-          .arg(background.name(), text.name()));
+  edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; padding: 0px 1px;"
+                                     " background-color: %1; color: %2; lineedit-password-character: 42; }")
+                          .arg(background.name(), text.name()));
 }
 
 }  // namespace

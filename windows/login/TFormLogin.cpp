@@ -36,8 +36,7 @@ const QColor kPanelColour(0x97, 0xA3, 0x8D);
 const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
 
-QLabel* NewWhiteLabel(QWidget* parent, const char* name, const QString& text, int left,
-                      int top) {
+QLabel* NewWhiteLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setFont(SimSunFont(14));
@@ -145,15 +144,12 @@ void TFormLogin::buildButtons() {
 
 void TFormLogin::buildLabels() {
   RzLabel2 = NewWhiteLabel(Panel1, "RzLabel2", QString::fromUtf8(Korvane::kOperatorName), 70, 299);
-  RzLabel3 = NewWhiteLabel(Panel1, "RzLabel3",
-                           QStringLiteral("客服电话：") + QString::fromUtf8(Korvane::kServicePhone),
+  RzLabel3 = NewWhiteLabel(Panel1, "RzLabel3", QStringLiteral("客服电话：") + QString::fromUtf8(Korvane::kServicePhone),
                            64, 321);
-  RzLabel4 = NewWhiteLabel(Panel1, "RzLabel4",
-                           QStringLiteral("客服QQ：") + QString::fromUtf8(Korvane::kServiceQQ), 78,
-                           339);
-  RzLabel5 = NewWhiteLabel(Panel1, "RzLabel5",
-                           QStringLiteral("值班电话：") + QString::fromUtf8(Korvane::kDutyPhone), 64,
-                           357);
+  RzLabel4 =
+      NewWhiteLabel(Panel1, "RzLabel4", QStringLiteral("客服QQ：") + QString::fromUtf8(Korvane::kServiceQQ), 78, 339);
+  RzLabel5 =
+      NewWhiteLabel(Panel1, "RzLabel5", QStringLiteral("值班电话：") + QString::fromUtf8(Korvane::kDutyPhone), 64, 357);
 }
 
 // ---- Creation, showing, closing --------------------------------------------------------
@@ -228,10 +224,9 @@ void TFormLogin::AdvGlowButton1Click() {
   }
   // The new session record is read on the call's thread and made the session on this one.
   std::shared_ptr<Korvane::TCompany> record;
-  const Korvane::TMYResult result = CallWhileWaiting(
-      [account = txt_code->text().toStdString(), password = txt_password->text().toStdString(), &record] {
-        return Korvane::Verify(Korvane::VerifyMode::User, account, password, record);
-      });
+  const Korvane::TMYResult result =
+      CallWhileWaiting([account = txt_code->text().toStdString(), password = txt_password->text().toStdString(),
+                        &record] { return Korvane::Verify(Korvane::VerifyMode::User, account, password, record); });
   if (record) Korvane::SetCompany(std::move(record));
   if (result.success)
     signedIn();
@@ -255,8 +250,8 @@ void TFormLogin::signedIn() {
 
   const std::shared_ptr<Korvane::TCompany> company = Korvane::Company();
   if (company && !company->is_partner && !company->partner_identification.empty())
-    FormMain->Label_title->setText(QString::fromStdString(company->partner_identification) +
-                                   QStringLiteral(" - ") + FormMain->Label_title->text());
+    FormMain->Label_title->setText(QString::fromStdString(company->partner_identification) + QStringLiteral(" - ") +
+                                   FormMain->Label_title->text());
   FormMain->versionText = auAutoUpgrader->versionNumber();
   FormMain->show();
 }
@@ -279,9 +274,7 @@ void TFormLogin::showSignInFailure(const Korvane::TMYResult& result) {
   login::ShowCallFailure(result, login::TNetworkText::N1, login::ServiceReport(result));
 }
 
-void TFormLogin::AdvGlowButton2Click() {
-  OpenInBrowser(Korvane::PortalBaseUrl() + "/password/reset/step1");
-}
+void TFormLogin::AdvGlowButton2Click() { OpenInBrowser(Korvane::PortalBaseUrl() + "/password/reset/step1"); }
 
 void TFormLogin::AdvGlowButton3Click() {
   if (FormRegist->exec() == mrOk) txt_code->setText(FormRegist->txt_account->text());

@@ -35,9 +35,7 @@ constexpr int kTextOffset = 4;
 
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-std::string Trimmed(const QLineEdit* edit) {
-  return TrimBlanks(edit->text()).toStdString();
-}
+std::string Trimmed(const QLineEdit* edit) { return TrimBlanks(edit->text()).toStdString(); }
 
 }  // namespace
 
@@ -61,8 +59,7 @@ void TFormRegist::buildContent() {
 
   txt_account = addRow(24, QStringLiteral("登录帐号:"), new QLineEdit(Panel1), "txt_account");
   txt_password = addRow(56, QStringLiteral("登录密码:"), new QLineEdit(Panel1), "txt_password");
-  txt_repassword =
-      addRow(88, QStringLiteral("确认密码:"), new QLineEdit(Panel1), "txt_repassword");
+  txt_repassword = addRow(88, QStringLiteral("确认密码:"), new QLineEdit(Panel1), "txt_repassword");
   txt_company = addRow(120, QStringLiteral("公司名称:"), new QLineEdit(Panel1), "txt_company");
   txt_seat = new TAreaEdit(Panel1);
   addRow(152, QStringLiteral("所 在 地:"), txt_seat, "txt_seat");
@@ -77,8 +74,8 @@ void TFormRegist::buildContent() {
   addMarks();
   buildButtons();
 
-  const QList<QWidget*> order = {txt_account,    txt_password,   txt_repassword, txt_company,
-                                 txt_seat,       txt_mobile,     txt_verify,     AdvGlowButton1,
+  const QList<QWidget*> order = {txt_account,    txt_password,   txt_repassword,  txt_company,
+                                 txt_seat,       txt_mobile,     txt_verify,      AdvGlowButton1,
                                  AdvGlowButton3, AdvGlowButton2, btn_seat_choose, btn_seat_del};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -98,16 +95,11 @@ void TFormRegist::addMarks() {
 }
 
 void TFormRegist::buildButtons() {
-  btn_seat_choose = NewButton(Panel1, "btn_seat_choose", QStringLiteral("选择"),
-                              QRect(254, 152, 38, 21));
-  btn_seat_del =
-      NewButton(Panel1, "btn_seat_del", QStringLiteral("清除"), QRect(297, 152, 38, 21));
-  AdvGlowButton3 = NewButton(Panel1, "AdvGlowButton3", QStringLiteral("获取验证码"),
-                             QRect(254, 216, 81, 21));
-  AdvGlowButton1 =
-      NewButton(Panel1, "AdvGlowButton1", QStringLiteral("注册"), QRect(120, 248, 52, 20));
-  AdvGlowButton2 =
-      NewButton(Panel1, "AdvGlowButton2", QStringLiteral("取消"), QRect(184, 247, 52, 21));
+  btn_seat_choose = NewButton(Panel1, "btn_seat_choose", QStringLiteral("选择"), QRect(254, 152, 38, 21));
+  btn_seat_del = NewButton(Panel1, "btn_seat_del", QStringLiteral("清除"), QRect(297, 152, 38, 21));
+  AdvGlowButton3 = NewButton(Panel1, "AdvGlowButton3", QStringLiteral("获取验证码"), QRect(254, 216, 81, 21));
+  AdvGlowButton1 = NewButton(Panel1, "AdvGlowButton1", QStringLiteral("注册"), QRect(120, 248, 52, 20));
+  AdvGlowButton2 = NewButton(Panel1, "AdvGlowButton2", QStringLiteral("取消"), QRect(184, 247, 52, 21));
   connect(btn_seat_choose, &QPushButton::clicked, this, &TFormRegist::btn_seat_chooseClick);
   connect(btn_seat_del, &QPushButton::clicked, this, &TFormRegist::btn_seat_delClick);
   connect(AdvGlowButton1, &QPushButton::clicked, this, &TFormRegist::AdvGlowButton1Click);
@@ -116,8 +108,7 @@ void TFormRegist::buildButtons() {
 }
 
 QList<QLineEdit*> TFormRegist::edits() const {
-  return {txt_account, txt_password, txt_repassword, txt_company,
-          txt_seat,    txt_mobile,   txt_verify};
+  return {txt_account, txt_password, txt_repassword, txt_company, txt_seat, txt_mobile, txt_verify};
 }
 
 void TFormRegist::FormCreate() {
@@ -135,8 +126,7 @@ void TFormRegist::FormShow() {
   const Korvane::TMYResult result =
       CallWhileWaiting([&record] { return Korvane::Verify(Korvane::VerifyMode::Access, "", "", record); });
   if (record) Korvane::SetCompany(std::move(record));
-  if (!result.success)
-    login::ShowCallFailure(result, login::TNetworkText::N2, login::ServiceReport(result));
+  if (!result.success) login::ShowCallFailure(result, login::TNetworkText::N2, login::ServiceReport(result));
 }
 
 // ---- Edit boxes ------------------------------------------------------------------------
@@ -154,8 +144,7 @@ bool TFormRegist::eventFilter(QObject* watched, QEvent* event) {
 bool TFormRegist::refusedInput(QObject* watched, QEvent* event) {
   if (watched != txt_account && watched != txt_mobile) return false;
   const auto passes = [&](const QString& character) {
-    return watched == txt_account ? txt_accountKeyPress(character)
-                                  : txt_mobileKeyPress(character);
+    return watched == txt_account ? txt_accountKeyPress(character) : txt_mobileKeyPress(character);
   };
   if (event->type() == QEvent::KeyPress) {
     const QString character = login::TypedCharacter(*static_cast<QKeyEvent*>(event));
@@ -183,8 +172,7 @@ bool TFormRegist::txt_accountKeyPress(const QString& character) {
 }
 
 bool TFormRegist::txt_mobileKeyPress(const QString& character) {
-  return character.size() == 1 && character.at(0) >= QLatin1Char('0') &&
-         character.at(0) <= QLatin1Char('9');
+  return character.size() == 1 && character.at(0) >= QLatin1Char('0') && character.at(0) <= QLatin1Char('9');
 }
 
 // ---- Seat city -------------------------------------------------------------------------
@@ -227,8 +215,7 @@ void TFormRegist::AdvGlowButton3Click() {
 
 // ---- Registration ----------------------------------------------------------------------
 
-bool TFormRegist::checkEntry(bool failed, const QString& caption, const QString& text,
-                             QLineEdit* focus) {
+bool TFormRegist::checkEntry(bool failed, const QString& caption, const QString& text, QLineEdit* focus) {
   if (!failed) return true;
   FormMsg->showInfo(caption, text, kConfirm);
   focus->setFocus();
@@ -240,23 +227,17 @@ bool TFormRegist::entriesPass() {
   const std::string password = Utf8(txt_password);
   const std::string company = Utf8(txt_company);
   const std::string mobile = Utf8(txt_mobile);
-  if (!checkEntry(Trimmed(txt_account).empty(), kError, QStringLiteral("登录帐号不能为空!"),
-                  txt_account) ||
+  if (!checkEntry(Trimmed(txt_account).empty(), kError, QStringLiteral("登录帐号不能为空!"), txt_account) ||
       !checkEntry(platform::Cp936Length(Trimmed(txt_password)) < 6, kError,
                   QStringLiteral("登录密码不能为空且长度至少6位!"), txt_password) ||
-      !checkEntry(txt_password->text() != txt_repassword->text(), kError,
-                  QStringLiteral("两次密码输入不一致!"), txt_password) ||
-      !checkEntry(Trimmed(txt_company).empty(), kError, QStringLiteral("公司名称不能为空!"),
-                  txt_company) ||
-      !checkEntry(Trimmed(txt_seat).empty(), kError, QStringLiteral("所在地不能为空!"),
-                  txt_seat) ||
-      !checkEntry(Trimmed(txt_mobile).empty(), kError, QStringLiteral("手机号码不能为空!"),
-                  txt_mobile) ||
-      !checkEntry(Trimmed(txt_verify).empty(), kError, QStringLiteral("验证码不能为空!"),
-                  txt_verify) ||
-      !checkEntry(Korvane::CheckPattern(account, "Phone") &&
-                      Trimmed(txt_account) != Trimmed(txt_mobile),
-                  kError, QStringLiteral("登录帐号不能与手机号码不一致!"), txt_account) ||
+      !checkEntry(txt_password->text() != txt_repassword->text(), kError, QStringLiteral("两次密码输入不一致!"),
+                  txt_password) ||
+      !checkEntry(Trimmed(txt_company).empty(), kError, QStringLiteral("公司名称不能为空!"), txt_company) ||
+      !checkEntry(Trimmed(txt_seat).empty(), kError, QStringLiteral("所在地不能为空!"), txt_seat) ||
+      !checkEntry(Trimmed(txt_mobile).empty(), kError, QStringLiteral("手机号码不能为空!"), txt_mobile) ||
+      !checkEntry(Trimmed(txt_verify).empty(), kError, QStringLiteral("验证码不能为空!"), txt_verify) ||
+      !checkEntry(Korvane::CheckPattern(account, "Phone") && Trimmed(txt_account) != Trimmed(txt_mobile), kError,
+                  QStringLiteral("登录帐号不能与手机号码不一致!"), txt_account) ||
       !checkEntry(Korvane::CheckPattern(company, "IllegalChar"), kNotice,
                   QStringLiteral("公司名称不能包含以下字符:\r\n\r\n"
                                  "~!#&%^&*()=+|\\[]{};':\",?/<>"),
@@ -266,13 +247,11 @@ bool TFormRegist::entriesPass() {
       FormMsg->showConfirm(kNotice, QStringLiteral("密码过于简单,存在安全隐患!\r\n"
                                                    "建议不要使用以下形式的密码:\r\n"
                                                    "123456,888888,aabbcc,全数字或字母\r\n\r\n"
-                                                   "点击确认直接注册\r\n点击取消立即修改")) ==
-          mrCancel) {
+                                                   "点击确认直接注册\r\n点击取消立即修改")) == mrCancel) {
     txt_password->setFocus();
     return false;
   }
-  return checkEntry(!Korvane::CheckPattern(mobile, "Phone"), kNotice,
-                    QStringLiteral("手机号码无效!"), txt_mobile);
+  return checkEntry(!Korvane::CheckPattern(mobile, "Phone"), kNotice, QStringLiteral("手机号码无效!"), txt_mobile);
 }
 
 void TFormRegist::AdvGlowButton1Click() {

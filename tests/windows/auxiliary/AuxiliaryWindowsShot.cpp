@@ -78,32 +78,35 @@ int main(int argc, char** argv) {
   const auto save = [&](const char* path) {
     if (!SaveScreen(path)) ++failures;
   };
-  When([&] { return !window.busy; }, [&] {
-    // The advice timer's moment, without its ten seconds' wait.
-    window.Timer2->stop();
-    auto& company = *Korvane::Company();
-    company.membership_use_deadline =
-        Korvane::FormatDateTime(Korvane::Now() + std::chrono::hours(24 * 3));
-    company.rebate = 10000;
-    QTimer::singleShot(0, &window, [&] { window.Timer2Timer(); });
-    When([&] { return box.isVisible(); }, [&] {
-      save(argv[1]);
-      // This reminder and the next are closed with the box's close button.
-      QObject::connect(&answerAll, &QTimer::timeout, [&] {
-        if (box.isVisible()) box.Img_closeClick();
-      });
-      answerAll.start(50);
-      When([] { return VisibleWindow<TFormSorry>() != nullptr; }, [&] {
-        save(argv[2]);
-        VisibleWindow<TFormSorry>()->close();
-        When([] { return VisibleWindow<TFormSetting>() != nullptr; }, [&] {
-          save(argv[3]);
-          VisibleWindow<TFormSetting>()->btn_cancelClick();
-          QCoreApplication::exit(failures == 0 ? 0 : 1);
-        });
-        window.N16Click();
-      });
-    });
-  });
+  When([&] { return !window.busy; },
+       [&] {
+         // The advice timer's moment, without its ten seconds' wait.
+         window.Timer2->stop();
+         auto& company = *Korvane::Company();
+         company.membership_use_deadline = Korvane::FormatDateTime(Korvane::Now() + std::chrono::hours(24 * 3));
+         company.rebate = 10000;
+         QTimer::singleShot(0, &window, [&] { window.Timer2Timer(); });
+         When([&] { return box.isVisible(); },
+              [&] {
+                save(argv[1]);
+                // This reminder and the next are closed with the box's close button.
+                QObject::connect(&answerAll, &QTimer::timeout, [&] {
+                  if (box.isVisible()) box.Img_closeClick();
+                });
+                answerAll.start(50);
+                When([] { return VisibleWindow<TFormSorry>() != nullptr; },
+                     [&] {
+                       save(argv[2]);
+                       VisibleWindow<TFormSorry>()->close();
+                       When([] { return VisibleWindow<TFormSetting>() != nullptr; },
+                            [&] {
+                              save(argv[3]);
+                              VisibleWindow<TFormSetting>()->btn_cancelClick();
+                              QCoreApplication::exit(failures == 0 ? 0 : 1);
+                            });
+                       window.N16Click();
+                     });
+              });
+       });
   return application.exec();
 }

@@ -12,13 +12,11 @@ Q_DECLARE_METATYPE(std::optional<platform::LocalTime>)
 
 namespace {
 
-std::optional<platform::LocalTime> Day(int year, int month, int day, int hour = 0, int minute = 0,
-                                       int second = 0) {
+std::optional<platform::LocalTime> Day(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   return platform::LocalTime{year, month, day, hour, minute, second};
 }
 
-bool SameTime(const std::optional<platform::LocalTime>& a,
-              const std::optional<platform::LocalTime>& b) {
+bool SameTime(const std::optional<platform::LocalTime>& a, const std::optional<platform::LocalTime>& b) {
   if (!a || !b) return !a && !b;
   return a->year == b->year && a->month == b->month && a->day == b->day && a->hour == b->hour &&
          a->minute == b->minute && a->second == b->second;
@@ -71,14 +69,11 @@ void ReminderDatesTest::wholeDaysBetweenCountsNoPartOfADay_data() {
   QTest::addColumn<qlonglong>("days");
   QTest::addColumn<bool>("due");  // a reminder given at `from` is due again at `to`
   QTest::newRow("same day") << Day(2024, 5, 20) << Day(2024, 5, 20, 23, 59, 59) << 0LL << false;
-  QTest::newRow("six days and a part") << Day(2024, 5, 14) << Day(2024, 5, 20, 23, 59, 59) << 6LL
-                                       << false;
+  QTest::newRow("six days and a part") << Day(2024, 5, 14) << Day(2024, 5, 20, 23, 59, 59) << 6LL << false;
   QTest::newRow("seven days") << Day(2024, 5, 13) << Day(2024, 5, 20) << 7LL << true;
-  QTest::newRow("over a month and a leap day") << Day(2024, 2, 26) << Day(2024, 3, 4) << 7LL
-                                               << true;
+  QTest::newRow("over a month and a leap day") << Day(2024, 2, 26) << Day(2024, 3, 4) << 7LL << true;
   QTest::newRow("over the new year") << Day(2023, 12, 28) << Day(2024, 1, 3, 12) << 6LL << false;
-  QTest::newRow("a date in the future counts as well")
-      << Day(2024, 5, 30) << Day(2024, 5, 20, 10) << 9LL << true;
+  QTest::newRow("a date in the future counts as well") << Day(2024, 5, 30) << Day(2024, 5, 20, 10) << 9LL << true;
 }
 
 void ReminderDatesTest::wholeDaysBetweenCountsNoPartOfADay() {

@@ -33,9 +33,7 @@ void WhenShown(TFormSetting& window, std::function<void()> step) {
 
 std::optional<std::string> FileBytes() { return TempHome::ReadBytes(SettingsFilePath()); }
 
-std::string GridKey(const char* key) {
-  return TIniFile(SettingsFilePath()).ReadString(kSectionGrid, key, "<missing>");
-}
+std::string GridKey(const char* key) { return TIniFile(SettingsFilePath()).ReadString(kSectionGrid, key, "<missing>"); }
 
 // Writes "key=value" pairs of section GRID; an empty list leaves the file as it is.
 void WriteGrid(const QStringList& pairs) {
@@ -109,8 +107,8 @@ void TFormSettingTest::controlsHaveTheirPlacesAndTheSizeListCannotBeTyped() {
   QVERIFY(!window.comb_fontsize->isEditable());
   QStringList sizes;
   for (int i = 0; i < window.comb_fontsize->count(); ++i) sizes << window.comb_fontsize->itemText(i);
-  QCOMPARE(sizes, (QStringList{"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26",
-                               "28", "36", "48", "72"}));
+  QCOMPARE(sizes,
+           (QStringList{"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"}));
   QCOMPARE(window.chb_autowidth->text(), QStringLiteral("车辆列表列宽自动调整"));
   QCOMPARE(window.chb_autowidth->pos(), QPoint(72, 96));
   QCOMPARE(window.chb_autoheigth->text(), QStringLiteral("车辆列表行高自动调整"));
@@ -141,12 +139,9 @@ void TFormSettingTest::showsTheStoredKeys_data() {
   QTest::addColumn<bool>("autoHeight");
   QTest::newRow("first use, no settings file") << QStringList() << "11" << 3 << false << false;
   QTest::newRow("a size of the list, both boxes")
-      << QStringList{"fontsize=14", "autocolwidth=1", "autorowheigth=1"} << "14" << 5 << true
-      << true;
-  QTest::newRow("13 is not in the list") << QStringList{"fontsize=13"} << "13" << -1 << false
-                                         << false;
-  QTest::newRow("a size that is no number") << QStringList{"fontsize=big"} << "big" << -1 << false
-                                            << false;
+      << QStringList{"fontsize=14", "autocolwidth=1", "autorowheigth=1"} << "14" << 5 << true << true;
+  QTest::newRow("13 is not in the list") << QStringList{"fontsize=13"} << "13" << -1 << false << false;
+  QTest::newRow("a size that is no number") << QStringList{"fontsize=big"} << "big" << -1 << false << false;
   QTest::newRow("any non-zero number is checked, a non-number the default")
       << QStringList{"autocolwidth=2", "autorowheigth=yes"} << "11" << 3 << true << false;
 }
@@ -180,18 +175,18 @@ void TFormSettingTest::okWritesAllThreeKeys_data() {
   QTest::addColumn<QString>("chosen");  // a size chosen from the list by its keys; "" for none
   QTest::addColumn<bool>("clickWidth");
   QTest::addColumn<QStringList>("after");  // fontsize, autocolwidth, autorowheigth
-  QTest::newRow("no GRID section, no changes")
-      << "[KORVANE]\r\nuser=demo\r\n" << "" << false << QStringList{"11", "0", "0"};
-  QTest::newRow("no file, no changes") << "" << "" << false << QStringList{"11", "0", "0"};
-  QTest::newRow("13 kept when no other size is picked")
-      << "[GRID]\r\nfontsize=13\r\nautorowheigth=1\r\n" << "" << false
-      << QStringList{"13", "0", "1"};
-  QTest::newRow("13 replaced by a size picked from the list")
-      << "[GRID]\r\nfontsize=13\r\n" << "20" << true << QStringList{"20", "1", "0"};
+  QTest::newRow("no GRID section, no changes") << "[KORVANE]\r\nuser=demo\r\n"
+                                               << "" << false << QStringList{"11", "0", "0"};
+  QTest::newRow("no file, no changes") << ""
+                                       << "" << false << QStringList{"11", "0", "0"};
+  QTest::newRow("13 kept when no other size is picked") << "[GRID]\r\nfontsize=13\r\nautorowheigth=1\r\n"
+                                                        << "" << false << QStringList{"13", "0", "1"};
+  QTest::newRow("13 replaced by a size picked from the list") << "[GRID]\r\nfontsize=13\r\n"
+                                                              << "20" << true << QStringList{"20", "1", "0"};
   // "7" is shown checked and written back as "1".
   QTest::newRow("a size picked, the width box unchecked again")
-      << "[GRID]\r\nfontsize=9\r\nautocolwidth=1\r\nautorowheigth=7\r\n" << "8" << true
-      << QStringList{"8", "0", "1"};
+      << "[GRID]\r\nfontsize=9\r\nautocolwidth=1\r\nautorowheigth=7\r\n"
+      << "8" << true << QStringList{"8", "0", "1"};
 }
 
 void TFormSettingTest::okWritesAllThreeKeys() {

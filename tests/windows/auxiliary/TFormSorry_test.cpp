@@ -38,14 +38,11 @@ QString Stored(const char* key) {
 }
 
 void Store(const char* key, const QString& value) {
-  if (!value.isEmpty())
-    TIniFile(SettingsFilePath()).WriteString(kSectionKorvane, key, value.toStdString());
+  if (!value.isEmpty()) TIniFile(SettingsFilePath()).WriteString(kSectionKorvane, key, value.toStdString());
 }
 
 // A box as "caption|button|text".
-QString Box(const ShownBox& box) {
-  return box.caption + QLatin1Char('|') + box.button + QLatin1Char('|') + box.text;
-}
+QString Box(const ShownBox& box) { return box.caption + QLatin1Char('|') + box.button + QLatin1Char('|') + box.text; }
 
 QStringList Boxes(const BoxAnswers& answers) {
   QStringList boxes;
@@ -180,8 +177,7 @@ void TFormSorryTest::aBannerOfTheThreeIsShownAtRandom() {
   Korvane::Company()->is_partner = true;
   QList<QImage> banners;
   for (int n = 1; n <= 3; ++n) {
-    const QImage banner = LoadResourcePicture(QStringLiteral("BANNER_%1").arg(n),
-                                              QStringLiteral("JPGTYPE")).toImage();
+    const QImage banner = LoadResourcePicture(QStringLiteral("BANNER_%1").arg(n), QStringLiteral("JPGTYPE")).toImage();
     QCOMPARE(banner.size(), QSize(430, 380));
     banners << banner;
   }
@@ -203,11 +199,16 @@ void TFormSorryTest::resourcesAreFoundWithoutRegardToCase_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("type");
   QTest::addColumn<bool>("found");
-  QTest::newRow("as the window asks") << "banner_2" << "jpgtype" << true;
-  QTest::newRow("as stored") << "BANNER_2" << "JPGTYPE" << true;
-  QTest::newRow("mixed") << "Banner_2" << "JpgType" << true;
-  QTest::newRow("no fourth banner") << "banner_4" << "jpgtype" << false;
-  QTest::newRow("another type") << "banner_2" << "png" << false;
+  QTest::newRow("as the window asks") << "banner_2"
+                                      << "jpgtype" << true;
+  QTest::newRow("as stored") << "BANNER_2"
+                             << "JPGTYPE" << true;
+  QTest::newRow("mixed") << "Banner_2"
+                         << "JpgType" << true;
+  QTest::newRow("no fourth banner") << "banner_4"
+                                    << "jpgtype" << false;
+  QTest::newRow("another type") << "banner_2"
+                                << "png" << false;
 }
 
 void TFormSorryTest::resourcesAreFoundWithoutRegardToCase() {
@@ -216,8 +217,7 @@ void TFormSorryTest::resourcesAreFoundWithoutRegardToCase() {
   QFETCH(bool, found);
   const QPixmap picture = LoadResourcePicture(name, type);
   QCOMPARE(!picture.isNull(), found);
-  if (found)
-    QCOMPARE(picture.toImage(), LoadResourcePicture("BANNER_2", "JPGTYPE").toImage());
+  if (found) QCOMPARE(picture.toImage(), LoadResourcePicture("BANNER_2", "JPGTYPE").toImage());
 }
 
 void TFormSorryTest::aLeftClickOnThePictureOpensThePortal_data() {
@@ -238,10 +238,8 @@ void TFormSorryTest::aLeftClickOnThePictureOpensThePortal() {
   QTRY_VERIFY(advice->isActiveWindow() || advice->windowHandle()->isExposed());
   const QPoint inside = advice->Image1->rect().center();
   QTest::mousePress(advice->Image1, Qt::MouseButton(button), {}, inside);
-  QTest::mouseRelease(advice->Image1, Qt::MouseButton(button), {},
-                      releasedOutside ? QPoint(-20, -20) : inside);
-  QCOMPARE(opened_, opens ? QStringList{QString::fromStdString(Korvane::PortalUrl("", ""))}
-                          : QStringList());
+  QTest::mouseRelease(advice->Image1, Qt::MouseButton(button), {}, releasedOutside ? QPoint(-20, -20) : inside);
+  QCOMPARE(opened_, opens ? QStringList{QString::fromStdString(Korvane::PortalUrl("", ""))} : QStringList());
   if (opens) QVERIFY(opened_[0].startsWith(QStringLiteral("http://portal.test/user/login_by_api?token=t0k")));
   QVERIFY(advice->isVisible());
 }
@@ -266,89 +264,92 @@ void TFormSorryTest::remindersAtAnOpening_data() {
   const QString today = QStringLiteral("today");
   const QStringList none;
 
-  QTest::newRow("partner: the picture and nothing else")
-      << true << in3Days << true << 10000 << "" << "" << none << none << "" << "";
+  QTest::newRow("partner: the picture and nothing else") << true << in3Days << true << 10000 << ""
+                                                         << "" << none << none << ""
+                                                         << "";
   QTest::newRow("three days before the deadline, never reminded")
-      << false << in3Days << true << 0 << "" << "" << QStringList{kEndingWithDealer}
-      << QStringList{""} << today << today;
+      << false << in3Days << true << 0 << ""
+      << "" << QStringList{kEndingWithDealer} << QStringList{""} << today << today;
   QTest::newRow("three days before the deadline, reminded yesterday")
-      << false << in3Days << true << 0 << "2024/05/19" << "2024/05/19"
-      << QStringList{kEndingWithDealer} << QStringList{""} << "2024/05/19" << "2024/05/19";
+      << false << in3Days << true << 0 << "2024/05/19"
+      << "2024/05/19" << QStringList{kEndingWithDealer} << QStringList{""} << "2024/05/19"
+      << "2024/05/19";
   QTest::newRow("ending, without a dealer")
-      << false << in3Days << false << 0 << "2024/05/19" << "2024/05/19"
-      << QStringList{kEndingWithoutDealer} << QStringList{""} << "2024/05/19" << "2024/05/19";
+      << false << in3Days << false << 0 << "2024/05/19"
+      << "2024/05/19" << QStringList{kEndingWithoutDealer} << QStringList{""} << "2024/05/19"
+      << "2024/05/19";
   QTest::newRow("exactly seven days before the deadline")
-      << false << "2024-05-27 10:00:00" << false << 0 << "2024/05/19" << "2024/05/19"
-      << QStringList{QStringLiteral("提醒|体验新版|高级会员将于 2024-05-27 到期!\r\n\r\n升级新版客户端继续使用增值服务!")}
-      << QStringList{""} << "2024/05/19" << "2024/05/19";
+      << false << "2024-05-27 10:00:00" << false << 0 << "2024/05/19"
+      << "2024/05/19"
+      << QStringList{QStringLiteral(
+             "提醒|体验新版|高级会员将于 2024-05-27 到期!\r\n\r\n升级新版客户端继续使用增值服务!")}
+      << QStringList{""} << "2024/05/19"
+      << "2024/05/19";
   QTest::newRow("a second more than seven days before the deadline")
-      << false << "2024-05-27 10:00:01" << false << 0 << "2024/05/19" << "2024/05/19" << none
-      << none << "2024/05/19" << "2024/05/19";
+      << false << "2024-05-27 10:00:01" << false << 0 << "2024/05/19"
+      << "2024/05/19" << none << none << "2024/05/19"
+      << "2024/05/19";
   QTest::newRow("the deadline this very second: neither ending nor ended")
-      << false << "2024-05-20 10:00:00" << false << 0 << "" << "2024/05/19" << none << none
-      << today << "2024/05/19";
-  QTest::newRow("deadline yesterday, reminded four days ago")
-      << false << yesterday << true << 0 << "2024/05/16" << "2024/05/16" << none << none
-      << "2024/05/16" << "2024/05/16";
+      << false << "2024-05-20 10:00:00" << false << 0 << ""
+      << "2024/05/19" << none << none << today << "2024/05/19";
+  QTest::newRow("deadline yesterday, reminded four days ago") << false << yesterday << true << 0 << "2024/05/16"
+                                                              << "2024/05/16" << none << none << "2024/05/16"
+                                                              << "2024/05/16";
   QTest::newRow("deadline yesterday, reminded eight days ago")
-      << false << yesterday << true << 0 << "2024/05/12" << "2024/05/16"
-      << QStringList{kEndedWithDealer} << QStringList{""} << today << "2024/05/16";
+      << false << yesterday << true << 0 << "2024/05/12"
+      << "2024/05/16" << QStringList{kEndedWithDealer} << QStringList{""} << today << "2024/05/16";
   QTest::newRow("ended, without a dealer")
-      << false << yesterday << false << 0 << "" << "2024/05/16"
-      << QStringList{kEndedWithoutDealer} << QStringList{""} << today << "2024/05/16";
-  QTest::newRow("six whole days since the reminder: not yet")
-      << false << yesterday << true << 0 << "2024/05/14" << "2024/05/14" << none << none
-      << "2024/05/14" << "2024/05/14";
+      << false << yesterday << false << 0 << ""
+      << "2024/05/16" << QStringList{kEndedWithoutDealer} << QStringList{""} << today << "2024/05/16";
+  QTest::newRow("six whole days since the reminder: not yet") << false << yesterday << true << 0 << "2024/05/14"
+                                                              << "2024/05/14" << none << none << "2024/05/14"
+                                                              << "2024/05/14";
   QTest::newRow("seven whole days since the reminder: due")
-      << false << yesterday << true << 0 << "2024/05/13" << "2024/05/13"
-      << QStringList{kEndedWithDealer} << QStringList{""} << today << today;
+      << false << yesterday << true << 0 << "2024/05/13"
+      << "2024/05/13" << QStringList{kEndedWithDealer} << QStringList{""} << today << today;
   QTest::newRow("a deadline given as a date alone")
-      << false << "2024-05-19" << false << 0 << "" << "2024/05/16"
-      << QStringList{kEndedWithoutDealer} << QStringList{""} << today << "2024/05/16";
-  QTest::newRow("a deadline a year away: no message, the date stored")
-      << false << inAYear << true << 0 << "" << "" << none << none << today << today;
-  QTest::newRow("rebate 6000: no message, the date stored")
-      << false << inAYear << true << 6000 << "2024/05/19" << "" << none << none << "2024/05/19"
-      << today;
-  QTest::newRow("rebate 6001: a package is near")
-      << false << inAYear << true << 6001 << "2024/05/19" << "" << QStringList{kRebateNear}
-      << none << "2024/05/19" << today;
-  QTest::newRow("rebate 9999: a package is near")
-      << false << inAYear << true << 9999 << "2024/05/19" << "" << QStringList{kRebateNear}
-      << none << "2024/05/19" << today;
+      << false << "2024-05-19" << false << 0 << ""
+      << "2024/05/16" << QStringList{kEndedWithoutDealer} << QStringList{""} << today << "2024/05/16";
+  QTest::newRow("a deadline a year away: no message, the date stored") << false << inAYear << true << 0 << ""
+                                                                       << "" << none << none << today << today;
+  QTest::newRow("rebate 6000: no message, the date stored") << false << inAYear << true << 6000 << "2024/05/19"
+                                                            << "" << none << none << "2024/05/19" << today;
+  QTest::newRow("rebate 6001: a package is near") << false << inAYear << true << 6001 << "2024/05/19"
+                                                  << "" << QStringList{kRebateNear} << none << "2024/05/19" << today;
+  QTest::newRow("rebate 9999: a package is near") << false << inAYear << true << 9999 << "2024/05/19"
+                                                  << "" << QStringList{kRebateNear} << none << "2024/05/19" << today;
   QTest::newRow("rebate 10000: the package is there")
-      << false << inAYear << true << 10000 << "2024/05/19" << "" << QStringList{kRebateReached}
-      << QStringList{"account_rebates"} << "2024/05/19" << today;
-  QTest::newRow("rebate 10000, congratulated three days ago")
-      << false << inAYear << true << 10000 << "2024/05/19" << "2024/05/17" << none << none
-      << "2024/05/19" << "2024/05/17";
+      << false << inAYear << true << 10000 << "2024/05/19"
+      << "" << QStringList{kRebateReached} << QStringList{"account_rebates"} << "2024/05/19" << today;
+  QTest::newRow("rebate 10000, congratulated three days ago") << false << inAYear << true << 10000 << "2024/05/19"
+                                                              << "2024/05/17" << none << none << "2024/05/19"
+                                                              << "2024/05/17";
   QTest::newRow("ending and a rebate message, in this order")
-      << false << in3Days << true << 6001 << "" << "" << QStringList{kEndingWithDealer, kRebateNear}
-      << QStringList{""} << today << today;
+      << false << in3Days << true << 6001 << ""
+      << "" << QStringList{kEndingWithDealer, kRebateNear} << QStringList{""} << today << today;
   QTest::newRow("ended and the rebate package, in this order")
-      << false << yesterday << true << 12000 << "" << ""
-      << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"}
-      << today << today;
-  QTest::newRow("dates written with \"-\", four days ago")
-      << false << yesterday << true << 10000 << "2024-05-16" << "2024-05-16" << none << none
-      << "2024-05-16" << "2024-05-16";
+      << false << yesterday << true << 12000 << ""
+      << "" << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"} << today << today;
+  QTest::newRow("dates written with \"-\", four days ago") << false << yesterday << true << 10000 << "2024-05-16"
+                                                           << "2024-05-16" << none << none << "2024-05-16"
+                                                           << "2024-05-16";
   QTest::newRow("dates written with \"-\", eight days ago")
-      << false << yesterday << true << 10000 << "2024-05-12" << "2024-05-12"
-      << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"}
-      << today << today;
+      << false << yesterday << true << 10000 << "2024-05-12"
+      << "2024-05-12" << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"} << today
+      << today;
   QTest::newRow("dates written with \"/\" and one digit, four days ago")
-      << false << yesterday << true << 10000 << "2024/5/16" << "2024/5/16" << none << none
-      << "2024/5/16" << "2024/5/16";
+      << false << yesterday << true << 10000 << "2024/5/16"
+      << "2024/5/16" << none << none << "2024/5/16"
+      << "2024/5/16";
   QTest::newRow("a stored date that is no date counts as never reminded")
-      << false << yesterday << true << 10000 << "gestern" << "0"
-      << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"}
-      << today << today;
+      << false << yesterday << true << 10000 << "gestern"
+      << "0" << QStringList{kEndedWithDealer, kRebateReached} << QStringList{"", "account_rebates"} << today << today;
   QTest::newRow("an empty deadline: no membership reminder, the rebate one still")
-      << false << "" << true << 10000 << "" << "" << QStringList{kRebateReached}
-      << QStringList{"account_rebates"} << "" << today;
+      << false << "" << true << 10000 << ""
+      << "" << QStringList{kRebateReached} << QStringList{"account_rebates"} << "" << today;
   QTest::newRow("a deadline that is not a date: the same")
-      << false << "永久有效" << true << 6001 << "2024/05/01" << "" << QStringList{kRebateNear}
-      << none << "2024/05/01" << today;
+      << false << "永久有效" << true << 6001 << "2024/05/01"
+      << "" << QStringList{kRebateNear} << none << "2024/05/01" << today;
 }
 
 void TFormSorryTest::remindersAtAnOpening() {
@@ -374,8 +375,7 @@ void TFormSorryTest::remindersAtAnOpening() {
   const auto advice = open();
   QCOMPARE(Boxes(answers), boxes);
   QStringList pages;
-  for (const QString& page : opened)
-    pages << QString::fromStdString(Korvane::PortalUrl(page.toStdString(), ""));
+  for (const QString& page : opened) pages << QString::fromStdString(Korvane::PortalUrl(page.toStdString(), ""));
   QCOMPARE(opened_, pages);
   QCOMPARE(Stored("membershipnotify"), memberAfter == QStringLiteral("today") ? Today() : memberAfter);
   QCOMPARE(Stored("rebatenotify"), rebateAfter == QStringLiteral("today") ? Today() : rebateAfter);
@@ -419,8 +419,7 @@ void TFormSorryTest::endingComesAtEveryOpeningTheOthersOnceInSevenDays() {
   QCOMPARE(openingBoxes(), QStringList());
   now_ = {2024, 5, 27, 0, 0, 0};
   QCOMPARE(openingBoxes(), (QStringList{kEndedWithDealer, kRebateReached}));
-  QCOMPARE(Stored("membershipnotify"),
-           QString::fromStdString(platform::FormatShortDate({2024, 5, 27})));
+  QCOMPARE(Stored("membershipnotify"), QString::fromStdString(platform::FormatShortDate({2024, 5, 27})));
   QCOMPARE(Stored("rebatenotify"), QString::fromStdString(platform::FormatShortDate({2024, 5, 27})));
 }
 

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
 
   int result = 1;
   QTimer::singleShot(500, [&] {
-    const bool saved = keyboard.grab().save(QString::fromLocal8Bit(argv[1])) &&
-                       pads.grab().save(QString::fromLocal8Bit(argv[2]));
+    const bool saved =
+        keyboard.grab().save(QString::fromLocal8Bit(argv[1])) && pads.grab().save(QString::fromLocal8Bit(argv[2]));
     result = saved ? 0 : 1;
     application.quit();
   });

@@ -74,8 +74,7 @@ class KeyPlace {
 // The key's place in the coordinates of the pad or of the keyboard's key area.
 QRect PlaceOf(const KeyPlace& place, const QString& caption) {
   TKey* key = place.key(caption);
-  QWidget* area = place.pad != nullptr ? static_cast<QWidget*>(place.pad)
-                                       : place.keyboard->Panel1;
+  QWidget* area = place.pad != nullptr ? static_cast<QWidget*>(place.pad) : place.keyboard->Panel1;
   return QRect(key->mapTo(area, QPoint(0, 0)), key->size());
 }
 
@@ -125,18 +124,25 @@ void KeyPadsTest::keysStandAtTheirPlaces_data() {
   QTest::addColumn<QRect>("rect");
   // The plate pad's province block lies in Panel2 (left 8, top 1) from left 3, top 7 of it;
   // the keyboard's starts at left 8, top 8 of its key area. The rest is the same in both.
-  QTest::newRow("plate 京") << "plate" << "京" << QRect(11, 8, 24, 24);
-  QTest::newRow("plate 晋") << "plate" << "晋" << QRect(156, 8, 24, 24);
-  QTest::newRow("plate 浙") << "plate" << "浙" << QRect(127, 37, 24, 24);
-  QTest::newRow("plate 新") << "plate" << "新" << QRect(11, 153, 24, 24);
-  QTest::newRow("keyboard 京") << "keyboard" << "京" << QRect(8, 8, 24, 24);
-  QTest::newRow("keyboard 晋") << "keyboard" << "晋" << QRect(153, 8, 24, 24);
-  QTest::newRow("keyboard 浙") << "keyboard" << "浙" << QRect(124, 37, 24, 24);
-  QTest::newRow("keyboard 新") << "keyboard" << "新" << QRect(8, 153, 24, 24);
+  QTest::newRow("plate 京") << "plate"
+                            << "京" << QRect(11, 8, 24, 24);
+  QTest::newRow("plate 晋") << "plate"
+                            << "晋" << QRect(156, 8, 24, 24);
+  QTest::newRow("plate 浙") << "plate"
+                            << "浙" << QRect(127, 37, 24, 24);
+  QTest::newRow("plate 新") << "plate"
+                            << "新" << QRect(11, 153, 24, 24);
+  QTest::newRow("keyboard 京") << "keyboard"
+                               << "京" << QRect(8, 8, 24, 24);
+  QTest::newRow("keyboard 晋") << "keyboard"
+                               << "晋" << QRect(153, 8, 24, 24);
+  QTest::newRow("keyboard 浙") << "keyboard"
+                               << "浙" << QRect(124, 37, 24, 24);
+  QTest::newRow("keyboard 新") << "keyboard"
+                               << "新" << QRect(8, 153, 24, 24);
   for (const char* place : {"plate", "keyboard"}) {
     const auto row = [place](const char* caption) -> QTestData& {
-      return QTest::addRow("%s %s", place, caption) << QString::fromLatin1(place)
-                                                     << QString::fromUtf8(caption);
+      return QTest::addRow("%s %s", place, caption) << QString::fromLatin1(place) << QString::fromUtf8(caption);
     };
     row("A") << QRect(208, 8, 24, 24);
     row("G") << QRect(382, 8, 24, 24);
@@ -149,15 +155,24 @@ void KeyPadsTest::keysStandAtTheirPlaces_data() {
     row("清除") << QRect(353, 124, 53, 24);
     row("关闭") << QRect(353, 153, 53, 24);
   }
-  QTest::newRow("number 1") << "number" << "1" << QRect(10, 7, 24, 24);
-  QTest::newRow("number 3") << "number" << "3" << QRect(68, 7, 24, 24);
-  QTest::newRow("number 5") << "number" << "5" << QRect(39, 36, 24, 24);
-  QTest::newRow("number 9") << "number" << "9" << QRect(68, 65, 24, 24);
-  QTest::newRow("number 0") << "number" << "0" << QRect(10, 94, 53, 24);
-  QTest::newRow("number .") << "number" << "." << QRect(68, 94, 24, 24);
-  QTest::newRow("number 退格") << "number" << "退格" << QRect(98, 7, 53, 29);
-  QTest::newRow("number 清空") << "number" << "清空" << QRect(98, 48, 53, 29);
-  QTest::newRow("number 关闭") << "number" << "关闭" << QRect(98, 89, 53, 29);
+  QTest::newRow("number 1") << "number"
+                            << "1" << QRect(10, 7, 24, 24);
+  QTest::newRow("number 3") << "number"
+                            << "3" << QRect(68, 7, 24, 24);
+  QTest::newRow("number 5") << "number"
+                            << "5" << QRect(39, 36, 24, 24);
+  QTest::newRow("number 9") << "number"
+                            << "9" << QRect(68, 65, 24, 24);
+  QTest::newRow("number 0") << "number"
+                            << "0" << QRect(10, 94, 53, 24);
+  QTest::newRow("number .") << "number"
+                            << "." << QRect(68, 94, 24, 24);
+  QTest::newRow("number 退格") << "number"
+                               << "退格" << QRect(98, 7, 53, 29);
+  QTest::newRow("number 清空") << "number"
+                               << "清空" << QRect(98, 48, 53, 29);
+  QTest::newRow("number 关闭") << "number"
+                               << "关闭" << QRect(98, 89, 53, 29);
 }
 
 void KeyPadsTest::keysStandAtTheirPlaces() {
@@ -174,8 +189,7 @@ void KeyPadsTest::layoutsHoldTheirKeysInTableOrder() {
       "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 1 2 3 4 5 6 7 8 9 0 退格 清除 关闭");
   QCOMPARE(Captions(TPlatePad().keys()), plate);
   QCOMPARE(Captions(TFormKey().keys()), plate);
-  QCOMPARE(Captions(TNumberPad().keys()),
-           QStringLiteral("1 2 3 4 5 6 7 8 9 0 . 退格 清空 关闭"));
+  QCOMPARE(Captions(TNumberPad().keys()), QStringLiteral("1 2 3 4 5 6 7 8 9 0 . 退格 清空 关闭"));
   const TPlatePad pad;
   for (const TKey* key : pad.keys()) {
     QCOMPARE(key->font().family(), QStringLiteral("宋体"));
@@ -233,20 +247,23 @@ void KeyPadsTest::keysAppend_data() {
   QTest::addColumn<int>("caretAfter");
   const QStringList plate = {"浙", "A", "1", "2", "3", "4", "5"};
   // The editor's pads put the caret at the end with nothing selected.
-  QTest::newRow("plate pad types a plate") << "plate" << "" << 0 << plate << "浙A12345" << 7;
-  QTest::newRow("plate pad takes a ninth byte")
-      << "plate" << "浙A12345" << 7 << QStringList{"6"} << "浙A123456" << 8;
-  QTest::newRow("plate pad appends after a selected text")
-      << "plate" << "AB" << -1 << QStringList{"C"} << "ABC" << 3;
-  QTest::newRow("plate pad appends with the caret at the start")
-      << "plate" << "AB" << 0 << QStringList{"浙"} << "AB浙" << 3;
-  QTest::newRow("number pad takes several points")
-      << "number" << "" << 0 << QStringList{"2", ".", "5", "."} << "2.5." << 4;
-  QTest::newRow("number pad 0") << "number" << "1" << 1 << QStringList{"0", "."} << "10." << 3;
+  QTest::newRow("plate pad types a plate") << "plate"
+                                           << "" << 0 << plate << "浙A12345" << 7;
+  QTest::newRow("plate pad takes a ninth byte") << "plate"
+                                                << "浙A12345" << 7 << QStringList{"6"} << "浙A123456" << 8;
+  QTest::newRow("plate pad appends after a selected text") << "plate"
+                                                           << "AB" << -1 << QStringList{"C"} << "ABC" << 3;
+  QTest::newRow("plate pad appends with the caret at the start") << "plate"
+                                                                 << "AB" << 0 << QStringList{"浙"} << "AB浙" << 3;
+  QTest::newRow("number pad takes several points") << "number"
+                                                   << "" << 0 << QStringList{"2", ".", "5", "."} << "2.5." << 4;
+  QTest::newRow("number pad 0") << "number"
+                                << "1" << 1 << QStringList{"0", "."} << "10." << 3;
   // The keyboard window leaves the caret where it was.
-  QTest::newRow("keyboard types a plate") << "keyboard" << "" << 0 << plate << "浙A12345" << 0;
-  QTest::newRow("keyboard keeps the caret")
-      << "keyboard" << "AB" << 1 << QStringList{"C"} << "ABC" << 1;
+  QTest::newRow("keyboard types a plate") << "keyboard"
+                                          << "" << 0 << plate << "浙A12345" << 0;
+  QTest::newRow("keyboard keeps the caret") << "keyboard"
+                                            << "AB" << 1 << QStringList{"C"} << "ABC" << 1;
 }
 
 void KeyPadsTest::keysAppend() {
@@ -274,16 +291,46 @@ void KeyPadsTest::backspaceRemovesTheLastWholeCharacter_data() {
   QTest::addColumn<QString>("after");
   QTest::addColumn<QString>("selected");
   // The editor's pads select the whole remaining text; the keyboard window selects nothing.
-  QTest::newRow("plate pad, empty box") << "plate" << "" << "" << "";
-  QTest::newRow("plate pad, a province alone") << "plate" << "浙" << "" << "";
-  QTest::newRow("plate pad, a province last") << "plate" << "浙A浙" << "浙A" << "浙A";
-  QTest::newRow("plate pad, a digit last") << "plate" << "浙A12345" << "浙A1234" << "浙A1234";
-  QTest::newRow("plate pad, a character outside the BMP") << "plate" << "A😀" << "A" << "A";
-  QTest::newRow("number pad") << "number" << "2.5" << "2." << "2.";
-  QTest::newRow("number pad, empty box") << "number" << "" << "" << "";
-  QTest::newRow("keyboard, a province last") << "keyboard" << "A浙" << "A" << "";
-  QTest::newRow("keyboard, a character outside the BMP") << "keyboard" << "浙😀" << "浙" << "";
-  QTest::newRow("keyboard, empty box") << "keyboard" << "" << "" << "";
+  QTest::newRow("plate pad, empty box") << "plate"
+                                        << ""
+                                        << ""
+                                        << "";
+  QTest::newRow("plate pad, a province alone") << "plate"
+                                               << "浙"
+                                               << ""
+                                               << "";
+  QTest::newRow("plate pad, a province last") << "plate"
+                                              << "浙A浙"
+                                              << "浙A"
+                                              << "浙A";
+  QTest::newRow("plate pad, a digit last") << "plate"
+                                           << "浙A12345"
+                                           << "浙A1234"
+                                           << "浙A1234";
+  QTest::newRow("plate pad, a character outside the BMP") << "plate"
+                                                          << "A😀"
+                                                          << "A"
+                                                          << "A";
+  QTest::newRow("number pad") << "number"
+                              << "2.5"
+                              << "2."
+                              << "2.";
+  QTest::newRow("number pad, empty box") << "number"
+                                         << ""
+                                         << ""
+                                         << "";
+  QTest::newRow("keyboard, a province last") << "keyboard"
+                                             << "A浙"
+                                             << "A"
+                                             << "";
+  QTest::newRow("keyboard, a character outside the BMP") << "keyboard"
+                                                         << "浙😀"
+                                                         << "浙"
+                                                         << "";
+  QTest::newRow("keyboard, empty box") << "keyboard"
+                                       << ""
+                                       << ""
+                                       << "";
 }
 
 void KeyPadsTest::backspaceRemovesTheLastWholeCharacter() {
@@ -304,9 +351,12 @@ void KeyPadsTest::backspaceRemovesTheLastWholeCharacter() {
 void KeyPadsTest::clearEmptiesTheBox_data() {
   QTest::addColumn<QString>("place");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("plate pad 清除") << "plate" << "清除";
-  QTest::newRow("number pad 清空") << "number" << "清空";
-  QTest::newRow("keyboard 清除") << "keyboard" << "清除";
+  QTest::newRow("plate pad 清除") << "plate"
+                                  << "清除";
+  QTest::newRow("number pad 清空") << "number"
+                                   << "清空";
+  QTest::newRow("keyboard 清除") << "keyboard"
+                                 << "清除";
 }
 
 void KeyPadsTest::clearEmptiesTheBox() {
@@ -366,10 +416,9 @@ void KeyPadsTest::aDoubleClickTypesTwice() {
   KeyPlace keys(place);
   TKey* key = keys.key(QStringLiteral("1"));
   const QPoint at(12, 12);
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent event(type, at, key->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(key, &event);
   }
@@ -379,10 +428,14 @@ void KeyPadsTest::aDoubleClickTypesTwice() {
 void KeyPadsTest::aReleaseOutsideTheKeyTypesNothing_data() {
   QTest::addColumn<QString>("place");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("plate pad") << "plate" << "浙";
-  QTest::newRow("plate pad 清除") << "plate" << "清除";
-  QTest::newRow("number pad") << "number" << "7";
-  QTest::newRow("keyboard") << "keyboard" << "A";
+  QTest::newRow("plate pad") << "plate"
+                             << "浙";
+  QTest::newRow("plate pad 清除") << "plate"
+                                  << "清除";
+  QTest::newRow("number pad") << "number"
+                              << "7";
+  QTest::newRow("keyboard") << "keyboard"
+                            << "A";
 }
 
 void KeyPadsTest::aReleaseOutsideTheKeyTypesNothing() {

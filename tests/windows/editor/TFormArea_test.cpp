@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kZhejiangCities = QStringLiteral(
-    "330100,330200,330300,330400,330500,330600,330700,330800,330900,331000,331100");
+const QString kZhejiangCities =
+    QStringLiteral("330100,330200,330300,330400,330500,330600,330700,330800,330900,331000,331100");
 
 // Presses and releases the mouse over a node's check box, as a user ticks it.
 void ClickCheckBox(TFormArea& picker, QTreeWidgetItem* node) {
@@ -74,8 +74,7 @@ class RecordingPicker : public TFormArea {
 };
 
 QStringList Changed(const QString& name, int state) {
-  return {QStringLiteral("changing %1 %2").arg(name).arg(state),
-          QStringLiteral("change %1").arg(name)};
+  return {QStringLiteral("changing %1 %2").arg(name).arg(state), QStringLiteral("change %1").arg(name)};
 }
 
 }  // namespace
@@ -225,17 +224,24 @@ void TFormAreaTest::namesGiveTheirCodes_data() {
   QTest::addColumn<QString>("names");
   QTest::addColumn<QString>("codes");
   QTest::newRow("a province gives its cities") << "浙江省" << kZhejiangCities;
-  QTest::newRow("a municipality and a city") << "北京市,杭州市" << "110000,330100";
-  QTest::newRow("the whole country") << "全国" << "";
-  QTest::newRow("nothing") << "" << "";
-  QTest::newRow("an unknown name leaves its place empty")
-      << "杭州市,未知城市,广州市" << "330100,,440100";
+  QTest::newRow("a municipality and a city") << "北京市,杭州市"
+                                             << "110000,330100";
+  QTest::newRow("the whole country") << "全国"
+                                     << "";
+  QTest::newRow("nothing") << ""
+                           << "";
+  QTest::newRow("an unknown name leaves its place empty") << "杭州市,未知城市,广州市"
+                                                          << "330100,,440100";
   QTest::newRow("the four municipalities") << "北京市,天津市,上海市,重庆市"
                                            << "110000,120000,310000,500000";
-  QTest::newRow("a city listed out of step") << "兴安盟" << "152200";
-  QTest::newRow("a province with three cities") << "海南省" << "460100,460200,460300";
-  QTest::newRow("the country inside a list is no name") << "全国,杭州市" << ",330100";
-  QTest::newRow("a blank item") << "杭州市," << "330100,";
+  QTest::newRow("a city listed out of step") << "兴安盟"
+                                             << "152200";
+  QTest::newRow("a province with three cities") << "海南省"
+                                                << "460100,460200,460300";
+  QTest::newRow("the country inside a list is no name") << "全国,杭州市"
+                                                        << ",330100";
+  QTest::newRow("a blank item") << "杭州市,"
+                                << "330100,";
 }
 
 void TFormAreaTest::namesGiveTheirCodes() {
@@ -256,20 +262,18 @@ void TFormAreaTest::tickingComposesNamesAndCodesAtTheMouseRelease_data() {
     TFormArea picker;
     zhejiang += CitiesOf(picker, QStringLiteral("330000"));
   }
-  QTest::newRow("浙江省") << QStringList{"浙江省"} << "浙江省" << kZhejiangCities << zhejiang
-                         << QStringList{"全国"};
-  QTest::newRow("北京市 and 杭州市")
-      << QStringList{"北京市", "杭州市"} << "北京市,杭州市" << "110000,330100"
-      << QStringList{"北京市", "杭州市"} << QStringList{"全国", "浙江省"};
-  QTest::newRow("ticked twice") << QStringList{"杭州市", "杭州市"} << "" << "" << QStringList{}
-                                << QStringList{};
+  QTest::newRow("浙江省") << QStringList{"浙江省"} << "浙江省" << kZhejiangCities << zhejiang << QStringList{"全国"};
+  QTest::newRow("北京市 and 杭州市") << QStringList{"北京市", "杭州市"} << "北京市,杭州市"
+                                     << "110000,330100" << QStringList{"北京市", "杭州市"}
+                                     << QStringList{"全国", "浙江省"};
+  QTest::newRow("ticked twice") << QStringList{"杭州市", "杭州市"} << ""
+                                << "" << QStringList{} << QStringList{};
   QStringList rest = zhejiang.mid(2);
   QTest::newRow("a province, then one city off")
-      << QStringList{"浙江省", "杭州市"} << rest.join(QLatin1Char(','))
-      << kZhejiangCities.mid(7) << QStringList(rest) << QStringList{"全国", "浙江省"};
+      << QStringList{"浙江省", "杭州市"} << rest.join(QLatin1Char(',')) << kZhejiangCities.mid(7) << QStringList(rest)
+      << QStringList{"全国", "浙江省"};
   QTest::newRow("a partly checked province becomes checked")
-      << QStringList{"杭州市", "浙江省"} << "浙江省" << kZhejiangCities << zhejiang
-      << QStringList{"全国"};
+      << QStringList{"杭州市", "浙江省"} << "浙江省" << kZhejiangCities << zhejiang << QStringList{"全国"};
 }
 
 void TFormAreaTest::tickingComposesNamesAndCodesAtTheMouseRelease() {
@@ -301,9 +305,8 @@ void TFormAreaTest::tickingEveryCityOfAProvinceChecksTheProvince() {
     const bool all = i + 1 == cities.size();
     QCOMPARE(picker.nodeState(picker.findNode(QStringLiteral("浙江省"))),
              all ? int(TFormArea::csChecked) : int(TFormArea::csPartlyChecked));
-    QCOMPARE(picker.txt_area->text(),
-             QStringLiteral("北京市,") + (all ? QStringLiteral("浙江省")
-                                             : cities.mid(0, i + 1).join(QLatin1Char(','))));
+    QCOMPARE(picker.txt_area->text(), QStringLiteral("北京市,") + (all ? QStringLiteral("浙江省")
+                                                                       : cities.mid(0, i + 1).join(QLatin1Char(','))));
   }
   QCOMPARE(picker.txt_area->hiddenValue(), QStringLiteral("110000,") + kZhejiangCities);
   QCOMPARE(picker.nodeState(picker.rootNode()), int(TFormArea::csPartlyChecked));
@@ -350,8 +353,7 @@ void TFormAreaTest::everyStateChangeGoesThroughTheHandlers_data() {
   QStringList cityCalls;
   for (const QString& city : cities) cityCalls += Changed(city, 2);
   QTest::newRow("a city and its two ancestors")
-      << "杭州市" << QStringList{}
-      << Changed("杭州市", 2) + Changed("浙江省", 3) + Changed("全国", 3)
+      << "杭州市" << QStringList{} << Changed("杭州市", 2) + Changed("浙江省", 3) + Changed("全国", 3)
       << QStringList{"杭州市"};
   QTest::newRow("a province, each city, then the country")
       << "浙江省" << QStringList{} << Changed("浙江省", 2) + cityCalls + Changed("全国", 3)
@@ -359,21 +361,18 @@ void TFormAreaTest::everyStateChangeGoesThroughTheHandlers_data() {
 
   QStringList refusedCalls;
   for (const QString& city : cities)
-    refusedCalls += city == QStringLiteral("宁波市")
-                        ? QStringList{QStringLiteral("changing 宁波市 2")}
-                        : Changed(city, 2);
+    refusedCalls +=
+        city == QStringLiteral("宁波市") ? QStringList{QStringLiteral("changing 宁波市 2")} : Changed(city, 2);
   QStringList checkedCities = cities;
   checkedCities.removeAll(QStringLiteral("宁波市"));
   QTest::newRow("a refused city keeps its state; the province is recomputed")
       << "浙江省" << QStringList{"宁波市"}
-      << Changed("浙江省", 2) + refusedCalls + Changed("浙江省", 3) + Changed("全国", 3)
-      << checkedCities;
+      << Changed("浙江省", 2) + refusedCalls + Changed("浙江省", 3) + Changed("全国", 3) << checkedCities;
   QTest::newRow("a refused click changes nothing")
-      << "浙江省" << QStringList{"浙江省"} << QStringList{"changing 浙江省 2"}
-      << QStringList{};
+      << "浙江省" << QStringList{"浙江省"} << QStringList{"changing 浙江省 2"} << QStringList{};
   QTest::newRow("a refused ancestor keeps its state")
-      << "北京市" << QStringList{"全国"}
-      << Changed("北京市", 2) + QStringList{"changing 全国 3"} << QStringList{"北京市"};
+      << "北京市" << QStringList{"全国"} << Changed("北京市", 2) + QStringList{"changing 全国 3"}
+      << QStringList{"北京市"};
 }
 
 void TFormAreaTest::everyStateChangeGoesThroughTheHandlers() {
@@ -416,8 +415,7 @@ void TFormAreaTest::singleCityModeAcceptsOneCityOnly() {
   ClickCheckBox(picker, QStringLiteral("宁波市"));
   QCOMPARE(answers.boxes().size(), 3);
   QCOMPARE(answers.boxes()[2].caption, QStringLiteral("提示"));
-  QCOMPARE(answers.boxes()[2].text, QStringLiteral(
-                                        "您已经选择了[杭州市]\r\n\r\n所在地只能选择一个城市!"));
+  QCOMPARE(answers.boxes()[2].text, QStringLiteral("您已经选择了[杭州市]\r\n\r\n所在地只能选择一个城市!"));
   QCOMPARE(NodesIn(picker, TFormArea::csChecked), QStringList{"杭州市"});
   QCOMPARE(picker.txt_area->text(), QStringLiteral("杭州市"));
 
@@ -441,8 +439,7 @@ void TFormAreaTest::openingWithNamesChecksOnlyThoseNodes() {
   QCOMPARE(picker.txt_area->text(), QStringLiteral("浙江省,未知城市,广州市"));
   // The tree gives the province by its name, not its cities.
   QCOMPARE(picker.getCheckedNames(picker.rootNode()), QStringLiteral("浙江省,广州市,"));
-  QCOMPARE(picker.getCheckedNames(picker.findNode(QStringLiteral("广东省"))),
-           QStringLiteral("广州市,"));
+  QCOMPARE(picker.getCheckedNames(picker.findNode(QStringLiteral("广东省"))), QStringLiteral("广州市,"));
 }
 
 void TFormAreaTest::openingEmptyClearsTheTreeAndExpandsTheRoot() {

@@ -23,8 +23,7 @@ void WhenShown(TFormCarType& picker, std::function<void()> step) {
 // "code caption" of every box of a group, in display order, joined by blanks.
 QString GroupListing(const TFormCarType& picker, int group) {
   QStringList entries;
-  for (const QCheckBox* box : picker.groupBoxes(group))
-    entries << box->objectName() + QLatin1Char(' ') + box->text();
+  for (const QCheckBox* box : picker.groupBoxes(group)) entries << box->objectName() + QLatin1Char(' ') + box->text();
   return entries.join(QLatin1Char(' '));
 }
 
@@ -37,9 +36,7 @@ QStringList Checked(const TFormCarType& picker) {
   return names;
 }
 
-QCheckBox* Box(TFormCarType& picker, const QString& code) {
-  return picker.findChild<QCheckBox*>(code);
-}
+QCheckBox* Box(TFormCarType& picker, const QString& code) { return picker.findChild<QCheckBox*>(code); }
 
 // Opens the picker with `codes` and reads the checked boxes while it shows, then gives OK.
 QStringList CheckedWhenOpenedWith(TFormCarType& picker, const QString& codes) {
@@ -154,15 +151,13 @@ void TFormCarTypeTest::openingChecksTheBoxesOfTheFourCodes_data() {
   QTest::addColumn<QString>("codes");
   QTest::addColumn<QStringList>("checked");
   QTest::newRow("two codes, two empty items") << "CM1_03,CM2_01,," << QStringList{"CM1_03", "CM2_01"};
-  QTest::newRow("all four") << "CM1_99,CM2_19,CM3_16,CM4_27"
-                            << QStringList{"CM1_99", "CM2_19", "CM3_16", "CM4_27"};
+  QTest::newRow("all four") << "CM1_99,CM2_19,CM3_16,CM4_27" << QStringList{"CM1_99", "CM2_19", "CM3_16", "CM4_27"};
   QTest::newRow("only group 4") << ",,,CM4_22" << QStringList{"CM4_22"};
   QTest::newRow("nothing") << ",,," << QStringList{};
   QTest::newRow("two items") << "CM1_03,CM2_01" << QStringList{};
   QTest::newRow("five items") << "CM1_03,CM2_01,,," << QStringList{};
   QTest::newRow("empty text") << "" << QStringList{};
-  QTest::newRow("unknown code checks nothing in its group")
-      << "CM1_77,CM2_01,," << QStringList{"CM2_01"};
+  QTest::newRow("unknown code checks nothing in its group") << "CM1_77,CM2_01,," << QStringList{"CM2_01"};
   QTest::newRow("code of another group") << "CM2_01,CM1_03,," << QStringList{};
   QTest::newRow("case counts") << "cm1_03,,," << QStringList{};
 }
@@ -181,8 +176,7 @@ void TFormCarTypeTest::openingKeepsGroupsWithoutACode() {
            (QStringList{"CM1_01", "CM2_02", "CM3_05"}));
   QCOMPARE(CheckedWhenOpenedWith(picker, QStringLiteral("CM1_20,,,CM4_08")),
            (QStringList{"CM1_20", "CM2_02", "CM3_05", "CM4_08"}));
-  QCOMPARE(CheckedWhenOpenedWith(picker, QString()),
-           (QStringList{"CM1_20", "CM2_02", "CM3_05", "CM4_08"}));
+  QCOMPARE(CheckedWhenOpenedWith(picker, QString()), (QStringList{"CM1_20", "CM2_02", "CM3_05", "CM4_08"}));
 }
 
 void TFormCarTypeTest::checkingABoxUnchecksTheOthersOfItsGroup() {
@@ -211,13 +205,17 @@ void TFormCarTypeTest::getCarTypeJoinsCaptionsAndCodes_data() {
   QTest::addColumn<QStringList>("check");
   QTest::addColumn<QString>("names");
   QTest::addColumn<QString>("codes");
-  QTest::newRow("nothing") << QStringList{} << "" << ",,,";
+  QTest::newRow("nothing") << QStringList{} << ""
+                           << ",,,";
   QTest::newRow("groups 2 and 4") << QStringList{"CM2_01", "CM4_01"} << "普通,中国重汽"
                                   << ",CM2_01,,CM4_01";
   QTest::newRow("all four") << QStringList{"CM1_08", "CM2_04", "CM3_01", "CM4_05"}
-                            << "前四后八,厢式,冷藏车,东风日产(柴)" << "CM1_08,CM2_04,CM3_01,CM4_05";
-  QTest::newRow("group 1 only") << QStringList{"CM1_99"} << "其他" << "CM1_99,,,";
-  QTest::newRow("group 3 only") << QStringList{"CM3_16"} << "罐体专用车" << ",,CM3_16,";
+                            << "前四后八,厢式,冷藏车,东风日产(柴)"
+                            << "CM1_08,CM2_04,CM3_01,CM4_05";
+  QTest::newRow("group 1 only") << QStringList{"CM1_99"} << "其他"
+                                << "CM1_99,,,";
+  QTest::newRow("group 3 only") << QStringList{"CM3_16"} << "罐体专用车"
+                                << ",,CM3_16,";
   QTest::newRow("a group's last box wins") << QStringList{"CM2_01", "CM2_18"} << "笼子车"
                                            << ",CM2_18,,";
 }
@@ -263,14 +261,22 @@ void TFormCarTypeTest::captionsOfCodes_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("group");
-  QTest::newRow("group 1") << "CM1_05" << "前四后四半挂" << 1;
-  QTest::newRow("group 2, last") << "CM2_99" << "其他" << 2;
-  QTest::newRow("group 3") << "CM3_16" << "罐体专用车" << 3;
-  QTest::newRow("group 4, right column") << "CM4_99" << "其他品牌" << 4;
-  QTest::newRow("empty") << "" << "" << 0;
-  QTest::newRow("unknown") << "CM1_21" << "" << 0;
-  QTest::newRow("lower case") << "cm1_05" << "" << 0;
-  QTest::newRow("trailing blank") << "CM1_05 " << "" << 0;
+  QTest::newRow("group 1") << "CM1_05"
+                           << "前四后四半挂" << 1;
+  QTest::newRow("group 2, last") << "CM2_99"
+                                 << "其他" << 2;
+  QTest::newRow("group 3") << "CM3_16"
+                           << "罐体专用车" << 3;
+  QTest::newRow("group 4, right column") << "CM4_99"
+                                         << "其他品牌" << 4;
+  QTest::newRow("empty") << ""
+                         << "" << 0;
+  QTest::newRow("unknown") << "CM1_21"
+                           << "" << 0;
+  QTest::newRow("lower case") << "cm1_05"
+                              << "" << 0;
+  QTest::newRow("trailing blank") << "CM1_05 "
+                                  << "" << 0;
 }
 
 void TFormCarTypeTest::captionsOfCodes() {
@@ -290,8 +296,7 @@ void TFormCarTypeTest::catalogueCaptionAgreesWithEveryBox() {
   for (int group = 1; group <= TFormCarType::kGroups; ++group)
     for (const QCheckBox* box : picker.groupBoxes(group)) {
       ++boxes;
-      QCOMPARE(QString::fromUtf8(TFormCarType::CatalogueCaption(box->objectName().toStdString())),
-               box->text());
+      QCOMPARE(QString::fromUtf8(TFormCarType::CatalogueCaption(box->objectName().toStdString())), box->text());
     }
   QCOMPARE(boxes, 21 + 20 + 17 + 28);
 }

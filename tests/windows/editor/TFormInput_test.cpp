@@ -332,13 +332,34 @@ void TFormInputTest::thePlateRulesHoldForEveryWayTextEnters_data() {
   QTest::addColumn<QString>("before");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("after");
-  QTest::newRow("paste") << "paste" << "" << "浙a12345" << "浙A12345";
-  QTest::newRow("paste too long is refused whole") << "paste" << "浙A" << "12345b7" << "浙A";
-  QTest::newRow("input method") << "input method" << "" << "浙a1b2c3" << "浙A1B2C3";
-  QTest::newRow("input method too long") << "input method" << "浙A12" << "浙浙" << "浙A12";
-  QTest::newRow("drop") << "drop" << "" << "沪b99999" << "沪B99999";
-  QTest::newRow("insert, as the key pad does") << "insert" << "京" << "a1234z" << "京A1234Z";
-  QTest::newRow("full width letters") << "paste" << "" << "浙ａ1" << "浙Ａ1";
+  QTest::newRow("paste") << "paste"
+                         << ""
+                         << "浙a12345"
+                         << "浙A12345";
+  QTest::newRow("paste too long is refused whole") << "paste"
+                                                   << "浙A"
+                                                   << "12345b7"
+                                                   << "浙A";
+  QTest::newRow("input method") << "input method"
+                                << ""
+                                << "浙a1b2c3"
+                                << "浙A1B2C3";
+  QTest::newRow("input method too long") << "input method"
+                                         << "浙A12"
+                                         << "浙浙"
+                                         << "浙A12";
+  QTest::newRow("drop") << "drop"
+                        << ""
+                        << "沪b99999"
+                        << "沪B99999";
+  QTest::newRow("insert, as the key pad does") << "insert"
+                                               << "京"
+                                               << "a1234z"
+                                               << "京A1234Z";
+  QTest::newRow("full width letters") << "paste"
+                                      << ""
+                                      << "浙ａ1"
+                                      << "浙Ａ1";
 }
 
 void TFormInputTest::thePlateRulesHoldForEveryWayTextEnters() {
@@ -438,34 +459,92 @@ void TFormInputTest::checksRunInOrder_data() {
   QTest::addColumn<QString>("focus");
   const int add = TFormInput::kNew, edit = TFormInput::kEdit;
   const QString illegal = QStringLiteral("\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>");
-  QTest::newRow("1 mobile blank") << add << "txt_mobile" << "   " << "请输入随车手机!" << "txt_mobile";
-  QTest::newRow("2 mobile not a phone") << add << "txt_mobile" << "1391234567a" << "手机号码无效!" << "txt_mobile";
-  QTest::newRow("3 mobile of another vehicle") << add << "txt_mobile" << "<listed mobile>" << "随车手机已经添加!"
+  QTest::newRow("1 mobile blank") << add << "txt_mobile"
+                                  << "   "
+                                  << "请输入随车手机!"
+                                  << "txt_mobile";
+  QTest::newRow("2 mobile not a phone") << add << "txt_mobile"
+                                        << "1391234567a"
+                                        << "手机号码无效!"
+                                        << "txt_mobile";
+  QTest::newRow("3 mobile of another vehicle") << add << "txt_mobile"
+                                               << "<listed mobile>"
+                                               << "随车手机已经添加!"
                                                << "txt_mobile";
-  QTest::newRow("4 plate blank") << add << "txt_code" << " " << "请输入车牌号码!" << "txt_code";
-  QTest::newRow("5 plate malformed") << add << "txt_code" << "浙A123456" << "车牌号码格式不正确!" << "txt_code";
-  QTest::newRow("6 plate of another vehicle") << add << "txt_code" << "<listed plate>" << "车牌号码已经添加!"
+  QTest::newRow("4 plate blank") << add << "txt_code"
+                                 << " "
+                                 << "请输入车牌号码!"
+                                 << "txt_code";
+  QTest::newRow("5 plate malformed") << add << "txt_code"
+                                     << "浙A123456"
+                                     << "车牌号码格式不正确!"
+                                     << "txt_code";
+  QTest::newRow("6 plate of another vehicle") << add << "txt_code"
+                                              << "<listed plate>"
+                                              << "车牌号码已经添加!"
                                               << "txt_code";
-  QTest::newRow("7 driver blank when editing") << edit << "txt_driver" << " " << "请输入随车司机!" << "txt_driver";
-  QTest::newRow("7 driver blank when adding passes") << add << "txt_driver" << "" << "" << "";
-  QTest::newRow("8 destinations blank") << edit << "txt_flow" << "" << "请选择期望流向!" << "txt_flow";
-  QTest::newRow("9 types blank") << edit << "txt_model" << "" << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
+  QTest::newRow("7 driver blank when editing") << edit << "txt_driver"
+                                               << " "
+                                               << "请输入随车司机!"
+                                               << "txt_driver";
+  QTest::newRow("7 driver blank when adding passes") << add << "txt_driver"
+                                                     << ""
+                                                     << ""
+                                                     << "";
+  QTest::newRow("8 destinations blank") << edit << "txt_flow"
+                                        << ""
+                                        << "请选择期望流向!"
+                                        << "txt_flow";
+  QTest::newRow("9 types blank") << edit << "txt_model"
+                                 << ""
+                                 << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
                                  << "txt_model";
-  QTest::newRow("9 cargo body missing") << edit << "txt_model.codes" << "CM1_08,,," << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
+  QTest::newRow("9 cargo body missing") << edit << "txt_model.codes"
+                                        << "CM1_08,,,"
+                                        << "请选择车型!\r\n\r\n拖挂轮轴和货厢结构为必填项!"
                                         << "txt_model";
-  QTest::newRow("10 length blank") << edit << "txt_length" << "" << "请选择车长!" << "txt_length";
-  QTest::newRow("11 tonnage blank") << edit << "txt_tonnage" << "" << "请选择吨位!" << "txt_tonnage";
-  QTest::newRow("12 driver with a quote") << add << "txt_driver" << "王\"师傅" << "随车司机不能包含以下字符:" + illegal
-                                          << "txt_driver";
-  QTest::newRow("13 width 2.50 passes") << add << "txt_width" << "2.50" << "" << "";
-  QTest::newRow("13 width blank passes") << add << "txt_width" << "   " << "" << "";
-  QTest::newRow("13 width 2.") << add << "txt_width" << "2." << "车宽数据无效!" << "txt_width";
-  QTest::newRow("13 width .5") << add << "txt_width" << ".5" << "车宽数据无效!" << "txt_width";
-  QTest::newRow("13 width after a blank") << add << "txt_width" << " 2.5" << "车宽数据无效!" << "txt_width";
-  QTest::newRow("14 height") << add << "txt_height" << "2..6" << "车高数据无效!" << "txt_height";
-  QTest::newRow("15 volume") << add << "txt_volume" << "4５" << "容积数据无效!" << "txt_volume";
-  QTest::newRow("16 remarks with a backslash") << add << "txt_memo" << "a\\b" << "备注不能包含以下字符:" + illegal
-                                               << "txt_memo";
+  QTest::newRow("10 length blank") << edit << "txt_length"
+                                   << ""
+                                   << "请选择车长!"
+                                   << "txt_length";
+  QTest::newRow("11 tonnage blank") << edit << "txt_tonnage"
+                                    << ""
+                                    << "请选择吨位!"
+                                    << "txt_tonnage";
+  QTest::newRow("12 driver with a quote") << add << "txt_driver"
+                                          << "王\"师傅"
+                                          << "随车司机不能包含以下字符:" + illegal << "txt_driver";
+  QTest::newRow("13 width 2.50 passes") << add << "txt_width"
+                                        << "2.50"
+                                        << ""
+                                        << "";
+  QTest::newRow("13 width blank passes") << add << "txt_width"
+                                         << "   "
+                                         << ""
+                                         << "";
+  QTest::newRow("13 width 2.") << add << "txt_width"
+                               << "2."
+                               << "车宽数据无效!"
+                               << "txt_width";
+  QTest::newRow("13 width .5") << add << "txt_width"
+                               << ".5"
+                               << "车宽数据无效!"
+                               << "txt_width";
+  QTest::newRow("13 width after a blank") << add << "txt_width"
+                                          << " 2.5"
+                                          << "车宽数据无效!"
+                                          << "txt_width";
+  QTest::newRow("14 height") << add << "txt_height"
+                             << "2..6"
+                             << "车高数据无效!"
+                             << "txt_height";
+  QTest::newRow("15 volume") << add << "txt_volume"
+                             << "4５"
+                             << "容积数据无效!"
+                             << "txt_volume";
+  QTest::newRow("16 remarks with a backslash") << add << "txt_memo"
+                                               << "a\\b"
+                                               << "备注不能包含以下字符:" + illegal << "txt_memo";
 }
 
 void TFormInputTest::checksRunInOrder() {
@@ -516,11 +595,14 @@ void TFormInputTest::ofTwoFaultsTheEarlierCheckSpeaks_data() {
       << add << QStringList{"txt_code", "浙A123456", "txt_mobile", "<listed mobile>"} << "随车手机已经添加!"
       << "txt_mobile";
   QTest::newRow("8 blank destinations before 12 driver with a quote")
-      << edit << QStringList{"txt_driver", "王\"师傅", "txt_flow", ""} << "请选择期望流向!" << "txt_flow";
+      << edit << QStringList{"txt_driver", "王\"师傅", "txt_flow", ""} << "请选择期望流向!"
+      << "txt_flow";
   QTest::newRow("13 width before 14 height")
-      << add << QStringList{"txt_height", "x", "txt_width", "2."} << "车宽数据无效!" << "txt_width";
+      << add << QStringList{"txt_height", "x", "txt_width", "2."} << "车宽数据无效!"
+      << "txt_width";
   QTest::newRow("15 volume before 16 remarks")
-      << add << QStringList{"txt_memo", "a<b", "txt_volume", "1.2.3"} << "容积数据无效!" << "txt_volume";
+      << add << QStringList{"txt_memo", "a<b", "txt_volume", "1.2.3"} << "容积数据无效!"
+      << "txt_volume";
 }
 
 void TFormInputTest::ofTwoFaultsTheEarlierCheckSpeaks() {
@@ -677,8 +759,10 @@ void TFormInputTest::anEditedVehicleReplacesItsRecordAndRow() {
                                   [&](const Korvane::CarPtr& car) { return car->plate_number == plate.toStdString(); });
   QCOMPARE((*saved)->driver_name, std::string("李新司机"));
   QTest::qWait(openLocating ? 0 : 200);
-  if (openLocating) QTRY_COMPARE(outcomes.texts.size(), std::size_t(1));
-  else QVERIFY(outcomes.texts.empty());
+  if (openLocating)
+    QTRY_COMPARE(outcomes.texts.size(), std::size_t(1));
+  else
+    QVERIFY(outcomes.texts.empty());
 }
 
 void TFormInputTest::changingTheMobileChecksOpenLocatingAgain() {
@@ -707,8 +791,9 @@ void TFormInputTest::aRefusedSaveKeepsTheEditorAndTheList() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
   fixture.proxy.failPath(
-      "/car/add", testsupport::Reply::Json(
-                      R"({"success":false,"error":{"code":"300","message":"数据无效","validates":{"plate_number":["车牌已存在"]}}})"));
+      "/car/add",
+      testsupport::Reply::Json(
+          R"({"success":false,"error":{"code":"300","message":"数据无效","validates":{"plate_number":["车牌已存在"]}}})"));
   QPointer<TScriptedInput> editor = Open(QStringLiteral("新增车辆"), TFormInput::kNew, nullptr);
   editor->txt_mobile->setText(QStringLiteral("13600000001"));
   editor->txt_code->setText(QStringLiteral("浙A7E004"));
@@ -725,7 +810,8 @@ void TFormInputTest::aRefusedSaveKeepsTheEditorAndTheList() {
   editor->btn_save->click();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
   QCOMPARE(fixture.watcher.shown()[1].caption, QStringLiteral("提示"));
-  QVERIFY(fixture.watcher.shown()[1].text.endsWith(QStringLiteral("请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!")));
+  QVERIFY(fixture.watcher.shown()[1].text.endsWith(
+      QStringLiteral("请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!")));
   editor->close();
 }
 
@@ -745,8 +831,8 @@ void TFormInputTest::locatingFromAViewEditorUpdatesTheRowAndBalance() {
   QCOMPARE(editor->txt_local->text(), QString::fromStdString(car->location));
   QCOMPARE(window.statusBar->text(8), QStringLiteral("余额:") + fleet::GeneralNumber(balance - 0.2));
   QCOMPARE(window.grid->cell(fleet::kPlateColumn, row), plate);
-  QVERIFY(window.grid->cell(fleet::kPositionColumn, row).contains(
-      QString::fromStdString(car->location).section(QLatin1Char(','), -1)));
+  QVERIFY(window.grid->cell(fleet::kPositionColumn, row)
+              .contains(QString::fromStdString(car->location).section(QLatin1Char(','), -1)));
   QVERIFY(editor->isVisible());  // the editor stays open
   editor->close();
 }

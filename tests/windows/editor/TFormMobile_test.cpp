@@ -153,9 +153,8 @@ void TFormMobileTest::theNewNumberBoxHasTheFocusAndTabFollowsTheOrder() {
     window.btn_cancelClick();
   });
   window.exec();
-  const QList<QWidget*> order = {window.txt_newmobile, window.txt_re_newmobile,
-                                 window.btn_save,      window.btn_cancel,
-                                 window.txt_mobile,    window.txt_newmobile};
+  const QList<QWidget*> order = {window.txt_newmobile, window.txt_re_newmobile, window.btn_save,
+                                 window.btn_cancel,    window.txt_mobile,       window.txt_newmobile};
   QCOMPARE(seen, order);
 }
 
@@ -183,39 +182,69 @@ void TFormMobileTest::checksOfTheNewNumber_data() {
   QTest::addColumn<QString>("caption");  // empty: no message, the window closes with OK
   QTest::addColumn<QString>("message");
   const QStringList fleet = {"浙A00001=13800000001", "浙A00002=13900000002"};
-  QTest::newRow("the current number")
-      << fleet << "13800000001" << "13800000001" << "13800000001" << "错误"
-      << "新随车手机与原随车手机相同!";
-  QTest::newRow("the number of another listed vehicle")
-      << fleet << "13800000001" << "13900000002" << "13900000002" << "提示"
-      << "随车手机已经添加";
+  QTest::newRow("the current number") << fleet << "13800000001"
+                                      << "13800000001"
+                                      << "13800000001"
+                                      << "错误"
+                                      << "新随车手机与原随车手机相同!";
+  QTest::newRow("the number of another listed vehicle") << fleet << "13800000001"
+                                                        << "13900000002"
+                                                        << "13900000002"
+                                                        << "提示"
+                                                        << "随车手机已经添加";
   // The editor changed the number of 浙A00001 and then wants its stored number back: the
   // vehicle itself is listed with that number.
-  QTest::newRow("back to the vehicle's own stored number")
-      << fleet << "13700000007" << "13800000001" << "13800000001" << "提示"
-      << "随车手机已经添加";
-  QTest::newRow("empty") << fleet << "13800000001" << "" << "" << "错误"
+  QTest::newRow("back to the vehicle's own stored number") << fleet << "13700000007"
+                                                           << "13800000001"
+                                                           << "13800000001"
+                                                           << "提示"
+                                                           << "随车手机已经添加";
+  QTest::newRow("empty") << fleet << "13800000001"
+                         << ""
+                         << ""
+                         << "错误"
                          << "新随车手机不能为空!";
   QTest::newRow("empty while a listed vehicle has no number")
-      << QStringList{"浙A00001=13800000001", "浙A00003="} << "13800000001" << "" << ""
-      << "提示" << "随车手机已经添加";
-  QTest::newRow("confirmation differs")
-      << fleet << "13800000001" << "13600000006" << "13600000009" << "错误"
-      << "两次手机号码输入不一致!";
-  QTest::newRow("confirmation with a blank")
-      << fleet << "13800000001" << "1360000000" << "1360000000 " << "错误"
-      << "两次手机号码输入不一致!";
-  QTest::newRow("confirmation empty")
-      << fleet << "13800000001" << "13600000006" << "" << "错误"
-      << "两次手机号码输入不一致!";
-  QTest::newRow("a new number") << fleet << "13800000001" << "13600000006" << "13600000006"
-                                << "" << "";
-  QTest::newRow("letters are accepted here")
-      << fleet << "13800000001" << "abc" << "abc" << "" << "";
-  QTest::newRow("no fleet list yet") << QStringList() << "13800000001" << "13600000006"
-                                     << "13600000006" << "" << "";
-  QTest::newRow("a prefix of a listed number")
-      << fleet << "13800000001" << "1390000000" << "1390000000" << "" << "";
+      << QStringList{"浙A00001=13800000001", "浙A00003="} << "13800000001"
+      << ""
+      << ""
+      << "提示"
+      << "随车手机已经添加";
+  QTest::newRow("confirmation differs") << fleet << "13800000001"
+                                        << "13600000006"
+                                        << "13600000009"
+                                        << "错误"
+                                        << "两次手机号码输入不一致!";
+  QTest::newRow("confirmation with a blank") << fleet << "13800000001"
+                                             << "1360000000"
+                                             << "1360000000 "
+                                             << "错误"
+                                             << "两次手机号码输入不一致!";
+  QTest::newRow("confirmation empty") << fleet << "13800000001"
+                                      << "13600000006"
+                                      << ""
+                                      << "错误"
+                                      << "两次手机号码输入不一致!";
+  QTest::newRow("a new number") << fleet << "13800000001"
+                                << "13600000006"
+                                << "13600000006"
+                                << ""
+                                << "";
+  QTest::newRow("letters are accepted here") << fleet << "13800000001"
+                                             << "abc"
+                                             << "abc"
+                                             << ""
+                                             << "";
+  QTest::newRow("no fleet list yet") << QStringList() << "13800000001"
+                                     << "13600000006"
+                                     << "13600000006"
+                                     << ""
+                                     << "";
+  QTest::newRow("a prefix of a listed number") << fleet << "13800000001"
+                                               << "1390000000"
+                                               << "1390000000"
+                                               << ""
+                                               << "";
 }
 
 void TFormMobileTest::checksOfTheNewNumber() {

@@ -35,7 +35,8 @@ std::vector<std::string> DriversReplyAfterFiveMinutes() { return {"--auto-author
 QStringList NotOpened(const TFormMain& window, int count) {
   QStringList plates;
   for (int row = 1; row < window.grid->rowCount() && plates.size() < count; ++row)
-    if (window.grid->cell(fleet::kStatusColumn, row) != kRegistered) plates << window.grid->cell(fleet::kPlateColumn, row);
+    if (window.grid->cell(fleet::kStatusColumn, row) != kRegistered)
+      plates << window.grid->cell(fleet::kPlateColumn, row);
   return plates;
 }
 
@@ -99,7 +100,8 @@ void FleetConsentTest::driversRepliesTurnTheRowsAndOneNoticeTellsOfThem() {
   QTRY_VERIFY(fixture.proxy.callsOf(kStatusPath).size() >= 6);
   QVERIFY(!window.pan_notice->isVisible());
   QVERIFY(fixture.proxy.mostAtOnce(kStatusPath) <= 2);
-  for (const QString& plate : plates) QVERIFY(window.grid->cell(fleet::kStatusColumn, RowOf(window, plate)) != kRegistered);
+  for (const QString& plate : plates)
+    QVERIFY(window.grid->cell(fleet::kStatusColumn, RowOf(window, plate)) != kRegistered);
 
   fixture.service.dev("clock", "advance=301");
   QTRY_VERIFY_WITH_TIMEOUT(window.pan_notice->isVisible(), 20000);
@@ -113,8 +115,7 @@ void FleetConsentTest::driversRepliesTurnTheRowsAndOneNoticeTellsOfThem() {
     QVERIFY(!Watched(window, plate));
     QVERIFY(StatusData(window, plate, fleet::kWaitingRole).isNull());
   }
-  QCOMPARE(window.statusBar->text(1),
-           QStringLiteral("注册:%1").arg(openedBefore.mid(3).toInt() + 3));
+  QCOMPARE(window.statusBar->text(1), QStringLiteral("注册:%1").arg(openedBefore.mid(3).toInt() + 3));
   QCOMPARE(Setting("CONSENTWATCH", fixture.number()), std::string());
   // Read: the line goes.
   window.pan_notice->btn_read->click();

@@ -188,8 +188,7 @@ void FleetExportTest::exportsWhatTheGridShows() {
   TRecordingFormMain& window = fixture.show();
   WriteAwkwardTexts(window);
   if (view == QStringLiteral("sorted")) window.Sortgrid(fleet::kDriverColumn);
-  if (view == QStringLiteral("filtered"))
-    window.grid->cells()->setFilter([&](int store) { return store % 3 == 0; });
+  if (view == QStringLiteral("filtered")) window.grid->cells()->setFilter([&](int store) { return store % 3 == 0; });
   const Table shown = AsTheFileCarriesIt(GridTable(window), window);
   TempDir folder;
   const std::string path = folder.path() + "/车辆列表 导出." + suffix.toStdString();
@@ -235,7 +234,7 @@ void FleetExportTest::aBlankGridExportsTheHeadingsOnly() {
   window.exportPath = QString::fromStdString(path);
   window.exportListClick();
   const Table written = suffix == QStringLiteral("csv") ? ParseCsv(QString::fromUtf8(FileBytes(path).mid(3)))
-                                                       : RowsOf(ReadWorkbook(path));
+                                                        : RowsOf(ReadWorkbook(path));
   QCOMPARE(written, GridTable(window).mid(0, 1));
   QVERIFY(fixture.watcher.shown()[0].text.contains(QStringLiteral("共导出 0 辆车")));
 }
@@ -267,11 +266,11 @@ void FleetExportTest::aCsvCellThatWouldStartAFormulaStartsWithAQuote() {
   const std::string path = folder.path() + "/formulas.csv";
   QCOMPARE(fleet::WriteCsv(table, path), std::string());
   QCOMPARE(FileBytes(path).mid(3), QByteArray("a,b\r\n"
-                                               "'=1+2,'+8613912345678\r\n"
-                                               "'-5,'@SUM(A1)\r\n"
-                                               "'\tx,\"'\rx\"\r\n"
-                                               "\"'=\"\"q\"\",1\",a=b\r\n"
-                                               ",'x\r\n"));
+                                              "'=1+2,'+8613912345678\r\n"
+                                              "'-5,'@SUM(A1)\r\n"
+                                              "'\tx,\"'\rx\"\r\n"
+                                              "\"'=\"\"q\"\",1\",a=b\r\n"
+                                              ",'x\r\n"));
 }
 
 void FleetExportTest::aLargeExportShowsItsProgress() {

@@ -41,8 +41,7 @@ QStringList Reversed(QStringList texts) {
   return texts;
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at,
-               Qt::MouseButtons held) {
+void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
   QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &event);
 }
@@ -50,8 +49,7 @@ void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoin
 // A click on the middle of a column's heading, pressed and released on the header.
 void ClickHeading(TFormMain& window, int column) {
   QHeaderView* header = window.grid->horizontalHeader();
-  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                  header->height() / 2);
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
   SendMouse(header->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
   SendMouse(header->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
 }
@@ -63,10 +61,8 @@ void DragColumnEdge(TFormMain& window, int column, int by) {
   const QPoint from(edge, header->height() / 2);
   SendMouse(header->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, from, Qt::LeftButton);
   for (int step = 1; step <= 4; ++step)
-    SendMouse(header->viewport(), QEvent::MouseMove, Qt::NoButton, from + QPoint(by * step / 4, 0),
-              Qt::LeftButton);
-  SendMouse(header->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(by, 0),
-            Qt::NoButton);
+    SendMouse(header->viewport(), QEvent::MouseMove, Qt::NoButton, from + QPoint(by * step / 4, 0), Qt::LeftButton);
+  SendMouse(header->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(by, 0), Qt::NoButton);
 }
 
 // The row (1 for the first data row) whose column `column` satisfies `test`, or 0.
@@ -254,8 +250,7 @@ void FleetGridTest::upperAndLowerCaseSortTogether() {
   ClickHeading(window, fleet::kRemarkColumn);
   const QStringList sorted = Column(window, fleet::kRemarkColumn);
   QCOMPARE(sorted.size(), 6);
-  for (int i = 0; i < 6; ++i)
-    QCOMPARE(sorted[i].left(1).toLower(), QString(QChar(u'a' + i / 2)));
+  for (int i = 0; i < 6; ++i) QCOMPARE(sorted[i].left(1).toLower(), QString(QChar(u'a' + i / 2)));
   QVERIFY(Ascending(sorted));
 }
 
@@ -275,8 +270,7 @@ void FleetGridTest::widenedColumnIsStoredOnRelease() {
   const int width = window.grid->columnWidth(4);
   DragColumnEdge(window, 4, 40);
   QCOMPARE(window.grid->columnWidth(4), width + 40);
-  QCOMPARE(Setting(kSectionGrid, "col4"),
-           autocolwidth == "1" ? std::string("<missing>") : std::to_string(width + 40));
+  QCOMPARE(Setting(kSectionGrid, "col4"), autocolwidth == "1" ? std::string("<missing>") : std::to_string(width + 40));
   QVERIFY(!window.columnResized);
   QCOMPARE(window.resizedColumn, 4);
   // The release after a drag is no header click.
@@ -288,9 +282,7 @@ void FleetGridTest::widenedColumnIsStoredOnRelease() {
   QCOMPARE(Setting(kSectionGrid, "col5"), std::string("<missing>"));
 }
 
-void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored_data() {
-  widenedColumnIsStoredOnRelease_data();
-}
+void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored_data() { widenedColumnIsStoredOnRelease_data(); }
 
 void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored() {
   QFETCH(QString, autocolwidth);
@@ -317,8 +309,7 @@ void FleetGridTest::doubleClickOnADividerFitsTheTextsInViewAndIsStored() {
   const int width = window.grid->columnWidth(4);
   QVERIFY2(width >= widest && width <= widest + 16,
            qPrintable(QStringLiteral("width %1, widest text %2").arg(width).arg(widest)));
-  QCOMPARE(Setting(kSectionGrid, "col4"),
-           autocolwidth == "1" ? std::string("<missing>") : std::to_string(width));
+  QCOMPARE(Setting(kSectionGrid, "col4"), autocolwidth == "1" ? std::string("<missing>") : std::to_string(width));
   QVERIFY(!window.columnResized);
   QCOMPARE(Column(window, 4), before);
   QCOMPARE(window.sortStates[4], 0);
@@ -374,7 +365,8 @@ void FleetGridTest::aLineBreakInACellShowsAsABlank() {
   };
   const QImage blank = cellShowing(QStringLiteral("杭州 西湖"));
   QVERIFY(blank != cellShowing(QStringLiteral("杭州西湖")));
-  for (const QString& broken : {QStringLiteral("杭州\n西湖"), QStringLiteral("杭州\r西湖"), QStringLiteral("杭州\t西湖")})
+  for (const QString& broken :
+       {QStringLiteral("杭州\n西湖"), QStringLiteral("杭州\r西湖"), QStringLiteral("杭州\t西湖")})
     QCOMPARE(cellShowing(broken), blank);
 }
 
@@ -486,7 +478,10 @@ void FleetGridTest::rowsAppendedBelowTheViewLeaveItsRowsAsPainted() {
   QCOMPARE(down.maximum(), maximum + 5);
   // Every change in view is painted: a row written, a row on top, a row removed.
   QVERIFY(paintsAfter([&] { cells.setCell(0, fleet::kDriverColumn, QStringLiteral("新司机")); }) > 0);
-  QVERIFY(paintsAfter([&] { cells.appendCars(cars(2), 0, true); cells.insertTopRow(); }) > 0);
+  QVERIFY(paintsAfter([&] {
+            cells.appendCars(cars(2), 0, true);
+            cells.insertTopRow();
+          }) > 0);
   QVERIFY(paintsAfter([&] { cells.removeRowAt(1); }) > 0);
   // A grid with room below its rows shows rows appended at once.
   cells.resetToBlank();
@@ -532,8 +527,7 @@ void FleetGridTest::headerShowsTheSortArrow() {
     return QRect(header->sectionViewportPosition(column) + 2, 2 + 5, 16, 16);
   };
   const auto whiteIn = [&](int column) {
-    return CountPixels(header->grab().toImage(), arrowArea(column),
-                       [](QColor c) { return c.lightness() > 230; });
+    return CountPixels(header->grab().toImage(), arrowArea(column), [](QColor c) { return c.lightness() > 230; });
   };
   const QImage plain = header->grab().toImage();
   QCOMPARE(plain.pixelColor(arrowArea(1).topLeft()), QColor(221, 84, 31));
@@ -568,8 +562,8 @@ void FleetGridTest::rightClickSelectsTheRowUnderThePointer() {
   // A press below the last row changes nothing.
   window.resize(1600, 1800);
   const QRect last = window.grid->visualRect(window.grid->cells()->index(window.grid->dataRows() - 1, 0));
-  SendMouse(window.grid->viewport(), QEvent::MouseButtonPress, Qt::RightButton,
-            QPoint(10, last.bottom() + 20), Qt::RightButton);
+  SendMouse(window.grid->viewport(), QEvent::MouseButtonPress, Qt::RightButton, QPoint(10, last.bottom() + 20),
+            Qt::RightButton);
   QCOMPARE(window.grid->selectedRow(), 5);
 }
 
@@ -606,8 +600,7 @@ void FleetGridTest::editorCommandsWaitForTheDownload() {
   QTest::mouseClick(window.btn_new, Qt::LeftButton);
   QTest::mouseClick(window.btn_edit, Qt::LeftButton);
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(2));
-  for (const Shown& shown : fixture.watcher.shown())
-    QCOMPARE(shown.text, QStringLiteral("系统正在处理数据,请稍候!"));
+  for (const Shown& shown : fixture.watcher.shown()) QCOMPARE(shown.text, QStringLiteral("系统正在处理数据,请稍候!"));
   // Viewing a vehicle does not wait.
   const QRect cell = window.grid->visualRect(window.grid->cells()->index(1, 0));
   QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -27,8 +27,8 @@ QStringList PlatesOf(const Korvane::CarList& cars) {
 }
 
 int Opened(const Korvane::CarList& cars) {
-  return static_cast<int>(std::count_if(cars.begin(), cars.end(),
-                                        [](const Korvane::CarPtr& car) { return car->locate_status == "1"; }));
+  return static_cast<int>(
+      std::count_if(cars.begin(), cars.end(), [](const Korvane::CarPtr& car) { return car->locate_status == "1"; }));
 }
 
 bool OnlyBlankRow(const TFormMain& window) {
@@ -131,8 +131,7 @@ void FleetListTest::failedLaterPageEndsTheDownloadQuietly() {
   QCOMPARE(window.grid->dataRows(), 1998);
   QCOMPARE(Korvane::CurrentCars()->cars->size(), std::size_t(1998));
   QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:2500"));
-  QCOMPARE(window.statusBar->text(1),
-           QStringLiteral("注册:%1").arg(Opened(*Korvane::CurrentCars()->cars)));
+  QCOMPARE(window.statusBar->text(1), QStringLiteral("注册:%1").arg(Opened(*Korvane::CurrentCars()->cars)));
   QVERIFY(fixture.watcher.shown().empty());
   QCOMPARE(fixture.proxy.listCalls().size(), std::size_t(3));
 }
@@ -154,15 +153,19 @@ void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow_data() {
   QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500; "hang": never answers
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("text");
-  QTest::newRow("network") << "" << "提示"
+  QTest::newRow("network") << ""
+                           << "提示"
                            << "获取车辆列表异常 - 网络连接失败\r\n\r\n[代码:000]\r\n\r\n"
                               "请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("clock") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
-                         << "提示" << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
-  QTest::newRow("other code")
-      << R"({"success":false,"error":{"code":"500","message":"服务器内部错误"}})"
-      << "错误" << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
-  QTest::newRow("read time-out") << "hang" << "错误" << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
+                         << "提示"
+                         << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
+  QTest::newRow("other code") << R"({"success":false,"error":{"code":"500","message":"服务器内部错误"}})"
+                              << "错误"
+                              << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
+  QTest::newRow("read time-out") << "hang"
+                                 << "错误"
+                                 << "车辆列表获取失败\r\n\r\n请点击[刷新列表]尝试再次获取!";
 }
 
 void FleetListTest::reloadWhoseFirstPageFailsLeavesTheBlankRow() {
@@ -324,9 +327,8 @@ void FleetListTest::refreshDataRefillsARowEvenWhileFilteredOut() {
   TFormMain& window = fixture.show();
   const QString hidden = window.grid->cell(0, 2);
   const QString kept = window.grid->cell(0, 1);
-  window.grid->cells()->setFilter([&](int store) {
-    return window.grid->cells()->storeCell(store, fleet::kPlateColumn) == kept;
-  });
+  window.grid->cells()->setFilter(
+      [&](int store) { return window.grid->cells()->storeCell(store, fleet::kPlateColumn) == kept; });
   QVERIFY(window.isFiltered());
   QCOMPARE(PlatesOfGrid(window), QStringList{kept});
   auto car = std::make_shared<Korvane::TCar>(*Korvane::FindCar(hidden.toStdString()));
@@ -353,15 +355,9 @@ void FleetListTest::pagingButtonsMoveTheSelection() {
   };
   // They work while the download runs.
   QVERIFY(window.busy);
-  const Step steps[] = {{window.btn_first, 1},
-                        {window.btn_next, 1 + page},
-                        {window.btn_next, 1 + 2 * page},
-                        {window.btn_pre, 1 + page},
-                        {window.btn_last, rows},
-                        {window.btn_next, rows},
-                        {window.btn_pre, rows - page},
-                        {window.btn_first, 1},
-                        {window.btn_pre, 1}};
+  const Step steps[] = {{window.btn_first, 1},         {window.btn_next, 1 + page}, {window.btn_next, 1 + 2 * page},
+                        {window.btn_pre, 1 + page},    {window.btn_last, rows},     {window.btn_next, rows},
+                        {window.btn_pre, rows - page}, {window.btn_first, 1},       {window.btn_pre, 1}};
   for (const Step& step : steps) {
     QTest::mouseClick(step.button, Qt::LeftButton);
     QCOMPARE(window.grid->selectedRow(), step.row);
@@ -431,10 +427,12 @@ void FleetListTest::deleteFailureTexts_data() {
   QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("ending");
-  QTest::newRow("network") << "" << "提示"
+  QTest::newRow("network") << ""
+                           << "提示"
                            << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("clock") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
-                         << "提示" << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
+                         << "提示"
+                         << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
 }
 
 void FleetListTest::deleteFailureTexts() {

@@ -44,8 +44,8 @@ bool WaitForSummary(const FleetFixture& fixture, int timeoutMs = 60000) {
 QString Summary(const FleetFixture& fixture) { return fixture.watcher.shown().at(1).text; }
 
 testsupport::Reply Refusal(const char* code, const char* message) {
-  return testsupport::Reply::Json(std::string(R"({"success":false,"error":{"code":")") + code +
-                                  R"(","message":")" + message + R"("}})");
+  return testsupport::Reply::Json(std::string(R"({"success":false,"error":{"code":")") + code + R"(","message":")" +
+                                  message + R"("}})");
 }
 
 }  // namespace
@@ -113,14 +113,15 @@ void FleetLocateManyTest::theOpenedVehiclesAreLocatedAFewCallsAtATime() {
   const Shown question = fixture.watcher.shown()[0];
   QVERIFY(question.question);
   QCOMPARE(question.caption, QStringLiteral("提示"));
-  QCOMPARE(question.text,
-           QStringLiteral("将定位选中的%1辆车!\r\n另有%2辆尚未开通定位,不定位!\r\n\r\n每辆定位成功将消费0.2元!\r\n"
-                          "共计最多%3元,当前余额%4元!\r\n定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n"
-                          "套餐余量不足时扣除账户余额!")
-               .arg(opened.size())
-               .arg(notOpened)
-               .arg(fleet::GeneralNumber(0.2 * opened.size()))
-               .arg(fleet::GeneralNumber(balanceBefore)));
+  QCOMPARE(
+      question.text,
+      QStringLiteral("将定位选中的%1辆车!\r\n另有%2辆尚未开通定位,不定位!\r\n\r\n每辆定位成功将消费0.2元!\r\n"
+                     "共计最多%3元,当前余额%4元!\r\n定位失败时不会产生任何消费!\r\n\r\n定位服务优先使用套餐优惠\r\n"
+                     "套餐余量不足时扣除账户余额!")
+          .arg(opened.size())
+          .arg(notOpened)
+          .arg(fleet::GeneralNumber(0.2 * opened.size()))
+          .arg(fleet::GeneralNumber(balanceBefore)));
   QTRY_COMPARE(fixture.proxy.heldRequests(), TLocateBatch::kCallsInFlight);
   QVERIFY(window.pan_locate->isVisible());
   const auto rowsLocating = [&] {
@@ -157,8 +158,10 @@ void FleetLocateManyTest::theOpenedVehiclesAreLocatedAFewCallsAtATime() {
 void FleetLocateManyTest::aRefusalForTheAccountStopsTheCallsNotYetSent_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("message");
-  QTest::newRow("balance") << "605" << "账户余额不足,请充值";
-  QTest::newRow("membership") << "606" << "会员已过期,请续费后再定位";
+  QTest::newRow("balance") << "605"
+                           << "账户余额不足,请充值";
+  QTest::newRow("membership") << "606"
+                              << "会员已过期,请续费后再定位";
 }
 
 void FleetLocateManyTest::aRefusalForTheAccountStopsTheCallsNotYetSent() {
@@ -182,12 +185,13 @@ void FleetLocateManyTest::aRefusalForTheAccountStopsTheCallsNotYetSent() {
   const int refused = static_cast<int>(calls.size()) - 5;
   const int notSent = static_cast<int>(opened.size() - calls.size());
   const QString summary = Summary(fixture);
-  QVERIFY2(summary.startsWith(QStringLiteral("定位成功:5辆\r\n定位失败:%1辆\r\n未定位:%2辆\r\n\r\n%3\r\n\r\n[代码:%4]\r\n"
-                                             "其余车辆没有发送定位请求!\r\n\r\n定位失败的车辆:")
-                                  .arg(refused)
-                                  .arg(notSent)
-                                  .arg(message, code)),
-           qPrintable(summary));
+  QVERIFY2(
+      summary.startsWith(QStringLiteral("定位成功:5辆\r\n定位失败:%1辆\r\n未定位:%2辆\r\n\r\n%3\r\n\r\n[代码:%4]\r\n"
+                                        "其余车辆没有发送定位请求!\r\n\r\n定位失败的车辆:")
+                             .arg(refused)
+                             .arg(notSent)
+                             .arg(message, code)),
+      qPrintable(summary));
   // The refused vehicles under their reason, once.
   QVERIFY(summary.contains(QStringLiteral("\r\n\r\n定位失败的车辆:\r\n%1[代码:%2]\r\n").arg(message, code)));
   QCOMPARE(summary.count(QStringLiteral("[代码:") + code + QStringLiteral("]")), 2);
@@ -261,8 +265,7 @@ void FleetLocateManyTest::aSelectionWithNoVehicleOpenedSendsNothing() {
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
   window.btn_locate->click();
   QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
-  QCOMPARE(fixture.watcher.shown()[0].text,
-           QStringLiteral("选中的2辆车都尚未开通定位\r\n\r\n请先执行开通定位操作!"));
+  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("选中的2辆车都尚未开通定位\r\n\r\n请先执行开通定位操作!"));
   QVERIFY(!fixture.watcher.shown()[0].question);
   QVERIFY(fixture.proxy.callsOf("/car/locate").empty());
 }
@@ -274,7 +277,8 @@ void FleetLocateManyTest::theSummaryNamesTheFailedVehiclesByReason() {
   const Korvane::TMYResult notOpened{false, "604", "车辆尚未开通定位,请先开通定位", ""};
   const Korvane::TMYResult lost{false, "000", "网络连接失败", ""};
   summary.failed.emplace_back(QStringLiteral("浙B00000"), lost);
-  for (int i = 1; i <= 11; ++i) summary.failed.emplace_back(QStringLiteral("浙A1000%1").arg(i, 2, 10, QLatin1Char('0')), notOpened);
+  for (int i = 1; i <= 11; ++i)
+    summary.failed.emplace_back(QStringLiteral("浙A1000%1").arg(i, 2, 10, QLatin1Char('0')), notOpened);
   summary.failed.emplace_back(QStringLiteral("浙B00001"), lost);
   summary.cancelled = true;  // after the last call was sent: nothing was left unsent
   QCOMPARE(summary.notSent(), 0);

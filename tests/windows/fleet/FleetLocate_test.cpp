@@ -60,8 +60,8 @@ Korvane::CarPtr GiveMobile(TFormMain& window, int row, const char* mobile) {
 }
 
 QString Header(const Korvane::TCar& car) {
-  return QStringLiteral("车辆[%1 %2]\r\n").arg(QString::fromStdString(car.plate_number),
-                                            QString::fromStdString(car.locate_number));
+  return QStringLiteral("车辆[%1 %2]\r\n")
+      .arg(QString::fromStdString(car.plate_number), QString::fromStdString(car.locate_number));
 }
 
 }  // namespace
@@ -125,8 +125,7 @@ void FleetLocateTest::locateNowAsksThenShowsPositionTimeAndBalance() {
   const Korvane::CarPtr car = Korvane::FindCar(plate.toStdString());
   QVERIFY(!car->location.empty());
   QCOMPARE(window.grid->cell(fleet::kPositionColumn, row), QString::fromStdString(car->location));
-  QCOMPARE(window.grid->cell(fleet::kTimeColumn, row),
-           QString::fromStdString(Korvane::FormatDateTime(now)).mid(2, 14));
+  QCOMPARE(window.grid->cell(fleet::kTimeColumn, row), QString::fromStdString(Korvane::FormatDateTime(now)).mid(2, 14));
   QCOMPARE(fixture.company().account_balance, balanceBefore - 0.2);
   QCOMPARE(window.statusBar->text(8), QStringLiteral("余额:") + fleet::GeneralNumber(balanceBefore - 0.2));
 
@@ -160,10 +159,9 @@ void FleetLocateTest::aLocateAnswerChangesTheRecordOnlyOnTheWindowsThread() {
   QTimer reader;
   QObject::connect(&reader, &QTimer::timeout, [&] {
     window.grid->viewport()->repaint();
-    for (int column = 0; column < fleet::kColumns; ++column)
-      seen = window.grid->cell(column, row).toStdString();
-    seen += std::string(car->location) + std::string(car->located_time) +
-            std::to_string(fixture.company().account_balance);
+    for (int column = 0; column < fleet::kColumns; ++column) seen = window.grid->cell(column, row).toStdString();
+    seen +=
+        std::string(car->location) + std::string(car->located_time) + std::to_string(fixture.company().account_balance);
     // The answer is let through once the window has read the record a number of times while
     // the call waited for it, however slowly the timer runs on a loaded or sanitized build.
     if (++reads == kReadsWhileWaiting) fixture.proxy.releaseHeldPages();
@@ -207,7 +205,8 @@ void FleetLocateTest::withoutMembershipLocateRemindsAndOpenLocatingStillRuns() {
   QCOMPARE(window.grid->cell(fleet::kPositionColumn, 1), position);
 
   SystemBoxWatcher boxes;
-  fixture.proxy.failPath("/car/open_locate", testsupport::Reply::Json(R"({"success":true,"result":{"request_times":2}})"));
+  fixture.proxy.failPath("/car/open_locate",
+                         testsupport::Reply::Json(R"({"success":true,"result":{"request_times":2}})"));
   window.N7Click();
   QTRY_COMPARE(boxes.texts.size(), std::size_t(1));
   QVERIFY(boxes.texts[0].endsWith(QStringLiteral("定位授权短信已发送,请司机回复字母Y")));
@@ -217,17 +216,25 @@ void FleetLocateTest::locateFailuresLeaveLocateFailed_data() {
   QTest::addColumn<QString>("body");  // empty: the proxy answers HTTP 500
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("text");  // for "000": how the text ends
-  QTest::newRow("000") << "" << "提示" << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
-  QTest::newRow("102") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})" << "提示"
+  QTest::newRow("000") << ""
+                       << "提示"
+                       << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
+  QTest::newRow("102") << R"({"success":false,"error":{"code":"102","message":"时间戳无效"}})"
+                       << "提示"
                        << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
-  QTest::newRow("204") << R"({"success":false,"error":{"code":"204","message":"未开通"}})" << "提示"
+  QTest::newRow("204") << R"({"success":false,"error":{"code":"204","message":"未开通"}})"
+                       << "提示"
                        << "尚未开通定位\r\n\r\n[代码:204]\r\n\r\n请先执行开通定位操作!";
-  QTest::newRow("604") << R"({"success":false,"error":{"code":"604","message":"未开通"}})" << "提示"
+  QTest::newRow("604") << R"({"success":false,"error":{"code":"604","message":"未开通"}})"
+                       << "提示"
                        << "尚未开通定位\r\n\r\n[代码:604]\r\n\r\n请先执行开通定位操作!";
-  QTest::newRow("other") << R"({"success":false,"error":{"code":"301","message":"余额不足"}})" << "错误"
+  QTest::newRow("other") << R"({"success":false,"error":{"code":"301","message":"余额不足"}})"
+                         << "错误"
                          << "余额不足\r\n\r\n[代码:301]";
-  QTest::newRow("malformed answer") << R"({"success":true,"result":{"location":12})" << "提示"
-                                    << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
+  QTest::newRow("malformed answer")
+      << R"({"success":true,"result":{"location":12})"
+      << "提示"
+      << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
 }
 
 void FleetLocateTest::locateFailuresLeaveLocateFailed() {
@@ -288,13 +295,15 @@ void FleetLocateTest::openLocateOutcomes_data() {
                                           CU() + "\r\n电信号码请联系客服" + Service();
   QTest::newRow("not a mobile number") << "Invalid" << success(1) << "";
   QTest::newRow("not a mobile number, second request") << "Invalid" << success(2) << sent;
-  QTest::newRow("000") << "CM" << ""
+  QTest::newRow("000") << "CM"
+                       << ""
                        << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("102") << "CM" << refusal("102", "时间戳无效")
                        << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
   QTest::newRow("206") << "CM" << refusal("206", "已开通") << "开通定位成功\r\n\r\n[代码:206]";
-  QTest::newRow("207") << "CM" << refusal("207", "今日请求次数已满")
-                       << "今日请求次数已满\r\n\r\n[代码:207]\r\n\r\n限制每天发送开通定位请求次数\r\n是为了避免恶意骚扰并引起司机投诉";
+  QTest::newRow("207")
+      << "CM" << refusal("207", "今日请求次数已满")
+      << "今日请求次数已满\r\n\r\n[代码:207]\r\n\r\n限制每天发送开通定位请求次数\r\n是为了避免恶意骚扰并引起司机投诉";
   QTest::newRow("213 names China Mobile whatever the carrier")
       << "CT" << refusal("213", "太频繁")
       << "您的操作过于频繁,请稍候再试!\r\n\r\n[代码:213]" + noSms + "请编辑短信字母Y发送到" + CM() +
@@ -406,9 +415,10 @@ void FleetLocateTest::statusRefresh() {
   const int row = RowWithStatus(window, QStringLiteral("未注册"));
   const Korvane::CarPtr car = GiveMobile(window, row, MobileOf(carrier));
   window.grid->selectDataRow(row);
-  fixture.proxy.failPath("/car/get_locate_status",
-                         testsupport::Reply::Json(QStringLiteral(R"({"success":true,"result":{"locate_status":%1}})")
-                                                      .arg(status).toStdString()));
+  fixture.proxy.failPath(
+      "/car/get_locate_status",
+      testsupport::Reply::Json(
+          QStringLiteral(R"({"success":true,"result":{"locate_status":%1}})").arg(status).toStdString()));
   window.N22Click();
   if (text.isEmpty()) {
     QVERIFY(fixture.watcher.shown().empty());
@@ -429,12 +439,17 @@ void FleetLocateTest::statusRefreshFailures_data() {
     return QStringLiteral(R"({"success":false,"error":{"code":"%1","message":"%2"}})")
         .arg(QLatin1String(code), QString::fromUtf8(message));
   };
-  QTest::newRow("000") << "" << "提示" << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
+  QTest::newRow("000") << ""
+                       << "提示"
+                       << "\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n或者请联系客服协助解决!";
   QTest::newRow("102") << refusal("102", "时间戳无效") << "提示"
                        << "时间戳无效\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!";
-  QTest::newRow("204 is no different here") << refusal("204", "未开通") << "错误" << "未开通\r\n\r\n[代码:204]";
-  QTest::newRow("604 is no different here") << refusal("604", "未开通定位") << "错误" << "未开通定位\r\n\r\n[代码:604]";
-  QTest::newRow("another code") << refusal("605", "车辆不存在") << "错误" << "车辆不存在\r\n\r\n[代码:605]";
+  QTest::newRow("204 is no different here") << refusal("204", "未开通") << "错误"
+                                            << "未开通\r\n\r\n[代码:204]";
+  QTest::newRow("604 is no different here") << refusal("604", "未开通定位") << "错误"
+                                            << "未开通定位\r\n\r\n[代码:604]";
+  QTest::newRow("another code") << refusal("605", "车辆不存在") << "错误"
+                                << "车辆不存在\r\n\r\n[代码:605]";
 }
 
 void FleetLocateTest::statusRefreshFailures() {

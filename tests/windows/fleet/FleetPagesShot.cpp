@@ -39,8 +39,7 @@ std::string LocateOpenedVehicle(const testsupport::DevServiceProcess& service) {
     for (const int hoursAgo : {6, 4, 2}) {
       service.dev("clock", "offset=" + std::to_string(-hoursAgo * 3600));
       Korvane::SetClock([hoursAgo] { return std::chrono::system_clock::now() - std::chrono::hours(hoursAgo); });
-      const bool located =
-          Korvane::LocateCar(testsupport::DevServiceProcess::kDemoContact, car->plate_number).success;
+      const bool located = Korvane::LocateCar(testsupport::DevServiceProcess::kDemoContact, car->plate_number).success;
       service.dev("clock", "offset=0");
       Korvane::SetClock({});
       if (!located) return std::string();

@@ -191,9 +191,15 @@ void FleetPagesTest::vehiclePageOpensAWebViewWithTheSignedInAddress_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("page");
-  QTest::newRow("历史轨迹") << "N6" << "车辆历史轨迹" << "cars_orbit_view";
-  QTest::newRow("证件核查 item") << "N13" << "司机证件核查" << "services_verify";
-  QTest::newRow("证件核查 button") << "btn_check" << "司机证件核查" << "services_verify";
+  QTest::newRow("历史轨迹") << "N6"
+                            << "车辆历史轨迹"
+                            << "cars_orbit_view";
+  QTest::newRow("证件核查 item") << "N13"
+                                 << "司机证件核查"
+                                 << "services_verify";
+  QTest::newRow("证件核查 button") << "btn_check"
+                                   << "司机证件核查"
+                                   << "services_verify";
 }
 
 void FleetPagesTest::vehiclePageOpensAWebViewWithTheSignedInAddress() {
@@ -214,8 +220,8 @@ void FleetPagesTest::vehiclePageOpensAWebViewWithTheSignedInAddress() {
 
   const QString expected = QString::fromStdString(fixture.service.baseUrl()) +
                            QStringLiteral("/user/login_by_api?token=") +
-                           QString::fromStdString(Korvane::SessionToken()) + QStringLiteral("&url_for=") +
-                           page + QStringLiteral("&client_for_windows=1&plate_number=%E6%B5%99A12345");
+                           QString::fromStdString(Korvane::SessionToken()) + QStringLiteral("&url_for=") + page +
+                           QStringLiteral("&client_for_windows=1&plate_number=%E6%B5%99A12345");
   QCOMPARE(QString::fromLatin1(view->WebBrowser1->url().toEncoded()), expected);
   QCOMPARE(view->Label_title->text(), title);
 
@@ -336,10 +342,9 @@ void FleetPagesTest::rightClickInAWebViewShowsNoContextMenu() {
   // A left click goes through; once the page has seen it, it has seen everything sent before.
   QTest::mouseClick(input, Qt::LeftButton, {}, at);
   QCOMPARE(counter.seen, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
-  QTRY_VERIFY_WITH_TIMEOUT(RunScript(view->WebBrowser1, QStringLiteral("seen.join(',')"))
-                               .toString()
-                               .contains(QStringLiteral("down0")),
-                           kPageLoad);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      RunScript(view->WebBrowser1, QStringLiteral("seen.join(',')")).toString().contains(QStringLiteral("down0")),
+      kPageLoad);
   QCOMPARE(RunScript(view->WebBrowser1, QStringLiteral("seen.join(',')")).toString(), QStringLiteral("down0"));
   QVERIFY(!MenuShowing());
 }
@@ -377,8 +382,7 @@ void FleetPagesTest::pageThatCannotLoadShowsTheEnginesErrorPage() {
   QSignalSpy loaded(view->WebBrowser1, &QWebEngineView::loadFinished);
   QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kPageLoad);
   QCOMPARE(loaded[0][0].toBool(), false);
-  QTRY_VERIFY_WITH_TIMEOUT(PageText(view->WebBrowser1).contains(QStringLiteral("ERR_CONNECTION_REFUSED")),
-                           kPageLoad);
+  QTRY_VERIFY_WITH_TIMEOUT(PageText(view->WebBrowser1).contains(QStringLiteral("ERR_CONNECTION_REFUSED")), kPageLoad);
   QVERIFY(view->isVisible());
   QVERIFY(fixture.watcher.shown().empty());
   // The client carries on: the next command opens the next page.
@@ -394,18 +398,30 @@ void FleetPagesTest::pageThatCannotLoadShowsTheEnginesErrorPage() {
 void FleetPagesTest::browserPagesGoToTheDefaultBrowser_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("page");
-  QTest::newRow("修改信息") << "N17" << "user_info_edit";
-  QTest::newRow("修改密码") << "N9" << "password_change";
-  QTest::newRow("消费记录") << "N11" << "account_consume_logs";
-  QTest::newRow("账户充值") << "N12" << "account_pay";
-  QTest::newRow("购买套餐") << "N21" << "account_buy_packages";
-  QTest::newRow("积分兑换") << "N20" << "account_rebates";
-  QTest::newRow("找车运货 (hidden)") << "N1111" << "cars_filter";
-  QTest::newRow("网上车库") << "N8" << "cars_filter_public";
-  QTest::newRow("货运保险 (hidden)") << "N23" << "new_insurance";
-  QTest::newRow("优惠活动") << "N14" << "portal_activity";
-  QTest::newRow("联系客服") << "N15" << "contact_us";
-  QTest::newRow("体验新版 tab") << "i_my" << "";
+  QTest::newRow("修改信息") << "N17"
+                            << "user_info_edit";
+  QTest::newRow("修改密码") << "N9"
+                            << "password_change";
+  QTest::newRow("消费记录") << "N11"
+                            << "account_consume_logs";
+  QTest::newRow("账户充值") << "N12"
+                            << "account_pay";
+  QTest::newRow("购买套餐") << "N21"
+                            << "account_buy_packages";
+  QTest::newRow("积分兑换") << "N20"
+                            << "account_rebates";
+  QTest::newRow("找车运货 (hidden)") << "N1111"
+                                     << "cars_filter";
+  QTest::newRow("网上车库") << "N8"
+                            << "cars_filter_public";
+  QTest::newRow("货运保险 (hidden)") << "N23"
+                                     << "new_insurance";
+  QTest::newRow("优惠活动") << "N14"
+                            << "portal_activity";
+  QTest::newRow("联系客服") << "N15"
+                            << "contact_us";
+  QTest::newRow("体验新版 tab") << "i_my"
+                                << "";
 }
 
 void FleetPagesTest::browserPagesGoToTheDefaultBrowser() {
@@ -418,8 +434,8 @@ void FleetPagesTest::browserPagesGoToTheDefaultBrowser() {
   fixture.company().membership_valid = false;
   const QWidgetList before = QApplication::topLevelWidgets();
   RunCommand(window, command);
-  const QString portal = QStringLiteral("http://portal.test/user/login_by_api?token=") +
-                         QString::fromStdString(Korvane::SessionToken());
+  const QString portal =
+      QStringLiteral("http://portal.test/user/login_by_api?token=") + QString::fromStdString(Korvane::SessionToken());
   QCOMPARE(opened_, QStringList{page.isEmpty() ? portal : portal + QStringLiteral("&url_for=") + page});
   // No window of the client comes up for it.
   for (QWidget* widget : QApplication::topLevelWidgets())

@@ -81,8 +81,7 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons h
 
 void ClickHeading(TFormMain& window, int column) {
   QHeaderView* header = window.grid->horizontalHeader();
-  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                  header->height() / 2);
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
   SendMouse(header->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
   SendMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
@@ -280,8 +279,8 @@ void FleetSearchTest::panelOpensAndClosesWithItsControlsAnchoredRight() {
     QRect place;
   };
   const Design designs[] = {
-      {window.cb_search, {576, 27, 113, 0}},      {window.txt_search, {691, 27, 355, 0}},
-      {window.lb_search, {691, 10, 348, 0}},      {window.AdvGlowButton2, {1050, 28, 70, 21}},
+      {window.cb_search, {576, 27, 113, 0}},       {window.txt_search, {691, 27, 355, 0}},
+      {window.lb_search, {691, 10, 348, 0}},       {window.AdvGlowButton2, {1050, 28, 70, 21}},
       {window.AdvGlowButton1, {1123, 28, 70, 21}}, {window.rb_search_and, {906, 50, 67, 0}},
       {window.rb_search_or, {979, 50, 67, 0}},
   };
@@ -356,23 +355,28 @@ void FleetSearchTest::searchKeepsTheMatchingRows_data() {
       << int(kAll) << all << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001"};
   QTest::newRow("所有信息, any of 杭州 广州 9.6")
       << int(kAll) << any << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001", "浙B9A999", "沪C906AB"};
-  QTest::newRow("车牌号码, any of 浙 苏") << int(kPlate) << any << "浙 苏" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+  QTest::newRow("车牌号码, any of 浙 苏")
+      << int(kPlate) << any << "浙 苏" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
   QTest::newRow("车牌号码, a123 in small letters") << int(kPlate) << all << "a123" << QStringList{};
   QTest::newRow("车牌号码, A123 as shown") << int(kPlate) << all << "A123" << QStringList{"浙A12345"};
   QTest::newRow("所有信息, a123 in either case") << int(kAll) << all << "a123" << QStringList{"浙A12345", "苏E54321"};
-  QTest::newRow("期望流向, 广州 and 全国") << int(kFlow) << all << "广州" << QStringList{"浙A12345", "苏E54321", "粤B00001"};
-  QTest::newRow("期望流向, all of 杭州 广州 leaves 全国 out") << int(kFlow) << all << "杭州 广州" << QStringList{"粤B00001"};
+  QTest::newRow("期望流向, 广州 and 全国")
+      << int(kFlow) << all << "广州" << QStringList{"浙A12345", "苏E54321", "粤B00001"};
+  QTest::newRow("期望流向, all of 杭州 广州 leaves 全国 out")
+      << int(kFlow) << all << "杭州 广州" << QStringList{"粤B00001"};
   QTest::newRow("期望流向, any of 杭州 上海 with 全国")
       << int(kFlow) << any << "杭州 上海" << QStringList{"苏E54321", "粤B00001", "浙B9A999", "沪C906AB"};
   QTest::newRow("车辆信息, all of 9.6 30") << int(kInfo) << all << "9.6 30" << QStringList{"浙A12345"};
   QTest::newRow("车辆信息, any of 9.6 30") << int(kInfo) << any << "9.6 30" << QStringList{"浙A12345", "粤B00001"};
-  QTest::newRow("司机姓名, any of 赵 王") << int(kDriver) << any << "赵 王" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
-  QTest::newRow("随车手机, any of 130 139") << int(kMobile) << any << "130 139"
-                                             << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
-  QTest::newRow("当前位置, any of 杭州 广州") << int(kPosition) << any << "杭州 广州" << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("司机姓名, any of 赵 王")
+      << int(kDriver) << any << "赵 王" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+  QTest::newRow("随车手机, any of 130 139")
+      << int(kMobile) << any << "130 139" << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+  QTest::newRow("当前位置, any of 杭州 广州")
+      << int(kPosition) << any << "杭州 广州" << QStringList{"浙A12345", "粤B00001"};
   QTest::newRow("当前位置, not the remarks") << int(kPosition) << all << "湾" << QStringList{};
-  QTest::newRow("several blanks are one") << int(kAll) << all << "  杭州    广州  9.6   "
-                                          << QStringList{"浙A12345", "粤B00001"};
+  QTest::newRow("several blanks are one")
+      << int(kAll) << all << "  杭州    广州  9.6   " << QStringList{"浙A12345", "粤B00001"};
   QTest::newRow("blanks only show every row") << int(kAll) << all << "    " << everyVehicle;
   QTest::newRow("two words") << int(kAll) << all << "杭州 湾" << QStringList{"粤B00001", "浙B9A999"};
   QTest::newRow("one quoted word with a blank") << int(kAll) << all << "\"杭州 湾\"" << QStringList{"浙B9A999"};
@@ -561,7 +565,8 @@ void FleetSearchTest::plateKeyboardTypesIntoTheBox() {
   QCOMPARE(FormKey->frameGeometry().center(), kMainWindowPlace.center());
   QVERIFY(window.pickerFilled);
 
-  for (const char* caption : {"浙", "B", "9"}) QTest::mouseClick(FormKey->key(QString::fromUtf8(caption)), Qt::LeftButton);
+  for (const char* caption : {"浙", "B", "9"})
+    QTest::mouseClick(FormKey->key(QString::fromUtf8(caption)), Qt::LeftButton);
   QCOMPARE(window.txt_search->text(), QStringLiteral("浙B9"));
   // The first click after the filling leaves the keyboard up; the next one closes it.
   QTest::mouseClick(window.txt_search, Qt::LeftButton);
@@ -648,12 +653,16 @@ void FleetSearchTest::areaPickerFillsAreaWords_data() {
   QTest::addColumn<QString>("typed");  // typed into the picker's box after the ticks
   QTest::addColumn<QString>("words");
   QTest::addColumn<QString>("codes");
-  QTest::newRow("typed 浙江省,杭州市") << int(kPosition) << QStringList{} << "浙江省,杭州市" << "浙江 杭州" << "";
-  QTest::newRow("ticked 北京市 and 杭州市")
-      << int(kFlow) << QStringList{"北京市", "杭州市"} << "" << "北京 杭州" << "110000,330100";
-  QTest::newRow("ticked 广东省") << int(kPosition) << QStringList{"广东省"} << "" << "广东"
-                                << "440100,440200,440300,440400,440500,440600,440700,440800,440900,441200,441300,"
-                                   "441400,441500,441600,441700,441800,441900,442000,445100,445200,445300";
+  QTest::newRow("typed 浙江省,杭州市") << int(kPosition) << QStringList{} << "浙江省,杭州市"
+                                       << "浙江 杭州"
+                                       << "";
+  QTest::newRow("ticked 北京市 and 杭州市") << int(kFlow) << QStringList{"北京市", "杭州市"} << ""
+                                            << "北京 杭州"
+                                            << "110000,330100";
+  QTest::newRow("ticked 广东省") << int(kPosition) << QStringList{"广东省"} << ""
+                                 << "广东"
+                                 << "440100,440200,440300,440400,440500,440600,440700,440800,440900,441200,441300,"
+                                    "441400,441500,441600,441700,441800,441900,442000,445100,445200,445300";
 }
 
 void FleetSearchTest::areaPickerFillsAreaWords() {

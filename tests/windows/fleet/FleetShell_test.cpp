@@ -36,8 +36,7 @@ std::string AutostartEntry() {
 QStringList ActionNames(const QList<QAction*>& actions) {
   QStringList names;
   for (const QAction* action : actions)
-    names << (action->menu() ? action->menu()->objectName() : action->objectName()) + QLatin1Char(' ') +
-                 action->text();
+    names << (action->menu() ? action->menu()->objectName() : action->objectName()) + QLatin1Char(' ') + action->text();
   return names;
 }
 
@@ -163,8 +162,8 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
   FleetFixture fixture;
   TFormMain& window = fixture.show();
   QCOMPARE(ActionNames(window.MainMenu1->actions()),
-           (QStringList{"N1 系统设置", "N10 我的账户", "N1111 找车运货", "N8 网上车库", "N23 货运保险",
-                        "N14 优惠活动", "N15 联系客服"}));
+           (QStringList{"N1 系统设置", "N10 我的账户", "N1111 找车运货", "N8 网上车库", "N23 货运保险", "N14 优惠活动",
+                        "N15 联系客服"}));
   QCOMPARE(ActionNames(window.N1->actions()),
            (QStringList{"N19 自动登录", "N18 开机启动", "N16 显示设置", "N17 修改信息", "N9 修改密码",
                         "N26 导入车辆(&I)...", "N25 导出列表(&X)...", " ", "N2 退出系统"}));
@@ -176,9 +175,9 @@ void FleetShellTest::menusCarryTheirItemsAndNames() {
   QVERIFY(window.N20->isVisible());
   QVERIFY(window.N19->isCheckable() && window.N18->isCheckable());
   QCOMPARE(ActionNames(window.PopupMenu1->actions()),
-           (QStringList{"N7 开通定位(&O)", "N22 刷新状态(&R)", "N28 停止等待回复(&W)", "N5 立即定位(&L)", "N6 历史轨迹(&H)",
-                        "N13 证件核查(&C)", "N4 修改车辆(&E)", "N3 删除车辆(&D)", " ", "N24 导出列表(&X)...",
-                        "N27 导入车辆(&I)..."}));
+           (QStringList{"N7 开通定位(&O)", "N22 刷新状态(&R)", "N28 停止等待回复(&W)", "N5 立即定位(&L)",
+                        "N6 历史轨迹(&H)", "N13 证件核查(&C)", "N4 修改车辆(&E)", "N3 删除车辆(&D)", " ",
+                        "N24 导出列表(&X)...", "N27 导入车辆(&I)..."}));
 }
 
 void FleetShellTest::showFillsTheWorkAreaAndStartsTheTimers() {
@@ -207,17 +206,17 @@ void FleetShellTest::companyPanels_data() {
   const QString dealer = QStringLiteral(
       "经销商:远通车联杭州服务中心 | 电话:0571-86610000 | 联系人:王经理 | 地址:浙江省杭州市西湖区文三路100号");
   QTest::newRow("demo company, not a partner")
-      << "" << QStringList{"公司:杭州远通物流有限公司", "帐号:demo", "积分:1280", "", "余额:200",
-                           "版本:5.2.1.12", dealer};
+      << ""
+      << QStringList{"公司:杭州远通物流有限公司", "帐号:demo", "积分:1280", "", "余额:200", "版本:5.2.1.12", dealer};
   QTest::newRow("partner account")
-      << "partner" << QStringList{"公司:杭州远通物流有限公司", "帐号:demo", "hidden", "", "余额:200",
-                                  "版本:5.2.1.12", dealer};
+      << "partner"
+      << QStringList{"公司:杭州远通物流有限公司", "帐号:demo", "hidden", "", "余额:200", "版本:5.2.1.12", dealer};
   QTest::newRow("VIP deadline") << "vip" << QStringList{"", "", "积分:1280", "会员:VIP", "", "", ""};
   QTest::newRow("2014 deadline") << "2014" << QStringList{"", "", "", "会员:14-05-20", "", "", ""};
   QTest::newRow("dealer telephone only") << "telephone only"
                                          << QStringList{"", "", "", "", "", "", "电话:0571-86610000"};
-  QTest::newRow("no dealer telephone")
-      << "no telephone" << QStringList{"", "", "", "", "", "", fleet::DefaultContactLine()};
+  QTest::newRow("no dealer telephone") << "no telephone"
+                                       << QStringList{"", "", "", "", "", "", fleet::DefaultContactLine()};
   QTest::newRow("balance with decimals") << "balance" << QStringList{"", "", "", "", "余额:19.8", "", ""};
 }
 
@@ -260,11 +259,16 @@ void FleetShellTest::displaySettingsAreApplied_data() {
   QTest::addColumn<QString>("autorowheigth");
   QTest::addColumn<int>("fontPixels");
   QTest::addColumn<int>("rowHeight");
-  QTest::newRow("defaults") << "" << "" << 15 << 30;
-  QTest::newRow("15 with automatic row height") << "15" << "1" << 20 << 40;
-  QTest::newRow("15 without") << "15" << "0" << 20 << 30;
-  QTest::newRow("9 with automatic row height") << "9" << "1" << 12 << 24;
-  QTest::newRow("not a number") << "big" << "1" << 15 << 30;
+  QTest::newRow("defaults") << ""
+                            << "" << 15 << 30;
+  QTest::newRow("15 with automatic row height") << "15"
+                                                << "1" << 20 << 40;
+  QTest::newRow("15 without") << "15"
+                              << "0" << 20 << 30;
+  QTest::newRow("9 with automatic row height") << "9"
+                                               << "1" << 12 << 24;
+  QTest::newRow("not a number") << "big"
+                                << "1" << 15 << 30;
 }
 
 void FleetShellTest::displaySettingsAreApplied() {
@@ -311,7 +315,8 @@ void FleetShellTest::autoColumnWidthFitsTheWidestText() {
     for (int row = 1; row <= window.grid->dataRows(); ++row)
       widest = std::max(widest, cells.horizontalAdvance(window.grid->cell(column, row)));
     QVERIFY2(std::abs(window.grid->columnWidth(column) - (widest + 32)) <= 1,
-             qPrintable(QStringLiteral("column %1: %2 for %3").arg(column).arg(window.grid->columnWidth(column)).arg(widest)));
+             qPrintable(
+                 QStringLiteral("column %1: %2 for %3").arg(column).arg(window.grid->columnWidth(column)).arg(widest)));
   }
 }
 
@@ -337,8 +342,7 @@ void FleetShellTest::displaySettingsDialogIsAppliedAfterOkOnly() {
   TFormSetting* dialog = nullptr;
   QTimer::singleShot(0, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* settings = qobject_cast<TFormSetting*>(widget); settings && settings->isVisible())
-        dialog = settings;
+      if (auto* settings = qobject_cast<TFormSetting*>(widget); settings && settings->isVisible()) dialog = settings;
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->comb_fontsize->text(), QStringLiteral("9"));
@@ -477,14 +481,13 @@ void FleetShellTest::keyPressInAnotherWindowRestartsTheIdleCount() {
 }
 
 void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner_data() {
-  QTest::addColumn<QRect>("place");  // the fleet window's place; empty: maximised as shown
+  QTest::addColumn<QRect>("place");   // the fleet window's place; empty: maximised as shown
   QTest::addColumn<int>("vehicles");  // the company's vehicles
   QTest::addColumn<bool>("verticalBar");
   QTest::newRow("maximised at the screen's corner") << QRect() << 30 << true;
   // A taskbar at the top or left, or a second monitor, puts the window elsewhere.
   QTest::newRow("away from the screen's corner") << QRect(160, 120, 780, 560) << 30 << true;
-  QTest::newRow("away from the corner, no vertical scroll bar")
-      << QRect(240, 70, 900, 640) << 3 << false;
+  QTest::newRow("away from the corner, no vertical scroll bar") << QRect(240, 70, 900, 640) << 3 << false;
 }
 
 void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
@@ -520,8 +523,8 @@ void FleetShellTest::adviceWindowOpensOnceAtTheGridsCorner() {
                             QPoint(window.grid->width(), window.grid->height()) -
                             window.AdvPanel3->mapTo(&window, QPoint(0, 0));
   const bool horizontal = window.grid->horizontalScrollBar()->isVisible();
-  QCOMPARE(advice->pos(), gridCorner - QPoint(advice->width(), advice->height()) +
-                              QPoint(verticalBar ? -9 : 8, horizontal ? 43 : 60));
+  QCOMPARE(advice->pos(),
+           gridCorner - QPoint(advice->width(), advice->height()) + QPoint(verticalBar ? -9 : 8, horizontal ? 43 : 60));
   QCOMPARE(advice->geometry().topLeft(), advice->pos());
   advice->close();
   // Reloads do not bring it back.

@@ -40,8 +40,8 @@
 
 namespace fleettest {
 
-using testsupport::Parameters;
 using testsupport::DecodedParameters;
+using testsupport::Parameters;
 
 inline std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
@@ -235,8 +235,7 @@ class MessageWatcher {
       result = answers_.front();
       answers_.erase(answers_.begin());
     }
-    QTest::mouseClick(result == 1 ? static_cast<QWidget*>(box_.btn_ok) : box_.btn_cancel,
-                      Qt::LeftButton);
+    QTest::mouseClick(result == 1 ? static_cast<QWidget*>(box_.btn_ok) : box_.btn_cancel, Qt::LeftButton);
     answering_ = false;
   }
 
@@ -318,9 +317,9 @@ class FleetFixture {
     Korvane::SetPortalBaseUrl("http://portal.test");
     FormMsg = &box;
     FormCarType = &types;
-    const Korvane::TMYResult signedIn = Korvane::Verify(
-        Korvane::VerifyMode::User, testsupport::DevServiceProcess::kDemoLogin,
-        testsupport::DevServiceProcess::kDemoPassword);
+    const Korvane::TMYResult signedIn =
+        Korvane::Verify(Korvane::VerifyMode::User, testsupport::DevServiceProcess::kDemoLogin,
+                        testsupport::DevServiceProcess::kDemoPassword);
     if (!signedIn.success) throw std::runtime_error("sign-in failed: " + signedIn.message);
   }
   ~FleetFixture() {
@@ -381,8 +380,7 @@ class FleetFixture {
     const Korvane::CarList cars = serviceList();
     const Direct direct(*this);
     for (std::size_t i = keep; i < cars.size(); ++i)
-      if (!Korvane::DeleteCar(number(), cars[i]->plate_number).success)
-        throw std::runtime_error("delete failed");
+      if (!Korvane::DeleteCar(number(), cars[i]->plate_number).success) throw std::runtime_error("delete failed");
   }
   // Adds a vehicle at the service; `change` fills in fields after the defaults.
   template <typename Change>

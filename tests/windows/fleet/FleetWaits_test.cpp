@@ -54,10 +54,10 @@ void UserClick(QWidget* widget) {
 
 void UserKey(QWidget* widget, Qt::Key key) {
   QWindow* window = widget->window()->windowHandle();
-  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-      window, QEvent::KeyPress, key, Qt::NoModifier);
-  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-      window, QEvent::KeyRelease, key, Qt::NoModifier);
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyPress, key,
+                                                                                       Qt::NoModifier);
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyRelease, key,
+                                                                                       Qt::NoModifier);
 }
 
 // The visible system message box, if one shows.
@@ -291,8 +291,8 @@ void FleetWaitsTest::aBoxThatComesUpDuringAWaitClosesWithEnter() {
   window.grid->selectDataRow(1);
   const QString openPlate = window.grid->cell(fleet::kPlateColumn, 1);
   fixture.proxy.holdPath("/car/open_locate");
-  fixture.proxy.failPath("/car/open_locate",
-                         testsupport::Reply::Json(R"({"success":false,"error":{"code":"605","message":"车辆不存在"}})"));
+  fixture.proxy.failPath("/car/open_locate", testsupport::Reply::Json(
+                                                 R"({"success":false,"error":{"code":"605","message":"车辆不存在"}})"));
   window.N7Click();
   QTRY_COMPARE(fixture.proxy.heldRequests(), 1);
 

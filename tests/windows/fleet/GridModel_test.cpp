@@ -294,8 +294,10 @@ void GridModelTest::theRowOfAPlateFollowsEveryChange() {
         break;
       case 7:
         operation = next(2) == 0 ? "sort" : "reverse";
-        if (operation == "sort") model.sortAscending(next(fleet::kColumns));
-        else model.reverseRows();
+        if (operation == "sort")
+          model.sortAscending(next(fleet::kColumns));
+        else
+          model.reverseRows();
         break;
       case 8: {
         operation = "refill";

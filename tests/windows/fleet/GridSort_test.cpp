@@ -34,8 +34,7 @@ QString RandomText(std::mt19937& random) {
   static const QString alphabet = QStringLiteral("浙苏京沪粤AaBbZz0189 .,:-王李张赵杭州南京市米吨");
   const int length = std::uniform_int_distribution<int>(0, 8)(random);
   QString text;
-  for (int i = 0; i < length; ++i)
-    text += alphabet[std::uniform_int_distribution<int>(0, alphabet.size() - 1)(random)];
+  for (int i = 0; i < length; ++i) text += alphabet[std::uniform_int_distribution<int>(0, alphabet.size() - 1)(random)];
   return text;
 }
 
@@ -92,8 +91,7 @@ void GridSortTest::sortsAscendingWithoutCase() {
   for (qsizetype i = 0; i < result.size(); ++i)
     for (qsizetype j = i + 2; j < result.size(); ++j)
       if (result[i].compare(result[j], Qt::CaseInsensitive) == 0)
-        for (qsizetype k = i + 1; k < j; ++k)
-          QCOMPARE(result[k].compare(result[i], Qt::CaseInsensitive), 0);
+        for (qsizetype k = i + 1; k < j; ++k) QCOMPARE(result[k].compare(result[i], Qt::CaseInsensitive), 0);
 }
 
 void GridSortTest::chineseFollowsTheLocale_data() {
@@ -132,9 +130,10 @@ void GridSortTest::keysCompareAsTheCollatorDoes() {
     for (int b = 0; b < 400; b += 7) {
       const int expected = collator.compare(texts[a], texts[b]);
       const int got = keys.compare(a, b);
-      QVERIFY2((expected < 0) == (got < 0) && (expected > 0) == (got > 0),
-               qPrintable(QStringLiteral("'%1' vs '%2': collator %3, keys %4")
-                              .arg(texts[a], texts[b]).arg(expected).arg(got)));
+      QVERIFY2(
+          (expected < 0) == (got < 0) && (expected > 0) == (got > 0),
+          qPrintable(
+              QStringLiteral("'%1' vs '%2': collator %3, keys %4").arg(texts[a], texts[b]).arg(expected).arg(got)));
     }
 }
 
@@ -200,12 +199,10 @@ void GridSortTest::manyEqualTextsSortQuickly() {
   // A status column holds two texts only; equal texts must not make the sort quadratic (a
   // quadratic sort of this many rows would not end within the test's time).
   std::vector<QString> texts;
-  for (int i = 0; i < 200000; ++i)
-    texts.push_back(i % 3 == 0 ? QStringLiteral("已注册") : QStringLiteral("未注册"));
+  for (int i = 0; i < 200000; ++i) texts.push_back(i % 3 == 0 ? QStringLiteral("已注册") : QStringLiteral("未注册"));
   const std::vector<int> order = fleet::SortedOrder(texts);
   const QString first = texts[order.front()];
-  const auto firstOther = std::find_if(order.begin(), order.end(),
-                                       [&](int i) { return texts[i] != first; });
+  const auto firstOther = std::find_if(order.begin(), order.end(), [&](int i) { return texts[i] != first; });
   QVERIFY(std::all_of(firstOther, order.end(), [&](int i) { return texts[i] != first; }));
   std::vector<int> all = order;
   std::sort(all.begin(), all.end());

@@ -38,8 +38,19 @@ TSheetRow Row(int line, std::vector<std::string> cells) { return TSheetRow{line,
 
 // A ready row in the editor's field order, by the template's headings.
 std::vector<std::string> ReadyCells() {
-  return {"13912345678", "浙A12345", "张三", "男", "330102199001011234", "杭州市,宁波市", "半挂一拖二,厢式",
-          "4.2",         "30",       "2.5",  "3",  "40",                 "常跑华东"};
+  return {"13912345678",
+          "浙A12345",
+          "张三",
+          "男",
+          "330102199001011234",
+          "杭州市,宁波市",
+          "半挂一拖二,厢式",
+          "4.2",
+          "30",
+          "2.5",
+          "3",
+          "40",
+          "常跑华东"};
 }
 
 TSheetRows TemplateSheet(std::vector<std::vector<std::string>> rows) {
@@ -166,7 +177,7 @@ void ImportChecksTest::oneFaultyFieldPerRow() {
 void ImportChecksTest::aReadyRowCarriesItsCodes() {
   std::vector<std::string> cells = ReadyCells();
   cells[kModel] = "其他，其他、冷藏车";  // the first "其他" of each group in turn
-  cells[kFlow] = "杭州, 北京市";  // the grid shows cities without their "市"
+  cells[kFlow] = "杭州, 北京市";         // the grid shows cities without their "市"
   cells[kLength] = "17.5米";
   const std::vector<TCheckedRow> checked = Checked({cells});
   QVERIFY2(checked[0].ready(), checked[0].fault.c_str());
@@ -183,10 +194,14 @@ void ImportChecksTest::aReadyRowCarriesItsCodes() {
 void ImportChecksTest::aQualifiedCaptionKeepsItsGroup_data() {
   QTest::addColumn<QString>("captions");
   QTest::addColumn<QString>("codes");
-  QTest::newRow("其他 of the second group") << "其他(货厢结构)" << ",CM2_99,,";
-  QTest::newRow("其他 of the third group") << "其他(特殊功能)" << ",,CM3_99,";
-  QTest::newRow("其他 of the first group, named") << "其他(拖挂及轮轴)" << "CM1_99,,,";
-  QTest::newRow("with a type of a later group") << "其他(货厢结构),冷藏车" << ",CM2_99,CM3_01,";
+  QTest::newRow("其他 of the second group") << "其他(货厢结构)"
+                                            << ",CM2_99,,";
+  QTest::newRow("其他 of the third group") << "其他(特殊功能)"
+                                           << ",,CM3_99,";
+  QTest::newRow("其他 of the first group, named") << "其他(拖挂及轮轴)"
+                                                  << "CM1_99,,,";
+  QTest::newRow("with a type of a later group") << "其他(货厢结构),冷藏车"
+                                                << ",CM2_99,CM3_01,";
 }
 
 void ImportChecksTest::aQualifiedCaptionKeepsItsGroup() {
@@ -229,8 +244,7 @@ void ImportChecksTest::aRepeatedPlateOrMobileIsRefusedAfterItsFirstReadyRow() {
 // reader gives it).
 void ImportChecksTest::headingsOnTwoRowsAreOneHeading() {
   TSheetRows sheet;
-  sheet.rows = {Row(1, {"车队车辆登记表"}),
-                Row(2, {"车牌号码", "司机信息", "司机信息", "司机信息", "车辆信息"}),
+  sheet.rows = {Row(1, {"车队车辆登记表"}), Row(2, {"车牌号码", "司机信息", "司机信息", "司机信息", "车辆信息"}),
                 Row(3, {"车牌号码", "司机姓名", "随车手机", "性别", "车辆信息"}),
                 Row(4, {"浙A12345", "张三", "13912345678", "男", "厢式,4.2米,10吨"})};
   std::string error;

@@ -32,15 +32,14 @@ std::vector<int> LinesOf(const TSheetRows& read) {
   return lines;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Writes a workbook of write_import_workbooks.py; false with the reason shown.
 bool WriteWorkbook(const QString& kind, const std::string& path) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VANDREL_TESTS_DIR "/windows/fleet/write_import_workbooks.py"),
-                                                    kind, QString::fromStdString(path)});
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VANDREL_TESTS_DIR "/windows/fleet/write_import_workbooks.py"), kind,
+                QString::fromStdString(path)});
   if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
     qWarning() << python.readAllStandardError();
     return false;
@@ -53,9 +52,6 @@ bool HasOpenpyxl() {
   python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
   return python.waitForFinished(30000) && python.exitCode() == 0;
 }
-
-
-
 
 }  // namespace
 
@@ -86,8 +82,10 @@ void ImportReadersTest::readsAWorkbookOfTheClientsExport() {
   fleet::TExportTable table;
   table.headings = {"车牌号码", "车辆信息", "随车手机", "备注"};
   table.widths = {80, 200, 90, 120};
-  table.cells = {"浙A12345", "半挂一拖二,厢式,4.2米,30吨", "13912345678", "装货, 卸货\"快\"\r\n第二行",
-                 "沪B0000Z", "", "013800000001", "=1+2"};
+  table.cells = {"浙A12345",     "半挂一拖二,厢式,4.2米,30吨",
+                 "13912345678",  "装货, 卸货\"快\"\r\n第二行",
+                 "沪B0000Z",     "",
+                 "013800000001", "=1+2"};
   TempDir folder;
   const std::string path = folder.path() + "导出.xlsx";
   QCOMPARE(fleet::WriteXlsx(table, path), std::string());
@@ -134,16 +132,14 @@ void ImportReadersTest::refusesWhatIsNoWorkbook_data() {
   QTest::addColumn<QString>("error");
   QTest::newRow("text") << QString() << QByteArray("车牌号码,随车手机\r\n") << "文件不是 Excel 工作簿(.xlsx)";
   QTest::newRow("empty") << QString() << QByteArray() << "文件不是 Excel 工作簿(.xlsx)";
-  QTest::newRow("a zip without a workbook")
-      << QStringLiteral("nozip") << QByteArray() << "文件中缺少 xl/workbook.xml";
+  QTest::newRow("a zip without a workbook") << QStringLiteral("nozip") << QByteArray() << "文件中缺少 xl/workbook.xml";
   QTest::newRow("zip bomb") << QStringLiteral("bomb") << QByteArray() << "文件解压后超过 64 MB";
   QTest::newRow("a shared string of a million characters in 20 000 cells")
       << QStringLiteral("longshared") << QByteArray() << "第 1 行的单元格超过了 32767 个字符";
-  QTest::newRow("a cell past column XFD")
-      << QStringLiteral("farcolumn") << QByteArray() << "工作表中的单元格 \"ZZZZZZ1\" 超出了表格的范围(最大 XFD1048576)";
-  QTest::newRow("a cell past row 1048576")
-      << QStringLiteral("farrow") << QByteArray()
-      << "工作表中的单元格 \"A99999999999\" 超出了表格的范围(最大 XFD1048576)";
+  QTest::newRow("a cell past column XFD") << QStringLiteral("farcolumn") << QByteArray()
+                                          << "工作表中的单元格 \"ZZZZZZ1\" 超出了表格的范围(最大 XFD1048576)";
+  QTest::newRow("a cell past row 1048576") << QStringLiteral("farrow") << QByteArray()
+                                           << "工作表中的单元格 \"A99999999999\" 超出了表格的范围(最大 XFD1048576)";
 }
 
 // A merged range over a whole sheet fills the rows that hold a cell, not the empty ones between.
@@ -179,8 +175,8 @@ void ImportReadersTest::readsCsvFiles_data() {
   QTest::addColumn<QByteArray>("bytes");
   const std::string gbk = platform::Utf8ToCp936("车牌号码,随车司机\r\n浙A12345,\"张三\r\n李四\"\r\n沪B0000Z,王五\r\n");
   QTest::newRow("GBK, CR LF, a quoted line break") << QByteArray::fromStdString(gbk);
-  QTest::newRow("UTF-8 with BOM, CR LF")
-      << QByteArray("\xEF\xBB\xBF车牌号码,随车司机\r\n浙A12345,\"张三\r\n李四\"\r\n沪B0000Z,王五\r\n");
+  QTest::newRow("UTF-8 with BOM, CR LF") << QByteArray(
+      "\xEF\xBB\xBF车牌号码,随车司机\r\n浙A12345,\"张三\r\n李四\"\r\n沪B0000Z,王五\r\n");
   QTest::newRow("UTF-8, LF, no last line end")
       << QByteArray("车牌号码,随车司机\n浙A12345,\"张三\r\n李四\"\n\n沪B0000Z,王五");
   QTest::newRow("UTF-8, CR") << QByteArray("车牌号码,随车司机\r浙A12345,\"张三\r\n李四\"\r沪B0000Z,\"王五\"");
@@ -199,8 +195,10 @@ void ImportReadersTest::readsCsvFiles() {
 // the same text as UTF-16 with either byte order.
 void ImportReadersTest::readsGb18030AndUtf16Files_data() {
   QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("GB18030") << QByteArray("\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB,\xCB\xE6\xB3\xB5\xCB\xBE\xBB\xFA\r\n"
-                                         "\xD5\xE3" "A12345,\xC1\xF5\xFE\x9F\x95\x32\x82\x36\r\n");
+  QTest::newRow("GB18030") << QByteArray(
+      "\xB3\xB5\xC5\xC6\xBA\xC5\xC2\xEB,\xCB\xE6\xB3\xB5\xCB\xBE\xBB\xFA\r\n"
+      "\xD5\xE3"
+      "A12345,\xC1\xF5\xFE\x9F\x95\x32\x82\x36\r\n");
   const QString text = QStringLiteral("车牌号码,随车司机\r\n浙A12345,刘䶮\U00020000\r\n");
   QByteArray little("\xFF\xFE"), big("\xFE\xFF");
   for (const QChar unit : text) {
@@ -223,11 +221,15 @@ void ImportReadersTest::refusesACsvFileInNeitherEncoding_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("line");
   // Line 2 is UTF-8 (and, as bytes, no GBK), line 3 GBK: the file is neither from line 3 on.
-  const QByteArray mixed = QByteArray("a,b\r\n浙A12345,张三丰\r\n") +
-                           QByteArray::fromStdString(platform::Utf8ToCp936("沪B0000Z,王五\r\n"));
+  const QByteArray mixed =
+      QByteArray("a,b\r\n浙A12345,张三丰\r\n") + QByteArray::fromStdString(platform::Utf8ToCp936("沪B0000Z,王五\r\n"));
   QTest::newRow("UTF-8 then GBK") << mixed << 3;
   QTest::newRow("a byte no encoding has") << QByteArray("a\nb\nc\xFF\n") << 3;
-  QTest::newRow("a BOM before GBK") << QByteArray("\xEF\xBB\xBF" "a\n") + QByteArray::fromStdString(platform::Utf8ToCp936("王五\n")) << 2;
+  QTest::newRow("a BOM before GBK") << QByteArray(
+                                           "\xEF\xBB\xBF"
+                                           "a\n") +
+                                           QByteArray::fromStdString(platform::Utf8ToCp936("王五\n"))
+                                    << 2;
   QTest::newRow("GB18030, then a broken four-byte sequence on line 3")
       << QByteArray("a\n\xC1\xF5\xFE\x9F\nb\x95\x32\x82\n") << 3;
 }
@@ -246,10 +248,11 @@ void ImportReadersTest::refusesCraftedCsvFiles_data() {
   QTest::addColumn<QString>("error");
   QTest::newRow("an unclosed quote") << QByteArray("车牌号码,随车司机\r\n浙A12345,\"张三\r\n沪B00001,李四\r\n")
                                      << "第 2 行的引号没有结束:从那里到文件末尾成了一个单元格";
-  QTest::newRow("a NUL byte") << QByteArray("车牌号码,随车司机\r\n浙A12345,张") + QByteArray(1, '\0') + QByteArray("三\r\n")
+  QTest::newRow("a NUL byte") << QByteArray("车牌号码,随车司机\r\n浙A12345,张") + QByteArray(1, '\0') +
+                                     QByteArray("三\r\n")
                               << "第 2 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
-  QTest::newRow("another control character") << QByteArray("a\nb\nc\x1B[31m\n")
-                                             << "第 3 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
+  QTest::newRow("another control character")
+      << QByteArray("a\nb\nc\x1B[31m\n") << "第 3 行的单元格含有控制字符(如 NUL),不是表格能保存的文字";
   QTest::newRow("more columns than a sheet") << QByteArray("a\n") + QByteArray(16384, ',') + "b\n"
                                              << "第 2 行多于 16384 列";
 }
@@ -276,7 +279,10 @@ void ImportReadersTest::aReadStopsWhenCancelled() {
 
 void ImportReadersTest::refusesABrokenUtf16File() {
   // A lone high surrogate on line 2.
-  const QByteArray bytes("\xFF\xFE" "a\0\n\0b\0\x00\xD8\n\0", 12);
+  const QByteArray bytes(
+      "\xFF\xFE"
+      "a\0\n\0b\0\x00\xD8\n\0",
+      12);
   const TSheetRows read = ReadCsvBytes(bytes.toStdString());
   QCOMPARE(QString::fromStdString(read.error), QStringLiteral("文件第 2 行不是有效的 UTF-16 编码"));
 }

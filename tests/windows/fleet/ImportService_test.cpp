@@ -74,8 +74,9 @@ class TTestImport : public TVehicleImport {
 
 bool WriteWorkbook(const QString& kind, const std::string& path) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VANDREL_TESTS_DIR "/windows/fleet/write_import_workbooks.py"),
-                                                    kind, QString::fromStdString(path)});
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VANDREL_TESTS_DIR "/windows/fleet/write_import_workbooks.py"), kind,
+                QString::fromStdString(path)});
   return python.waitForFinished(60000) && python.exitCode() == 0;
 }
 
@@ -217,32 +218,32 @@ void ImportServiceTest::importsAWorkbookOfTheClientsExport() {
 
   TTestImport import(window);
   int ready = 0, faulty = 0;
-  import.preview = [&](TFormImportPreview& preview) {
-    ready = preview.readyRows();
-    faulty = preview.faultyRows();
-    return TFormBase::mrOk;
-  };
-  import.importFile(QString::fromStdString(path));
-  QCOMPARE(ready, 5);
-  QCOMPARE(faulty, int(before.size()) - 5);  // still in the fleet: "随车手机已经添加!"
-  QCOMPARE(import.counts().added, 5);
-  for (const fleetimport::TRefusedRow& refused : import.failedRows())
-    QCOMPARE(refused.reason, std::string("随车手机已经添加!"));
-  // Each removed vehicle is back with what the export showed of it.
-  for (std::size_t i = before.size() - 5; i < before.size(); ++i) {
-    const Korvane::TCar& original = *before[i];
-    const Korvane::CarPtr back = ServiceCar(fixture, original.plate_number);
-    QVERIFY2(back != nullptr, original.plate_number.c_str());
-    QCOMPARE(back->locate_number.str(), original.locate_number.str());
-    QCOMPARE(back->driver_name.str(), original.driver_name.str());
-    QCOMPARE(fleet::VehicleInfoText(*back), fleet::VehicleInfoText(original));
-    QCOMPARE(back->description.str(), original.description.str());
-    QCOMPARE(back->expected_flow.str(), original.expected_flow.str());
-  }
-  QCOMPARE(window.grid->dataRows(), shownBefore + 5);
-  QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before.size()));
-  QCOMPARE(import.summary,
-           QStringLiteral("导入结束\r\n\r\n成功添加:5 辆\r\n检查未通过:%1 辆\r\n服务拒绝:0 辆\r\n未发送:0 辆").arg(faulty));
+  import.preview = [&](TFormImportPreview & preview) { ready = preview.readyRows();
+  faulty = preview.faultyRows();
+  return TFormBase::mrOk;
+};
+import.importFile(QString::fromStdString(path));
+QCOMPARE(ready, 5);
+QCOMPARE(faulty, int(before.size()) - 5);  // still in the fleet: "随车手机已经添加!"
+QCOMPARE(import.counts().added, 5);
+for (const fleetimport::TRefusedRow& refused : import.failedRows())
+  QCOMPARE(refused.reason, std::string("随车手机已经添加!"));
+// Each removed vehicle is back with what the export showed of it.
+for (std::size_t i = before.size() - 5; i < before.size(); ++i) {
+  const Korvane::TCar& original = *before[i];
+  const Korvane::CarPtr back = ServiceCar(fixture, original.plate_number);
+  QVERIFY2(back != nullptr, original.plate_number.c_str());
+  QCOMPARE(back->locate_number.str(), original.locate_number.str());
+  QCOMPARE(back->driver_name.str(), original.driver_name.str());
+  QCOMPARE(fleet::VehicleInfoText(*back), fleet::VehicleInfoText(original));
+  QCOMPARE(back->description.str(), original.description.str());
+  QCOMPARE(back->expected_flow.str(), original.expected_flow.str());
+}
+QCOMPARE(window.grid->dataRows(), shownBefore + 5);
+QCOMPARE(window.statusBar->text(0), QStringLiteral("登记:%1").arg(before.size()));
+QCOMPARE(
+    import.summary,
+    QStringLiteral("导入结束\r\n\r\n成功添加:5 辆\r\n检查未通过:%1 辆\r\n服务拒绝:0 辆\r\n未发送:0 辆").arg(faulty));
 }
 
 // The whole development fleet exported, every vehicle removed from the service, and the file
@@ -263,30 +264,29 @@ void ImportServiceTest::theWholeFleetComesBackFieldForField() {
 
   TTestImport import(window);
   int faulty = -1;
-  import.preview = [&](TFormImportPreview& preview) {
-    faulty = preview.faultyRows();
-    return TFormBase::mrOk;
+  import.preview = [&](TFormImportPreview & preview) { faulty = preview.faultyRows();
+  return TFormBase::mrOk;
+};
+import.importFile(QString::fromStdString(path));
+for (const fleetimport::TRefusedRow& refused : import.failedRows())
+  qWarning("line %d: %s", refused.row.line, refused.reason.c_str());
+QCOMPARE(faulty, 0);
+QCOMPARE(import.counts().added, int(before.size()));
+for (const Korvane::CarPtr& original : before) {
+  const Korvane::CarPtr back = ServiceCar(fixture, original->plate_number);
+  QVERIFY2(back != nullptr, original->plate_number.c_str());
+  const std::string plate = original->plate_number.str();
+  QCOMPARE(back->locate_number.str() + " " + plate, original->locate_number.str() + " " + plate);
+  QCOMPARE(back->driver_name.str() + " " + plate, original->driver_name.str() + " " + plate);
+  const auto types = [](const Korvane::TCar& car) {
+    return car.model_1.str() + "," + car.model_2.str() + "," + car.model_3.str() + "," + car.model_4.str();
   };
-  import.importFile(QString::fromStdString(path));
-  for (const fleetimport::TRefusedRow& refused : import.failedRows())
-    qWarning("line %d: %s", refused.row.line, refused.reason.c_str());
-  QCOMPARE(faulty, 0);
-  QCOMPARE(import.counts().added, int(before.size()));
-  for (const Korvane::CarPtr& original : before) {
-    const Korvane::CarPtr back = ServiceCar(fixture, original->plate_number);
-    QVERIFY2(back != nullptr, original->plate_number.c_str());
-    const std::string plate = original->plate_number.str();
-    QCOMPARE(back->locate_number.str() + " " + plate, original->locate_number.str() + " " + plate);
-    QCOMPARE(back->driver_name.str() + " " + plate, original->driver_name.str() + " " + plate);
-    const auto types = [](const Korvane::TCar& car) {
-      return car.model_1.str() + "," + car.model_2.str() + "," + car.model_3.str() + "," + car.model_4.str();
-    };
-    QCOMPARE(types(*back) + " " + plate, types(*original) + " " + plate);
-    QCOMPARE(back->length.str() + " " + plate, original->length.str() + " " + plate);
-    QCOMPARE(back->tonnage.str() + " " + plate, original->tonnage.str() + " " + plate);
-    QCOMPARE(back->expected_flow.str() + " " + plate, original->expected_flow.str() + " " + plate);
-    QCOMPARE(back->description.str() + " " + plate, original->description.str() + " " + plate);
-  }
+  QCOMPARE(types(*back) + " " + plate, types(*original) + " " + plate);
+  QCOMPARE(back->length.str() + " " + plate, original->length.str() + " " + plate);
+  QCOMPARE(back->tonnage.str() + " " + plate, original->tonnage.str() + " " + plate);
+  QCOMPARE(back->expected_flow.str() + " " + plate, original->expected_flow.str() + " " + plate);
+  QCOMPARE(back->description.str() + " " + plate, original->description.str() + " " + plate);
+}
 }
 
 void ImportServiceTest::importsAWorkbookOfOpenpyxlWithNumbers() {
@@ -311,9 +311,10 @@ void ImportServiceTest::importsAWorkbookOfOpenpyxlWithNumbers() {
 
 void ImportServiceTest::importsAGbkCsvFile() {
   auto& [fixture, window, folder, idle] = *scene_;
-  const QString path = scene_->csv(
-      {{"13911110001", "川A11111", "王五", "杭州市,宁波市", "半挂一拖二,厢式,冷藏车", "17.5", "30"}, Plain(2, "赵六", "全国")},
-      true);
+  const QString path =
+      scene_->csv({{"13911110001", "川A11111", "王五", "杭州市,宁波市", "半挂一拖二,厢式,冷藏车", "17.5", "30"},
+                   Plain(2, "赵六", "全国")},
+                  true);
   TTestImport import(window);
   import.importFile(path);
   QCOMPARE(import.counts().added, 2);
@@ -339,25 +340,24 @@ void ImportServiceTest::thePreviewFiltersFaultyRowsAndTakesEnterAndEsc() {
     TTestImport import(window);
     int shown = -1, faultyShown = -1, stateWidth = 0, reasonWidth = 0;
     QString gridName;
-    import.preview = [&](TFormImportPreview& preview) -> int {
-      shown = preview.grid->model()->rowCount();
-      preview.chb_faulty->setChecked(true);
-      faultyShown = preview.grid->model()->rowCount();
-      stateWidth = preview.grid->columnWidth(TImportPreviewModel::kStateColumn);
-      reasonWidth = preview.grid->fontMetrics().horizontalAdvance(
-          preview.grid->model()->index(0, TImportPreviewModel::kStateColumn).data().toString());
-      gridName = preview.grid->accessibleName();
-      preview.show();
-      QTest::keyClick(preview.grid, static_cast<Qt::Key>(key));
-      return preview.result();
-    };
-    import.importFile(path);
-    QCOMPARE(shown, 3);
-    QCOMPARE(faultyShown, 1);
-    QCOMPARE(gridName, QStringLiteral("导入预览"));
-    QVERIFY2(stateWidth > reasonWidth, qPrintable(QStringLiteral("%1 <= %2").arg(stateWidth).arg(reasonWidth)));
-    QCOMPARE(import.counts().added, key == Qt::Key_Return ? 2 : 0);
-  }
+    import.preview = [&](TFormImportPreview & preview)->int { shown = preview.grid->model()->rowCount();
+    preview.chb_faulty->setChecked(true);
+    faultyShown = preview.grid->model()->rowCount();
+    stateWidth = preview.grid->columnWidth(TImportPreviewModel::kStateColumn);
+    reasonWidth = preview.grid->fontMetrics().horizontalAdvance(
+        preview.grid->model()->index(0, TImportPreviewModel::kStateColumn).data().toString());
+    gridName = preview.grid->accessibleName();
+    preview.show();
+    QTest::keyClick(preview.grid, static_cast<Qt::Key>(key));
+    return preview.result();
+  };
+  import.importFile(path);
+  QCOMPARE(shown, 3);
+  QCOMPARE(faultyShown, 1);
+  QCOMPARE(gridName, QStringLiteral("导入预览"));
+  QVERIFY2(stateWidth > reasonWidth, qPrintable(QStringLiteral("%1 <= %2").arg(stateWidth).arg(reasonWidth)));
+  QCOMPARE(import.counts().added, key == Qt::Key_Return ? 2 : 0);
+}
 }
 
 // A file that takes a while shows the wait of its reading and checking; 取消 there ends the
@@ -365,21 +365,21 @@ void ImportServiceTest::thePreviewFiltersFaultyRowsAndTakesEnterAndEsc() {
 void ImportServiceTest::theReadingCanBeCancelled() {
   auto& [fixture, window, folder, idle] = *scene_;
   std::vector<CsvRow> rows;
-  for (int n = 0; n < 50000; ++n) rows.push_back({"139" + std::to_string(10000000 + n), "川A" + std::to_string(10000 + n % 90000)});
+  for (int n = 0; n < 50000; ++n)
+    rows.push_back({"139" + std::to_string(10000000 + n), "川A" + std::to_string(10000 + n % 90000)});
   const QString path = scene_->csv(rows);
   const std::size_t before = fixture.serviceList().size();
   TTestImport import(window);
   QString firstText;
-  import.readingShown = [&firstText](TFormImportReading& reading) {
-    firstText = reading.lb_rows->text();
-    reading.btn_cancel->click();
-  };
-  import.importFile(path);
-  QVERIFY(firstText.startsWith(QStringLiteral("正在")));
-  QVERIFY(!import.previewShown);
-  QCOMPARE(fixture.watcher.shown().size(), std::size_t(0));
-  QCOMPARE(import.counts().added, 0);
-  QCOMPARE(fixture.serviceList().size(), before);
+  import.readingShown = [&firstText](TFormImportReading & reading) { firstText = reading.lb_rows->text();
+  reading.btn_cancel->click();
+};
+import.importFile(path);
+QVERIFY(firstText.startsWith(QStringLiteral("正在")));
+QVERIFY(!import.previewShown);
+QCOMPARE(fixture.watcher.shown().size(), std::size_t(0));
+QCOMPARE(import.counts().added, 0);
+QCOMPARE(fixture.serviceList().size(), before);
 }
 
 // Enter in the summary closes it; it does not export the failed rows again.
@@ -410,42 +410,40 @@ void ImportServiceTest::thePreviewMarksFaultyRowsAndCancelSendsNothing() {
   QVariant faultyMobile, readyMobile;
   QString state;
   const std::string templatePath = folder.path() + "模板.xlsx";
-  import.preview = [&](TFormImportPreview& preview) {
-    counts = preview.lb_counts->text();
-    openChecked = preview.chb_open->isChecked();
-    importEnabled = preview.btn_import->isEnabled();
-    const QAbstractItemModel* model = preview.grid->model();
-    const int mobile = TImportPreviewModel::kFirstFieldColumn + fleetimport::kMobile;
-    faultyMobile = model->data(model->index(1, mobile), Qt::BackgroundRole);
-    readyMobile = model->data(model->index(0, mobile), Qt::BackgroundRole);
-    state = model->data(model->index(2, TImportPreviewModel::kStateColumn), Qt::DisplayRole).toString();
-    // "导出导入模板" writes the empty template.
-    preview.chooseTemplateFile = [&] { return QString::fromStdString(templatePath); };
-    QTest::mouseClick(preview.btn_template, Qt::LeftButton);
-    return TFormBase::mrCancel;
-  };
-  import.importFile(path);
-  QCOMPARE(counts, QStringLiteral("共 3 行:可导入 1 行,有误 2 行"));
-  QVERIFY(!openChecked);
-  QVERIFY(importEnabled);
-  QVERIFY(faultyMobile.isValid());
-  QVERIFY(!readyMobile.isValid());
-  QCOMPARE(state, QStringLiteral("期望流向中的地区\"火星\"不存在!"));
-  QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
-  QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导入模板已保存"));
-  const fleetimport::TSheetRows written = fleetimport::ReadXlsxFile(templatePath);
-  QCOMPARE(written.rows.size(), std::size_t(1));
-  QCOMPARE(QString::fromStdString(written.rows[0].cells[0]), QStringLiteral("随车手机"));
-  QVERIFY(fixture.proxy.callsOf("/car/add").empty());
-  QVERIFY(import.summary.isEmpty());
+  import.preview = [&](TFormImportPreview & preview) { counts = preview.lb_counts->text();
+  openChecked = preview.chb_open->isChecked();
+  importEnabled = preview.btn_import->isEnabled();
+  const QAbstractItemModel* model = preview.grid->model();
+  const int mobile = TImportPreviewModel::kFirstFieldColumn + fleetimport::kMobile;
+  faultyMobile = model->data(model->index(1, mobile), Qt::BackgroundRole);
+  readyMobile = model->data(model->index(0, mobile), Qt::BackgroundRole);
+  state = model->data(model->index(2, TImportPreviewModel::kStateColumn), Qt::DisplayRole).toString();
+  // "导出导入模板" writes the empty template.
+  preview.chooseTemplateFile = [&] { return QString::fromStdString(templatePath); };
+  QTest::mouseClick(preview.btn_template, Qt::LeftButton);
+  return TFormBase::mrCancel;
+};
+import.importFile(path);
+QCOMPARE(counts, QStringLiteral("共 3 行:可导入 1 行,有误 2 行"));
+QVERIFY(!openChecked);
+QVERIFY(importEnabled);
+QVERIFY(faultyMobile.isValid());
+QVERIFY(!readyMobile.isValid());
+QCOMPARE(state, QStringLiteral("期望流向中的地区\"火星\"不存在!"));
+QCOMPARE(fixture.watcher.shown().size(), std::size_t(1));
+QCOMPARE(fixture.watcher.shown()[0].text, QStringLiteral("导入模板已保存"));
+const fleetimport::TSheetRows written = fleetimport::ReadXlsxFile(templatePath);
+QCOMPARE(written.rows.size(), std::size_t(1));
+QCOMPARE(QString::fromStdString(written.rows[0].cells[0]), QStringLiteral("随车手机"));
+QVERIFY(fixture.proxy.callsOf("/car/add").empty());
+QVERIFY(import.summary.isEmpty());
 }
 
 void ImportServiceTest::aRefusedRowAndANetworkFailureHalfway() {
   auto& [fixture, window, folder, idle] = *scene_;
   // The service has the second plate since the window loaded: the check cannot see it.
   fixture.addVehicle("川A11112", "13911119999", [](Korvane::TCar&) {});
-  const QString path =
-      scene_->csv({Plain(1, "甲"), Plain(2, "乙"), Plain(3, "丙"), Plain(4, "丁"), Plain(5, "戊")});
+  const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙"), Plain(3, "丙"), Plain(4, "丁"), Plain(5, "戊")});
   TTestImport import(window);
   import.failedRowsPath = QString::fromStdString(folder.path() + "失败.xlsx");
   {
@@ -544,38 +542,39 @@ void ImportServiceTest::cancelStopsAfterTheRowInFlight() {
     // "取消" while the first row is held at the service, then the row is let through.
     QTimer::singleShot(0, &progress, [&] {
       held = QTest::qWaitFor(
-          [&] { return fixture.proxy.heldRequests() == 1 && progress.lb_rows->text().contains("川A"); }, 10000);
-      inFlight = progress.lb_rows->text();
-      QTest::mouseClick(progress.btn_cancel, Qt::LeftButton);
-      whileCancelling = progress.lb_rows->text();
-      fixture.proxy.releasePath("/car/add");
-    });
-  };
-  import.importFile(path);
-  QVERIFY(held);
-  QCOMPARE(inFlight, QStringLiteral("正在导入第 1 / 3 辆车:川A11111"));
-  QCOMPARE(whileCancelling, QStringLiteral("正在取消..."));
-  QCOMPARE(import.counts().added, 1);
-  QCOMPARE(import.counts().notSent, 2);
-  QCOMPARE(fixture.proxy.callsOf("/car/add").size(), std::size_t(1));
-  QCOMPARE(import.failedRows()[0].reason, std::string("未发送:导入已取消"));
+          [&] { return fixture.proxy.heldRequests() == 1 && progress.lb_rows->text().contains("川A");
+}, 10000);
+inFlight = progress.lb_rows->text();
+QTest::mouseClick(progress.btn_cancel, Qt::LeftButton);
+whileCancelling = progress.lb_rows->text();
+fixture.proxy.releasePath("/car/add");
+});
+}
+;
+import.importFile(path);
+QVERIFY(held);
+QCOMPARE(inFlight, QStringLiteral("正在导入第 1 / 3 辆车:川A11111"));
+QCOMPARE(whileCancelling, QStringLiteral("正在取消..."));
+QCOMPARE(import.counts().added, 1);
+QCOMPARE(import.counts().notSent, 2);
+QCOMPARE(fixture.proxy.callsOf("/car/add").size(), std::size_t(1));
+QCOMPARE(import.failedRows()[0].reason, std::string("未发送:导入已取消"));
 }
 
 void ImportServiceTest::opensLocatingWhenChosen() {
   auto& [fixture, window, folder, idle] = *scene_;
   const QString path = scene_->csv({Plain(1, "甲"), Plain(2, "乙")});
   TTestImport import(window);
-  import.preview = [](TFormImportPreview& preview) {
-    preview.chb_open->setChecked(true);
-    return TFormBase::mrOk;
-  };
-  SystemBoxWatcher outcomes;  // the window's boxes of the open-locate answers
-  import.importFile(path);
-  QCOMPARE(import.counts().added, 2);
-  QVERIFY(QTest::qWaitFor([&] { return outcomes.texts.size() == 2; }, 10000));
-  const std::vector<Parameters> calls = fixture.proxy.callsOf("/car/open_locate");
-  QCOMPARE(std::set<std::string>({calls[0].at("plate_number"), calls[1].at("plate_number")}),
-           std::set<std::string>({"川A11111", "川A11112"}));
+  import.preview = [](TFormImportPreview & preview) { preview.chb_open->setChecked(true);
+  return TFormBase::mrOk;
+};
+SystemBoxWatcher outcomes;  // the window's boxes of the open-locate answers
+import.importFile(path);
+QCOMPARE(import.counts().added, 2);
+QVERIFY(QTest::qWaitFor([&] { return outcomes.texts.size() == 2; }, 10000));
+const std::vector<Parameters> calls = fixture.proxy.callsOf("/car/open_locate");
+QCOMPARE(std::set<std::string>({calls[0].at("plate_number"), calls[1].at("plate_number")}),
+         std::set<std::string>({"川A11111", "川A11112"}));
 }
 
 void ImportServiceTest::anUnreadableFileIsReportedAndNothingSent() {

@@ -51,26 +51,39 @@ void RowTextsTest::vehicleInformationText_data() {
   QTest::addColumn<QString>("length");
   QTest::addColumn<QString>("tonnage");
   QTest::addColumn<QString>("text");
-  QTest::newRow("two types, length, tonnage")
-      << QStringList{"CM1_08", "CM2_04", "", ""} << "9.6" << "30" << "前四后八,厢式,9.6米,30吨";
-  QTest::newRow("tonnage alone") << QStringList{"", "", "", ""} << "" << "30" << "30吨";
-  QTest::newRow("nothing") << QStringList{"", "", "", ""} << "" << "" << "";
-  QTest::newRow("four types") << QStringList{"CM1_01", "CM2_01", "CM3_01", "CM4_99"} << "" << ""
+  QTest::newRow("two types, length, tonnage") << QStringList{"CM1_08", "CM2_04", "", ""} << "9.6"
+                                              << "30"
+                                              << "前四后八,厢式,9.6米,30吨";
+  QTest::newRow("tonnage alone") << QStringList{"", "", "", ""} << ""
+                                 << "30"
+                                 << "30吨";
+  QTest::newRow("nothing") << QStringList{"", "", "", ""} << ""
+                           << ""
+                           << "";
+  QTest::newRow("four types") << QStringList{"CM1_01", "CM2_01", "CM3_01", "CM4_99"} << ""
+                              << ""
                               << "半挂一拖二,普通,冷藏车,其他品牌";
-  QTest::newRow("only group 3 and length") << QStringList{"", "", "CM3_15", ""} << "17.5" << ""
+  QTest::newRow("only group 3 and length") << QStringList{"", "", "CM3_15", ""} << "17.5"
+                                           << ""
                                            << "大件车,17.5米";
   // An unknown code after the first still adds its separator, with an empty caption.
-  QTest::newRow("unknown code later") << QStringList{"CM1_08", "CM2_77", "", ""} << "" << "30"
+  QTest::newRow("unknown code later") << QStringList{"CM1_08", "CM2_77", "", ""} << ""
+                                      << "30"
                                       << "前四后八,,30吨";
   // A first code without a caption leaves the text empty, so no separator comes before the next.
-  QTest::newRow("unknown first code") << QStringList{"XX", "CM2_04", "", ""} << "" << ""
+  QTest::newRow("unknown first code") << QStringList{"XX", "CM2_04", "", ""} << ""
+                                      << ""
                                       << "厢式";
   // Codes without a caption add nothing of their own; the texts after them still follow.
   QTest::newRow("only codes without a caption") << QStringList{"XX", "CM9_01", "", "CM4_00"} << ""
-                                                << "" << "";
-  QTest::newRow("code without a caption, then length")
-      << QStringList{"", "XX", "", ""} << "13" << "" << "13米";
-  QTest::newRow("length alone") << QStringList{"", "", "", ""} << "13" << "" << "13米";
+                                                << ""
+                                                << "";
+  QTest::newRow("code without a caption, then length") << QStringList{"", "XX", "", ""} << "13"
+                                                       << ""
+                                                       << "13米";
+  QTest::newRow("length alone") << QStringList{"", "", "", ""} << "13"
+                                << ""
+                                << "13米";
   const QString longLength(300, QLatin1Char('9'));
   QTest::newRow("longer than usual") << QStringList{"CM1_08", "", "", ""} << longLength << "30"
                                      << "前四后八," + longLength + "米,30吨";
@@ -97,22 +110,38 @@ void RowTextsTest::cellsOfAVehicle_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<int>("column");
   QTest::addColumn<QString>("text");
-  QTest::newRow("plate") << "" << "" << 0 << "浙A12345";
-  QTest::newRow("driver") << "" << "" << 2 << "王建国";
-  QTest::newRow("mobile") << "" << "" << 3 << "13800001111";
-  QTest::newRow("position in short form") << "" << "" << 4 << "浙江杭州市西湖区";
-  QTest::newRow("municipality") << "location" << "北京市,北京市,朝阳区" << 4 << "北京市朝阳区";
-  QTest::newRow("no position") << "location" << "" << 4 << "";
-  QTest::newRow("time without century and seconds") << "" << "" << 5 << "13-03-13 20:40";
-  QTest::newRow("no time") << "located_time" << "" << 5 << "";
-  QTest::newRow("short time") << "located_time" << "2013-03-13" << 5 << "2013-03-13";
-  QTest::newRow("destinations without 市") << "" << "" << 6 << "江苏省,南京,上海";
-  QTest::newRow("全国") << "expected_flow" << "全国" << 6 << "全国";
-  QTest::newRow("opened") << "" << "" << 7 << "已注册";
-  QTest::newRow("not opened") << "locate_status" << "0" << 7 << "未注册";
-  QTest::newRow("status other than 1") << "locate_status" << "11" << 7 << "未注册";
-  QTest::newRow("status empty") << "locate_status" << "" << 7 << "未注册";
-  QTest::newRow("remarks") << "" << "" << 8 << "常跑长三角";
+  QTest::newRow("plate") << ""
+                         << "" << 0 << "浙A12345";
+  QTest::newRow("driver") << ""
+                          << "" << 2 << "王建国";
+  QTest::newRow("mobile") << ""
+                          << "" << 3 << "13800001111";
+  QTest::newRow("position in short form") << ""
+                                          << "" << 4 << "浙江杭州市西湖区";
+  QTest::newRow("municipality") << "location"
+                                << "北京市,北京市,朝阳区" << 4 << "北京市朝阳区";
+  QTest::newRow("no position") << "location"
+                               << "" << 4 << "";
+  QTest::newRow("time without century and seconds") << ""
+                                                    << "" << 5 << "13-03-13 20:40";
+  QTest::newRow("no time") << "located_time"
+                           << "" << 5 << "";
+  QTest::newRow("short time") << "located_time"
+                              << "2013-03-13" << 5 << "2013-03-13";
+  QTest::newRow("destinations without 市") << ""
+                                           << "" << 6 << "江苏省,南京,上海";
+  QTest::newRow("全国") << "expected_flow"
+                        << "全国" << 6 << "全国";
+  QTest::newRow("opened") << ""
+                          << "" << 7 << "已注册";
+  QTest::newRow("not opened") << "locate_status"
+                              << "0" << 7 << "未注册";
+  QTest::newRow("status other than 1") << "locate_status"
+                                       << "11" << 7 << "未注册";
+  QTest::newRow("status empty") << "locate_status"
+                                << "" << 7 << "未注册";
+  QTest::newRow("remarks") << ""
+                           << "" << 8 << "常跑长三角";
 }
 
 void RowTextsTest::cellsOfAVehicle() {
@@ -139,13 +168,20 @@ void RowTextsTest::withoutMembershipPositionAndTimeGiveWay() {
 void RowTextsTest::membershipText_data() {
   QTest::addColumn<QString>("deadline");
   QTest::addColumn<QString>("text");
-  QTest::newRow("9999 deadline") << "9999-12-31 23:59:59" << "会员:VIP";
-  QTest::newRow("9999 alone") << "9999" << "会员:VIP";
-  QTest::newRow("date and time") << "2014-05-20 00:00:00" << "会员:14-05-20";
-  QTest::newRow("date only") << "2027-01-02" << "会员:27-01-02";
-  QTest::newRow("empty") << "" << "会员:";
-  QTest::newRow("shorter than 8") << "2014" << "会员:2014";
-  QTest::newRow("999 is no VIP") << "0999-01-01" << "会员:99-01-01";
+  QTest::newRow("9999 deadline") << "9999-12-31 23:59:59"
+                                 << "会员:VIP";
+  QTest::newRow("9999 alone") << "9999"
+                              << "会员:VIP";
+  QTest::newRow("date and time") << "2014-05-20 00:00:00"
+                                 << "会员:14-05-20";
+  QTest::newRow("date only") << "2027-01-02"
+                             << "会员:27-01-02";
+  QTest::newRow("empty") << ""
+                         << "会员:";
+  QTest::newRow("shorter than 8") << "2014"
+                                  << "会员:2014";
+  QTest::newRow("999 is no VIP") << "0999-01-01"
+                                 << "会员:99-01-01";
 }
 
 void RowTextsTest::membershipText() {

@@ -21,14 +21,14 @@ using Cells = std::array<std::string, fleet::kColumns>;
 // Plate, information, driver, mobile, position, time, destinations, status, remarks.
 const std::vector<Cells>& Rows() {
   static const std::vector<Cells> rows = {
-      {"浙A12345", "前四后八,厢式,9.6米,30吨", "王建国", "13900001111", "浙江省,杭州市,西湖区",
-       "24-01-02 03:04", "广州,深圳", "已注册", ""},
-      {"苏E54321", "高栏,6.8米,10吨", "赵小平", "13012345678", "江苏省,南京市,鼓楼区", "24-01-03 08:00",
-       "全国", "未注册", "a123 回头车"},
-      {"粤B00001", "平板,9.6米,20吨", "Tom李", "13512340000", "广东省,广州市,天河区", "24-01-04 09:30",
-       "杭州,广州", "已注册", "(急) *加急* 价格<=5000"},
-      {"浙B9A999", "厢式,4.2米", "王xiao二", "13998765432", "浙江省,宁波市,鄞州区", "24-01-05 10:00",
-       "全国以外", "未注册", "杭州 湾"},
+      {"浙A12345", "前四后八,厢式,9.6米,30吨", "王建国", "13900001111", "浙江省,杭州市,西湖区", "24-01-02 03:04",
+       "广州,深圳", "已注册", ""},
+      {"苏E54321", "高栏,6.8米,10吨", "赵小平", "13012345678", "江苏省,南京市,鼓楼区", "24-01-03 08:00", "全国",
+       "未注册", "a123 回头车"},
+      {"粤B00001", "平板,9.6米,20吨", "Tom李", "13512340000", "广东省,广州市,天河区", "24-01-04 09:30", "杭州,广州",
+       "已注册", "(急) *加急* 价格<=5000"},
+      {"浙B9A999", "厢式,4.2米", "王xiao二", "13998765432", "浙江省,宁波市,鄞州区", "24-01-05 10:00", "全国以外",
+       "未注册", "杭州 湾"},
       {"沪C906AB", "9.06米", "钱\"老\"三", "13700000000", "上海市,浦东新区", "", "杭州", "未注册", "常跑杭州"},
   };
   return rows;
@@ -130,7 +130,8 @@ void SearchQueryTest::wordsOfASearchText_data() {
   QTest::addColumn<QStringList>("words");
   QTest::newRow("one word") << "杭州" << QStringList{"杭州"};
   QTest::newRow("runs of blanks") << "  杭州   广州\t9.6 " << QStringList{"杭州", "广州", "9.6"};
-  QTest::newRow("control characters separate") << QString("杭州\x01广州\x7f深圳") << QStringList{"杭州", "广州", "深圳"};
+  QTest::newRow("control characters separate")
+      << QString("杭州\x01广州\x7f深圳") << QStringList{"杭州", "广州", "深圳"};
   QTest::newRow("the ideographic space separates") << "杭州　广州" << QStringList{"杭州", "广州"};
   QTest::newRow("the no-break space separates") << QString("杭州 广州") << QStringList{"杭州", "广州"};
   QTest::newRow("blanks of every kind at both ends") << QString("　  杭州	　") << QStringList{"杭州"};
@@ -157,23 +158,40 @@ void SearchQueryTest::wordFinderFindsTheWordAnywhere_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("found");
   QTest::addColumn<bool>("foundInAnyCase");
-  QTest::newRow("the whole text") << "杭州" << "杭州" << true << true;
-  QTest::newRow("inside") << "杭州" << "浙江杭州市" << true << true;
-  QTest::newRow("at the end") << "州市" << "浙江杭州市" << true << true;
-  QTest::newRow("text shorter than the word") << "杭州" << "杭" << false << false;
-  QTest::newRow("characters in another order") << "州杭" << "杭州" << false << false;
-  QTest::newRow("after a partial match") << "aab" << "aaab" << true << true;
-  QTest::newRow("after an overlapping start") << "abc" << "ababc" << true << true;
-  QTest::newRow("the second place") << "浙A" << "浙B浙A" << true << true;
-  QTest::newRow("cut off at the end") << "AB" << "xA" << false << false;
-  QTest::newRow("a dot is no wildcard") << "9.6" << "906" << false << false;
-  QTest::newRow("an empty word is everywhere") << "" << "" << true << true;
-  QTest::newRow("an empty text holds no word") << "x" << "" << false << false;
-  QTest::newRow("capitals for small letters") << "AB" << "xab" << false << true;
-  QTest::newRow("small letters for capitals") << "b9a" << "浙B9A999" << false << true;
-  QTest::newRow("letters only, after a near miss") << "xiao" << "XIAXIAO" << false << true;
-  QTest::newRow("letters only, cut off at the end") << "xiao" << "XIA" << false << false;
-  QTest::newRow("other bytes keep their case-free value") << "[" << "{" << false << false;
+  QTest::newRow("the whole text") << "杭州"
+                                  << "杭州" << true << true;
+  QTest::newRow("inside") << "杭州"
+                          << "浙江杭州市" << true << true;
+  QTest::newRow("at the end") << "州市"
+                              << "浙江杭州市" << true << true;
+  QTest::newRow("text shorter than the word") << "杭州"
+                                              << "杭" << false << false;
+  QTest::newRow("characters in another order") << "州杭"
+                                               << "杭州" << false << false;
+  QTest::newRow("after a partial match") << "aab"
+                                         << "aaab" << true << true;
+  QTest::newRow("after an overlapping start") << "abc"
+                                              << "ababc" << true << true;
+  QTest::newRow("the second place") << "浙A"
+                                    << "浙B浙A" << true << true;
+  QTest::newRow("cut off at the end") << "AB"
+                                      << "xA" << false << false;
+  QTest::newRow("a dot is no wildcard") << "9.6"
+                                        << "906" << false << false;
+  QTest::newRow("an empty word is everywhere") << ""
+                                               << "" << true << true;
+  QTest::newRow("an empty text holds no word") << "x"
+                                               << "" << false << false;
+  QTest::newRow("capitals for small letters") << "AB"
+                                              << "xab" << false << true;
+  QTest::newRow("small letters for capitals") << "b9a"
+                                              << "浙B9A999" << false << true;
+  QTest::newRow("letters only, after a near miss") << "xiao"
+                                                   << "XIAXIAO" << false << true;
+  QTest::newRow("letters only, cut off at the end") << "xiao"
+                                                    << "XIA" << false << false;
+  QTest::newRow("other bytes keep their case-free value") << "["
+                                                          << "{" << false << false;
 }
 
 void SearchQueryTest::wordFinderFindsTheWordAnywhere() {
@@ -194,12 +212,17 @@ void SearchQueryTest::signatureHoldsEveryWordOfTheText_data() {
   QTest::newRow("the whole text") << QByteArray("浙A12345") << QByteArray("浙A12345") << true;
   QTest::newRow("Latin letters in the other case") << QByteArray("Tom李") << QByteArray("TOM") << true;
   QTest::newRow("a word after a broken character") << QByteArray("\xe4\xb8中") << QByteArray("中") << true;
-  QTest::newRow("a word before stray continuation bytes") << QByteArray("中\x80\x80" "A") << QByteArray("中") << true;
+  QTest::newRow("a word before stray continuation bytes") << QByteArray(
+                                                                 "中\x80\x80"
+                                                                 "A")
+                                                          << QByteArray("中") << true;
   QTest::newRow("a text cut inside its last character") << QByteArray("ab\xe4\xb8") << QByteArray("b\xe4\xb8") << true;
-  QTest::newRow("a letter after a character cut short") << QByteArray("车\xe4" "A") << QByteArray("A") << true;
+  QTest::newRow("a letter after a character cut short") << QByteArray(
+                                                               "车\xe4"
+                                                               "A")
+                                                        << QByteArray("A") << true;
   QTest::newRow("a word cut inside its last character") << QByteArray("杭州") << QByteArray("杭\xe5") << true;
-  QTest::newRow("four-byte characters") << QByteArray("车\xf0\x9f\x9a\x9a") << QByteArray("\xf0\x9f\x9a\x9a")
-                                         << true;
+  QTest::newRow("four-byte characters") << QByteArray("车\xf0\x9f\x9a\x9a") << QByteArray("\xf0\x9f\x9a\x9a") << true;
   QTest::newRow("digits and signs are in every text") << QByteArray("王建国") << QByteArray("9.6, 13-") << true;
   QTest::newRow("characters the text lacks") << QByteArray("浙A12345") << QByteArray("杭州") << false;
   QTest::newRow("a letter the text lacks") << QByteArray("浙A12345") << QByteArray("浙B") << false;
@@ -226,24 +249,25 @@ void SearchQueryTest::rowsKept_data() {
 
   QTest::newRow("every column, all of three words in any cells")
       << int(fleet::kAllFields) << all << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001"};
-  QTest::newRow("every column, any of three words")
-      << int(fleet::kAllFields) << any << "杭州 广州 9.6" << QStringList{"浙A12345", "粤B00001", "浙B9A999", "沪C906AB"};
+  QTest::newRow("every column, any of three words") << int(fleet::kAllFields) << any << "杭州 广州 9.6"
+                                                    << QStringList{"浙A12345", "粤B00001", "浙B9A999", "沪C906AB"};
   QTest::newRow("plate, any of 浙 苏") << int(fleet::kPlateField) << any << "浙 苏"
-                                      << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
+                                       << QStringList{"浙A12345", "苏E54321", "浙B9A999"};
   QTest::newRow("plate, all of 浙 苏") << int(fleet::kPlateField) << all << "浙 苏" << QStringList{};
   QTest::newRow("plate keeps the case of its letters") << int(fleet::kPlateField) << all << "a123" << QStringList{};
-  QTest::newRow("plate with the letters as shown") << int(fleet::kPlateField) << all << "A123" << QStringList{"浙A12345"};
+  QTest::newRow("plate with the letters as shown")
+      << int(fleet::kPlateField) << all << "A123" << QStringList{"浙A12345"};
   QTest::newRow("every column ignores the case of Latin letters")
       << int(fleet::kAllFields) << all << "a123" << QStringList{"浙A12345", "苏E54321"};
   QTest::newRow("every column, capitals typed") << int(fleet::kAllFields) << all << "TOM" << QStringList{"粤B00001"};
   QTest::newRow("driver as shown") << int(fleet::kDriverField) << all << "Tom" << QStringList{"粤B00001"};
   QTest::newRow("driver in other case") << int(fleet::kDriverField) << all << "tom" << QStringList{};
   QTest::newRow("small letter of a plate's capital") << int(fleet::kPlateField) << all << "b" << QStringList{};
-  QTest::newRow("small letters in a cell without capitals") << int(fleet::kDriverField) << all << "xiao"
-                                                            << QStringList{"浙B9A999"};
+  QTest::newRow("small letters in a cell without capitals")
+      << int(fleet::kDriverField) << all << "xiao" << QStringList{"浙B9A999"};
   QTest::newRow("capitals for a cell without capitals") << int(fleet::kDriverField) << all << "Xiao" << QStringList{};
-  QTest::newRow("every column, capitals for small letters") << int(fleet::kAllFields) << all << "XIAO"
-                                                            << QStringList{"浙B9A999"};
+  QTest::newRow("every column, capitals for small letters")
+      << int(fleet::kAllFields) << all << "XIAO" << QStringList{"浙B9A999"};
   QTest::newRow("information, both of 9.6 30") << int(fleet::kInfoField) << all << "9.6 30" << QStringList{"浙A12345"};
   QTest::newRow("information, either of 9.6 30")
       << int(fleet::kInfoField) << any << "9.6 30" << QStringList{"浙A12345", "粤B00001"};
@@ -260,22 +284,26 @@ void SearchQueryTest::rowsKept_data() {
   QTest::newRow("destinations, 全国 with any word")
       << int(fleet::kFlowField) << any << "杭州 深圳" << QStringList{"浙A12345", "苏E54321", "粤B00001", "沪C906AB"};
   QTest::newRow("destinations, 全国 exactly") << int(fleet::kFlowField) << all << "上海" << QStringList{"苏E54321"};
-  QTest::newRow("destinations, the word itself") << int(fleet::kFlowField) << all << "全国"
-                                                 << QStringList{"苏E54321", "浙B9A999"};
-  QTest::newRow("every column, 全国 is no answer there") << int(fleet::kAllFields) << all << "上海" << QStringList{"沪C906AB"};
+  QTest::newRow("destinations, the word itself")
+      << int(fleet::kFlowField) << all << "全国" << QStringList{"苏E54321", "浙B9A999"};
+  QTest::newRow("every column, 全国 is no answer there")
+      << int(fleet::kAllFields) << all << "上海" << QStringList{"沪C906AB"};
   QTest::newRow("a quoted NUL never joins two cells")
       << int(fleet::kAllFields) << all << QString::fromUtf8("\"45\0前\"", 8) << QStringList{};
-  QTest::newRow("a word never spans two cells") << int(fleet::kAllFields) << any << "45前 吨王 建国139 区24 州未"
-                                                << QStringList{};
-  QTest::newRow("several blanks are one") << int(fleet::kInfoField) << all << "  9.6     30  " << QStringList{"浙A12345"};
-  QTest::newRow("quoted word with a blank") << int(fleet::kAllFields) << all << "\"杭州 湾\"" << QStringList{"浙B9A999"};
+  QTest::newRow("a word never spans two cells")
+      << int(fleet::kAllFields) << any << "45前 吨王 建国139 区24 州未" << QStringList{};
+  QTest::newRow("several blanks are one")
+      << int(fleet::kInfoField) << all << "  9.6     30  " << QStringList{"浙A12345"};
+  QTest::newRow("quoted word with a blank")
+      << int(fleet::kAllFields) << all << "\"杭州 湾\"" << QStringList{"浙B9A999"};
   QTest::newRow("quoted word with a doubled quote")
       << int(fleet::kDriverField) << all << "\"钱\"\"老\"" << QStringList{"沪C906AB"};
   QTest::newRow("pattern characters are plain")
       << int(fleet::kAllFields) << all << "(急) *加急* <=5000" << QStringList{"粤B00001"};
   QTest::newRow("a star is no wildcard") << int(fleet::kAllFields) << any << "浙* 9.?米 [浙苏]" << QStringList{};
   QTest::newRow("left to right, all") << int(fleet::kAllFields) << all << "已注册 广州 深圳" << QStringList{"浙A12345"};
-  QTest::newRow("left to right, any") << int(fleet::kAllFields) << any << "回头车 宁波" << QStringList{"苏E54321", "浙B9A999"};
+  QTest::newRow("left to right, any") << int(fleet::kAllFields) << any << "回头车 宁波"
+                                      << QStringList{"苏E54321", "浙B9A999"};
   QTest::newRow("nothing matches") << int(fleet::kAllFields) << all << "乌鲁木齐" << QStringList{};
 }
 
@@ -324,17 +352,25 @@ void SearchQueryTest::modelRowsAreSearchedByTheirTextsAfterEveryChange_data() {
   QTest::addColumn<QString>("newWords");
   QTest::addColumn<QStringList>("newShown");
   QTest::addColumn<QString>("oldWords");
-  QTest::newRow("a cell written") << "setCell" << "沪E1" << QStringList{"沪E1"} << "浙C1";
-  QTest::newRow("a row filled") << "fill" << "沪Z1" << QStringList{"沪Z1"} << "浙C1";
-  QTest::newRow("a row blanked") << "blank" << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
-  QTest::newRow("a row removed") << "remove" << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
-  QTest::newRow("a row inserted") << "insert" << "浙" << QStringList{"浙C1", "浙A1", "浙D1", "浙B1"} << "沪";
-  QTest::newRow("rows appended") << "append" << "沪" << QStringList{"沪E1"} << "浙E1";
-  QTest::newRow("rows refilled") << "refill" << "沪" << QStringList{"沪X1", "沪Y1"} << "浙C1 浙A1";
-  QTest::newRow("rows sorted, then refilled") << "sort, refill" << "沪 浙C1 浙D1"
-                                              << QStringList{"沪X1", "沪Y1", "浙C1", "浙D1"} << "浙A1 浙B1";
-  QTest::newRow("rows reversed, then a cell written") << "reverse, setCell" << "沪"
-                                                      << QStringList{"沪E1"} << "浙B1";
+  QTest::newRow("a cell written") << "setCell"
+                                  << "沪E1" << QStringList{"沪E1"} << "浙C1";
+  QTest::newRow("a row filled") << "fill"
+                                << "沪Z1" << QStringList{"沪Z1"} << "浙C1";
+  QTest::newRow("a row blanked") << "blank"
+                                 << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
+  QTest::newRow("a row removed") << "remove"
+                                 << "浙" << QStringList{"浙A1", "浙D1", "浙B1"} << "浙C1";
+  QTest::newRow("a row inserted") << "insert"
+                                  << "浙" << QStringList{"浙C1", "浙A1", "浙D1", "浙B1"} << "沪";
+  QTest::newRow("rows appended") << "append"
+                                 << "沪" << QStringList{"沪E1"} << "浙E1";
+  QTest::newRow("rows refilled") << "refill"
+                                 << "沪" << QStringList{"沪X1", "沪Y1"} << "浙C1 浙A1";
+  QTest::newRow("rows sorted, then refilled")
+      << "sort, refill"
+      << "沪 浙C1 浙D1" << QStringList{"沪X1", "沪Y1", "浙C1", "浙D1"} << "浙A1 浙B1";
+  QTest::newRow("rows reversed, then a cell written") << "reverse, setCell"
+                                                      << "沪" << QStringList{"沪E1"} << "浙B1";
 }
 
 void SearchQueryTest::modelRowsAreSearchedByTheirTextsAfterEveryChange() {

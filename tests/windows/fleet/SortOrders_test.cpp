@@ -34,7 +34,8 @@ Korvane::CarList FillFleet(TFleetGridModel& model) {
   Korvane::CarList cars;
   for (int i = 0; i < kRows; ++i) {
     const int scrambled = (i * 7919) % kRows;
-    const std::string plate = std::string(kProvinces[scrambled % 7]) + static_cast<char>((scrambled % 3 ? 'A' : 'b') + scrambled % 5) +
+    const std::string plate = std::string(kProvinces[scrambled % 7]) +
+                              static_cast<char>((scrambled % 3 ? 'A' : 'b') + scrambled % 5) +
                               std::to_string(scrambled % 997);
     cars.push_back(Car(plate, std::string(kNames[scrambled % 8]) + kNames[(scrambled / 8) % 8]));
   }

@@ -24,8 +24,7 @@ inline std::string Home() { return std::string(std::getenv("HOME")) + "/"; }
 inline void InstallRecorder(const std::string& name) {
   const std::string bin = Home() + "bin/";
   std::filesystem::create_directories(bin);
-  testsupport::TempHome::WriteBytes(
-      bin + name, "#!/bin/sh\necho \"$*\" >> \"$HOME/" + name + ".calls\"\n");
+  testsupport::TempHome::WriteBytes(bin + name, "#!/bin/sh\necho \"$*\" >> \"$HOME/" + name + ".calls\"\n");
   std::filesystem::permissions(bin + name, std::filesystem::perms::owner_all);
   const std::string path = std::getenv("PATH");
   if (path.rfind(bin, 0) != 0) setenv("PATH", (bin + ":" + path).c_str(), 1);
@@ -60,13 +59,9 @@ inline void RecordBrowser() {
 inline std::string SettingsFile() { return platform::SettingsDirectory() + "config.ini"; }
 
 // The settings file's bytes, nullopt when there is none.
-inline std::optional<std::string> SettingsBytes() {
-  return testsupport::TempHome::ReadBytes(SettingsFile());
-}
+inline std::optional<std::string> SettingsBytes() { return testsupport::TempHome::ReadBytes(SettingsFile()); }
 
-inline void WriteSettings(const std::string& bytes) {
-  testsupport::TempHome::WriteBytes(SettingsFile(), bytes);
-}
+inline void WriteSettings(const std::string& bytes) { testsupport::TempHome::WriteBytes(SettingsFile(), bytes); }
 
 inline void RemoveSettings() {
   std::error_code ignored;

@@ -59,13 +59,11 @@ void ShowPicker() {
 void ShowMultiPicker() {
   TFormArea picker;
   After(800, [&picker] {
-    for (const char* name : {"杭州市", "宁波市", "北京市"})
-      picker.toggleNode(picker.findNode(QString::fromUtf8(name)));
+    for (const char* name : {"杭州市", "宁波市", "北京市"}) picker.toggleNode(picker.findNode(QString::fromUtf8(name)));
     picker.txt_area->setText(picker.getCheckedNames(picker.rootNode()).chopped(1));
     QTreeWidgetItem* zhejiang = picker.findNode(QStringLiteral("浙江省"));
     zhejiang->setExpanded(true);
-    picker.tree->scrollToItem(picker.findNode(QStringLiteral("上海市")),
-                              QAbstractItemView::PositionAtTop);
+    picker.tree->scrollToItem(picker.findNode(QStringLiteral("上海市")), QAbstractItemView::PositionAtTop);
     Shoot("area-multi.png");
     picker.done(TFormBase::mrCancel);
   });

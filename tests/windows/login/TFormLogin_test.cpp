@@ -45,16 +45,13 @@ namespace {
 
 const QString kFleetTitle = QStringLiteral("KorvaneVandrel - 物流行业位置服务领导者");
 
-std::string Settings(const std::string& user, const std::string& password, bool remember,
-                     bool autologin) {
-  return "[KORVANE]\r\nuser=" + user + "\r\npassword=" + password +
-         "\r\nremember=" + (remember ? "1" : "0") + "\r\nautologin=" + (autologin ? "1" : "0") +
-         "\r\n";
+std::string Settings(const std::string& user, const std::string& password, bool remember, bool autologin) {
+  return "[KORVANE]\r\nuser=" + user + "\r\npassword=" + password + "\r\nremember=" + (remember ? "1" : "0") +
+         "\r\nautologin=" + (autologin ? "1" : "0") + "\r\n";
 }
 
 std::string VerifyFailure(const std::string& code, const std::string& message) {
-  return R"({"success":false,"error":{"code":")" + code + R"(","message":")" + message +
-         R"("}})";
+  return R"({"success":false,"error":{"code":")" + code + R"(","message":")" + message + R"("}})";
 }
 
 std::string VerifySuccess(bool partner, const std::string& identification) {
@@ -138,8 +135,7 @@ class TFormLoginTest : public QObject {
   // A login window created now, from the settings file as it stands.
   std::unique_ptr<TFormLogin> newLoginWindow();
   // Signs in through the window's button with the given entries; the boxes it showed.
-  QList<ShownBox> signIn(TFormLogin& login, const QString& account, const QString& password,
-                         QList<int> answers = {});
+  QList<ShownBox> signIn(TFormLogin& login, const QString& account, const QString& password, QList<int> answers = {});
 
   std::unique_ptr<testsupport::DevServiceProcess> service_;
   std::unique_ptr<LoopbackServer> loopback_;
@@ -152,8 +148,7 @@ void TFormLoginTest::initTestCase() {
   logintest::RecordBrowser();
   logintest::InstallRecorder("resolvectl");
   service_ = std::make_unique<testsupport::DevServiceProcess>();
-  loopback_ = std::make_unique<LoopbackServer>(
-      [this](const CapturedRequest& request) { return reply_(request); });
+  loopback_ = std::make_unique<LoopbackServer>([this](const CapturedRequest& request) { return reply_(request); });
   Korvane::SetApiBaseUrl(service_->baseUrl());
   Korvane::SetPortalBaseUrl(service_->baseUrl());
   CreateWindowSet(*TApplication::Instance());
@@ -175,12 +170,10 @@ void TFormLoginTest::cleanup() {
   ResetFleetWindow();
 }
 
-std::unique_ptr<TFormLogin> TFormLoginTest::newLoginWindow() {
-  return std::make_unique<TFormLogin>();
-}
+std::unique_ptr<TFormLogin> TFormLoginTest::newLoginWindow() { return std::make_unique<TFormLogin>(); }
 
-QList<ShownBox> TFormLoginTest::signIn(TFormLogin& login, const QString& account,
-                                       const QString& password, QList<int> answers) {
+QList<ShownBox> TFormLoginTest::signIn(TFormLogin& login, const QString& account, const QString& password,
+                                       QList<int> answers) {
   BoxAnswers boxes(std::move(answers));
   login.txt_code->setText(account);
   login.txt_password->setText(password);
@@ -224,12 +217,10 @@ void TFormLoginTest::isTheDesignedWindow() {
 
   // Tab order: the two boxes, the two check boxes, 登录, 忘记密码, 注册.
   QList<QWidget*> order{login->txt_code};
-  for (QWidget* next = login->txt_code->nextInFocusChain(); order.size() < 7;
-       next = next->nextInFocusChain())
+  for (QWidget* next = login->txt_code->nextInFocusChain(); order.size() < 7; next = next->nextInFocusChain())
     if (next->focusPolicy() & Qt::TabFocus) order.append(next);
-  QCOMPARE(order, (QList<QWidget*>{login->txt_code, login->txt_password, login->cb_remember,
-                                   login->cb_autologin, login->AdvGlowButton1,
-                                   login->AdvGlowButton2, login->AdvGlowButton3}));
+  QCOMPARE(order, (QList<QWidget*>{login->txt_code, login->txt_password, login->cb_remember, login->cb_autologin,
+                                   login->AdvGlowButton1, login->AdvGlowButton2, login->AdvGlowButton3}));
 
   const struct {
     QLabel* label;
@@ -276,16 +267,17 @@ void TFormLoginTest::creationReadsTheSavedSettings_data() {
   QTest::addColumn<QString>("password");
   QTest::addColumn<bool>("remember");
   QTest::addColumn<bool>("autologin");
-  QTest::newRow("remembered") << QString::fromStdString(Settings("demo", "pw1", true, false))
-                              << "demo" << "pw1" << true << false;
+  QTest::newRow("remembered") << QString::fromStdString(Settings("demo", "pw1", true, false)) << "demo"
+                              << "pw1" << true << false;
   QTest::newRow("a password kept without remember is not shown")
-      << QString::fromStdString(Settings("demo", "pw1", false, false)) << "demo" << "" << false
-      << false;
+      << QString::fromStdString(Settings("demo", "pw1", false, false)) << "demo"
+      << "" << false << false;
   QTest::newRow("automatic sign-in checks remember too")
-      << QString::fromStdString(Settings("13800138000", "", false, true)) << "13800138000" << ""
-      << true << true;
-  QTest::newRow("no settings section") << "[GRID]\r\nfontsize=12\r\n" << "" << "" << false
-                                       << false;
+      << QString::fromStdString(Settings("13800138000", "", false, true)) << "13800138000"
+      << "" << true << true;
+  QTest::newRow("no settings section") << "[GRID]\r\nfontsize=12\r\n"
+                                       << ""
+                                       << "" << false << false;
 }
 
 void TFormLoginTest::creationReadsTheSavedSettings() {
@@ -376,8 +368,7 @@ void TFormLoginTest::aSettingsFileThatCannotBeWrittenDoesNotStopTheSignIn() {
   QTest::mouseClick(login->AdvGlowButton1, Qt::LeftButton);
   std::filesystem::remove_all(lock);
 
-  QVERIFY2(reported.startsWith(QStringLiteral("无法写入文件 \"") +
-                               QString::fromStdString(logintest::SettingsFile())),
+  QVERIFY2(reported.startsWith(QStringLiteral("无法写入文件 \"") + QString::fromStdString(logintest::SettingsFile())),
            qPrintable(reported));
   QTRY_VERIFY(FormMain->isVisible());
   QVERIFY(!login->isVisible());
@@ -389,12 +380,10 @@ void TFormLoginTest::theTitlePrefixNamesTheDealerOfANonPartner_data() {
   QTest::addColumn<bool>("development");
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QString>("title");
-  QTest::newRow("the demo company's dealer")
-      << true << "" << QStringLiteral("远通车联 - ") + kFleetTitle;
+  QTest::newRow("the demo company's dealer") << true << "" << QStringLiteral("远通车联 - ") + kFleetTitle;
   QTest::newRow("a partner keeps the title")
       << false << QString::fromStdString(VerifySuccess(true, "联运")) << kFleetTitle;
-  QTest::newRow("no dealer identification")
-      << false << QString::fromStdString(VerifySuccess(false, "")) << kFleetTitle;
+  QTest::newRow("no dealer identification") << false << QString::fromStdString(VerifySuccess(false, "")) << kFleetTitle;
   QTest::newRow("a non-partner's dealer")
       << false << QString::fromStdString(VerifySuccess(false, "联运")) << "联运 - " + kFleetTitle;
 }
@@ -421,9 +410,7 @@ void TFormLoginTest::theTitlePrefixNamesTheDealerOfANonPartner() {
 
 void TFormLoginTest::theRequestCarriesTheEntriesUntrimmed() {
   Korvane::SetApiBaseUrl(loopback_->baseUrl());
-  reply_ = [](const CapturedRequest&) {
-    return Reply::Json(VerifyFailure("602", "密码错误"));
-  };
+  reply_ = [](const CapturedRequest&) { return Reply::Json(VerifyFailure("602", "密码错误")); };
   const auto before = loopback_->requests().size();
   auto login = newLoginWindow();
   login->show();
@@ -471,13 +458,26 @@ void TFormLoginTest::blankEntriesAreRefusedBeforeAnyCall_data() {
   QTest::addColumn<QString>("password");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("focus");
-  QTest::newRow("no account") << "" << "demo1234" << "请输入登录帐号或手机号码!" << "txt_code";
-  QTest::newRow("an account of spaces") << "   " << "demo1234" << "请输入登录帐号或手机号码!"
+  QTest::newRow("no account") << ""
+                              << "demo1234"
+                              << "请输入登录帐号或手机号码!"
+                              << "txt_code";
+  QTest::newRow("an account of spaces") << "   "
+                                        << "demo1234"
+                                        << "请输入登录帐号或手机号码!"
                                         << "txt_code";
-  QTest::newRow("an account of a tab") << "\t" << "" << "请输入登录帐号或手机号码!"
+  QTest::newRow("an account of a tab") << "\t"
+                                       << ""
+                                       << "请输入登录帐号或手机号码!"
                                        << "txt_code";
-  QTest::newRow("no password") << "demo" << "" << "请输入登录密码!" << "txt_password";
-  QTest::newRow("a password of spaces") << "demo" << "  " << "请输入登录密码!" << "txt_password";
+  QTest::newRow("no password") << "demo"
+                               << ""
+                               << "请输入登录密码!"
+                               << "txt_password";
+  QTest::newRow("a password of spaces") << "demo"
+                                        << "  "
+                                        << "请输入登录密码!"
+                                        << "txt_password";
 }
 
 void TFormLoginTest::blankEntriesAreRefusedBeforeAnyCall() {
@@ -525,25 +525,20 @@ void TFormLoginTest::eachFailureCodeHasItsBox_data() {
                        << "网络连接失败\r\n\r\n[代码:000]\r\n\r\n请检查本机网络连接是否正常!\r\n"
                           "或者请联系客服协助解决!"
                        << false;
-  QTest::newRow("102") << QString::fromStdString(VerifyFailure("102", "请求已过期"))
-                       << int(TFormBase::mrOk) << "提示"
-                       << "请求已过期\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!"
-                       << false;
-  QTest::newRow("622") << QString::fromStdString(VerifyFailure("622", "帐号未激活"))
-                       << int(TFormBase::mrOk) << "提示"
+  QTest::newRow("102") << QString::fromStdString(VerifyFailure("102", "请求已过期")) << int(TFormBase::mrOk) << "提示"
+                       << "请求已过期\r\n\r\n[代码:102]\r\n\r\n请检查本机系统时间是否正确!" << false;
+  QTest::newRow("622") << QString::fromStdString(VerifyFailure("622", "帐号未激活")) << int(TFormBase::mrOk) << "提示"
                        << "帐号未激活\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!" << true;
   QTest::newRow("622, box closed") << QString::fromStdString(VerifyFailure("622", "帐号未激活"))
                                    << int(TFormBase::mrCancel) << "提示"
-                                   << "帐号未激活\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!"
-                                   << true;
+                                   << "帐号未激活\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!" << true;
   QTest::newRow("001") << "hang" << int(TFormBase::mrOk) << "提示"
-                       << "登录超时\r\n\r\n[代码:001]\r\n\r\n请检查本机网络连接后再次尝试!"
-                       << false;
+                       << "登录超时\r\n\r\n[代码:001]\r\n\r\n请检查本机网络连接后再次尝试!" << false;
   QTest::newRow("107 without the message")
-      << QString::fromStdString(VerifyFailure("107", "会话超时")) << int(TFormBase::mrOk)
-      << "提示" << "登录超时\r\n\r\n[代码:107]\r\n\r\n请检查本机网络连接后再次尝试!" << false;
-  QTest::newRow("another code") << QString::fromStdString(VerifyFailure("601", "帐号不存在"))
-                                << int(TFormBase::mrOk) << "错误"
+      << QString::fromStdString(VerifyFailure("107", "会话超时")) << int(TFormBase::mrOk) << "提示"
+      << "登录超时\r\n\r\n[代码:107]\r\n\r\n请检查本机网络连接后再次尝试!" << false;
+  QTest::newRow("another code") << QString::fromStdString(VerifyFailure("601", "帐号不存在")) << int(TFormBase::mrOk)
+                                << "错误"
                                 << "帐号不存在\r\n\r\n[代码:601]" << false;
 }
 
@@ -564,8 +559,7 @@ void TFormLoginTest::eachFailureCodeHasItsBox() {
   logintest::WriteSettings(settings);
   auto login = newLoginWindow();
   login->show();
-  const QList<ShownBox> boxes =
-      signIn(*login, QStringLiteral(" demo "), QStringLiteral(" pass word "), {answer});
+  const QList<ShownBox> boxes = signIn(*login, QStringLiteral(" demo "), QStringLiteral(" pass word "), {answer});
   QCOMPARE(boxes.size(), 1);
   QCOMPARE(boxes[0].caption, caption);
   QCOMPARE(boxes[0].text, text);
@@ -579,8 +573,7 @@ void TFormLoginTest::eachFailureCodeHasItsBox() {
   QCOMPARE(login->txt_password->text(), QStringLiteral(" pass word "));
   QCOMPARE(logintest::SettingsBytes(), std::optional<std::string>(settings));
 
-  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
-                               QStringLiteral("/v2/#login")};
+  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) + QStringLiteral("/v2/#login")};
   if (opensActivation)
     QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   else
@@ -594,9 +587,17 @@ void TFormLoginTest::failuresOfTheDevelopmentService_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("hint");
-  QTest::newRow("wrong password") << "demo" << "wrong" << 0 << "602" << "错误" << "";
-  QTest::newRow("unknown account") << "nobody" << "whatever" << 0 << "601" << "错误" << "";
-  QTest::newRow("the clock is off") << "demo" << "demo1234" << 7200 << "102" << "提示"
+  QTest::newRow("wrong password") << "demo"
+                                  << "wrong" << 0 << "602"
+                                  << "错误"
+                                  << "";
+  QTest::newRow("unknown account") << "nobody"
+                                   << "whatever" << 0 << "601"
+                                   << "错误"
+                                   << "";
+  QTest::newRow("the clock is off") << "demo"
+                                    << "demo1234" << 7200 << "102"
+                                    << "提示"
                                     << "\r\n\r\n请检查本机系统时间是否正确!";
 }
 
@@ -607,12 +608,10 @@ void TFormLoginTest::failuresOfTheDevelopmentService() {
   QFETCH(QString, code);
   QFETCH(QString, caption);
   QFETCH(QString, hint);
-  Korvane::SetClock([clockOffset] {
-    return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset);
-  });
+  Korvane::SetClock([clockOffset] { return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset); });
   // The service's own message, as the call gives it.
-  const Korvane::TMYResult expected = Korvane::Verify(Korvane::VerifyMode::User,
-                                                      account.toStdString(), password.toStdString());
+  const Korvane::TMYResult expected =
+      Korvane::Verify(Korvane::VerifyMode::User, account.toStdString(), password.toStdString());
   QCOMPARE(QString::fromStdString(expected.code), code);
   auto login = newLoginWindow();
   login->show();
@@ -625,8 +624,8 @@ void TFormLoginTest::failuresOfTheDevelopmentService() {
                         QStringLiteral("<time>"));
   };
   QCOMPARE(withoutTimes(boxes[0].text),
-           withoutTimes(QString::fromStdString(expected.message) + QStringLiteral("\r\n\r\n[代码:") +
-                                code + QStringLiteral("]") + hint));
+           withoutTimes(QString::fromStdString(expected.message) + QStringLiteral("\r\n\r\n[代码:") + code +
+                        QStringLiteral("]") + hint));
   QVERIFY(login->isVisible());
   QVERIFY(!logintest::SettingsBytes());
 }
@@ -645,25 +644,22 @@ void TFormLoginTest::theNetworkBoxOffersTheRepair() {
   Korvane::SetApiBaseUrl("http://127.0.0.1:" + std::to_string(testsupport::UnusedPort()));
   auto login = newLoginWindow();
   login->show();
-  const QList<ShownBox> boxes =
-      signIn(*login, QStringLiteral("demo"), QStringLiteral("demo1234"), {answer});
+  const QList<ShownBox> boxes = signIn(*login, QStringLiteral("demo"), QStringLiteral("demo1234"), {answer});
   QCOMPARE(boxes.size(), repaired ? 2 : 1);
   QCOMPARE(boxes[0].caption, QStringLiteral("提示"));
   QCOMPARE(boxes[0].button, QStringLiteral("尝试修复"));
-  QCOMPARE(boxes[0].text, QStringLiteral(
-                              "暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
-                              "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
-                              "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
-                              "请点击下面的按钮"));
+  QCOMPARE(boxes[0].text, QStringLiteral("暂时无法使用Vandrel服务!\r\n\r\n请先检查并确认以下情况:\r\n\r\n"
+                                         "1.其他网站能否正常访问\r\n2.360等防火墙是否误设置拦截\r\n"
+                                         "3.DNS服务器是否设置正确\r\n\r\n如果这个问题已经多次出现\r\n"
+                                         "请点击下面的按钮"));
   QCOMPARE(logintest::RecordedCalls("resolvectl"),
            repaired ? QStringList{QStringLiteral("flush-caches")} : QStringList());
   if (repaired) {
     QCOMPARE(boxes[1].caption, QStringLiteral("提示"));
     QCOMPARE(boxes[1].button, QStringLiteral("确认"));
-    QCOMPARE(boxes[1].text,
-             QStringLiteral("故障修复操作完成!\r\n\r\n请尝试重新执行之前的操作\r\n"
-                                    "如果问题依然存在\r\n请在重启电脑后再次尝试\r\n"
-                                    "或者请联系客服协助解决!"));
+    QCOMPARE(boxes[1].text, QStringLiteral("故障修复操作完成!\r\n\r\n请尝试重新执行之前的操作\r\n"
+                                           "如果问题依然存在\r\n请在重启电脑后再次尝试\r\n"
+                                           "或者请联系客服协助解决!"));
   }
   QVERIFY(login->isVisible());
 }
@@ -710,8 +706,7 @@ void TFormLoginTest::forgotPasswordOpensTheResetPage() {
   auto login = newLoginWindow();
   login->show();
   QTest::mouseClick(login->AdvGlowButton2, Qt::LeftButton);
-  QTRY_COMPARE(logintest::OpenedAddresses(),
-               QStringList{QStringLiteral("http://portal.test/password/reset/step1")});
+  QTRY_COMPARE(logintest::OpenedAddresses(), QStringList{QStringLiteral("http://portal.test/password/reset/step1")});
   QVERIFY(login->isVisible());
 }
 

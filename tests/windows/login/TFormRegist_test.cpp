@@ -36,16 +36,14 @@ using testsupport::Reply;
 
 namespace {
 
-const char* const kAccessAnswer =
-    R"({"success":true,"result":{"company_name":"","account_balance":0,"rebate":0,)"
-    R"("register_contact_number":"","token":"ACCESS1","is_partner":0,"partner_name":"",)"
-    R"("partner_contact_number":"","partner_address":"","partner_contact_person":"",)"
-    R"("partner_identification":"","current_city":"","seat_city":"",)"
-    R"("membership_use_deadline":""}})";
+const char* const kAccessAnswer = R"({"success":true,"result":{"company_name":"","account_balance":0,"rebate":0,)"
+                                  R"("register_contact_number":"","token":"ACCESS1","is_partner":0,"partner_name":"",)"
+                                  R"("partner_contact_number":"","partner_address":"","partner_contact_person":"",)"
+                                  R"("partner_identification":"","current_city":"","seat_city":"",)"
+                                  R"("membership_use_deadline":""}})";
 
 std::string Failure(const std::string& code, const std::string& message) {
-  return R"({"success":false,"error":{"code":")" + code + R"(","message":")" + message +
-         R"("}})";
+  return R"({"success":false,"error":{"code":")" + code + R"(","message":")" + message + R"("}})";
 }
 
 // A valid set of entries; a case changes some of them.
@@ -79,9 +77,7 @@ QStringList BoxLines(const QList<ShownBox>& boxes) {
   return lines;
 }
 
-QString Expected(const QString& caption, const QString& text) {
-  return caption + QLatin1Char('|') + text;
-}
+QString Expected(const QString& caption, const QString& text) { return caption + QLatin1Char('|') + text; }
 
 // Types the text key by key, as the keyboard (or an input method for other scripts) does.
 void Type(QWidget* widget, const QString& text) {
@@ -94,9 +90,7 @@ void Type(QWidget* widget, const QString& text) {
 }
 
 // The area picker on screen (the modal window of the moment).
-TFormArea* ShownPicker() {
-  return qobject_cast<TFormArea*>(QApplication::activeModalWidget());
-}
+TFormArea* ShownPicker() { return qobject_cast<TFormArea*>(QApplication::activeModalWidget()); }
 
 // Ticks a node of the picker with the mouse.
 void Tick(TFormArea& picker, const QString& name) {
@@ -141,34 +135,30 @@ const QString kWeakPassword = QStringLiteral(
 // The failure boxes every call of the window shares; `network` is the window's network text
 // for the call, `extra` what "another code" adds to the service report.
 void AddSharedFailureRows(const QString& path, const QString& network) {
-  QTest::newRow("000") << path << "500"  << int(TFormBase::mrOk)
+  QTest::newRow("000") << path << "500" << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "网络连接失败\r\n\r\n[代码:000]\r\n\r\n"
                                                "请检查本机网络连接是否正常!\r\n"
                                                "或者请联系客服协助解决!")}
                        << false;
-  QTest::newRow("102") << path << QString::fromStdString(Failure("102", "请求已过期"))
-                        << int(TFormBase::mrOk)
+  QTest::newRow("102") << path << QString::fromStdString(Failure("102", "请求已过期")) << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "请求已过期\r\n\r\n[代码:102]\r\n\r\n"
                                                "请检查本机系统时间是否正确!")}
                        << false;
-  QTest::newRow("001") << path << "hang"  << int(TFormBase::mrOk)
+  QTest::newRow("001") << path << "hang" << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "登录超时\r\n\r\n[代码:001]\r\n\r\n"
                                                "请检查本机网络连接后再次尝试!")}
                        << false;
-  QTest::newRow("107") << path << QString::fromStdString(Failure("107", "超时"))
-                        << int(TFormBase::mrOk)
+  QTest::newRow("107") << path << QString::fromStdString(Failure("107", "超时")) << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "登录超时\r\n\r\n[代码:107]\r\n\r\n"
                                                "请检查本机网络连接后再次尝试!")}
                        << false;
-  QTest::newRow("002, repaired") << path << "refused"  << int(TFormBase::mrOk)
-                                 << QStringList{Expected("提示", network),
-                                                Expected("提示", kRepairDone)}
-                                 << false;
-  QTest::newRow("002, closed") << path << "refused"  << int(TFormBase::mrCancel)
+  QTest::newRow("002, repaired") << path << "refused" << int(TFormBase::mrOk)
+                                 << QStringList{Expected("提示", network), Expected("提示", kRepairDone)} << false;
+  QTest::newRow("002, closed") << path << "refused" << int(TFormBase::mrCancel)
                                << QStringList{Expected("提示", network)} << false;
 }
 
@@ -220,8 +210,7 @@ void TFormRegistTest::initTestCase() {
   logintest::RecordBrowser();
   logintest::InstallRecorder("resolvectl");
   service_ = std::make_unique<testsupport::DevServiceProcess>();
-  loopback_ = std::make_unique<LoopbackServer>(
-      [this](const CapturedRequest& request) { return reply_(request); });
+  loopback_ = std::make_unique<LoopbackServer>([this](const CapturedRequest& request) { return reply_(request); });
   Korvane::SetApiBaseUrl(service_->baseUrl());
   Korvane::SetPortalBaseUrl(service_->baseUrl());
   CreateWindowSet(*TApplication::Instance());
@@ -279,16 +268,14 @@ void TFormRegistTest::isTheDesignedWindow() {
     QLineEdit* edit;
     int top;
     const char* label;
-  } rows[] = {{form.txt_account, 24, "登录帐号:"}, {form.txt_password, 56, "登录密码:"},
+  } rows[] = {{form.txt_account, 24, "登录帐号:"},    {form.txt_password, 56, "登录密码:"},
               {form.txt_repassword, 88, "确认密码:"}, {form.txt_company, 120, "公司名称:"},
-              {form.txt_seat, 152, "所 在 地:"},   {form.txt_mobile, 184, "手机号码:"},
+              {form.txt_seat, 152, "所 在 地:"},      {form.txt_mobile, 184, "手机号码:"},
               {form.txt_verify, 216, "验 证 码:"}};
   QList<QLabel*> labels = form.Panel1->findChildren<QLabel*>();
   const auto labelAt = [&](const QString& text, int left, int top) {
     for (QLabel* label : labels)
-      if (label->text() == text && label->x() == left && label->y() >= top &&
-          label->y() < top + 21)
-        return label;
+      if (label->text() == text && label->x() == left && label->y() >= top && label->y() < top + 21) return label;
     return static_cast<QLabel*>(nullptr);
   };
   for (const auto& row : rows) {
@@ -321,14 +308,11 @@ void TFormRegistTest::isTheDesignedWindow() {
     QCOMPARE(button.button->geometry(), button.place);
   }
   QList<QWidget*> order{form.txt_account};
-  for (QWidget* next = form.txt_account->nextInFocusChain(); order.size() < 12;
-       next = next->nextInFocusChain())
+  for (QWidget* next = form.txt_account->nextInFocusChain(); order.size() < 12; next = next->nextInFocusChain())
     if (next->focusPolicy() & Qt::TabFocus) order.append(next);
-  QCOMPARE(order, (QList<QWidget*>{form.txt_account, form.txt_password, form.txt_repassword,
-                                   form.txt_company, form.txt_seat, form.txt_mobile,
-                                   form.txt_verify, form.AdvGlowButton1, form.AdvGlowButton3,
-                                   form.AdvGlowButton2, form.btn_seat_choose,
-                                   form.btn_seat_del}));
+  QCOMPARE(order, (QList<QWidget*>{form.txt_account, form.txt_password, form.txt_repassword, form.txt_company,
+                                   form.txt_seat, form.txt_mobile, form.txt_verify, form.AdvGlowButton1,
+                                   form.AdvGlowButton3, form.AdvGlowButton2, form.btn_seat_choose, form.btn_seat_del}));
 }
 
 void TFormRegistTest::everyShowingOpensAnAccessSession() {
@@ -361,11 +345,9 @@ void TFormRegistTest::accessSessionFailures_data() {
   QTest::addColumn<QStringList>("boxes");
   QTest::addColumn<bool>("opensActivation");
   AddSharedFailureRows(QStringLiteral("/user/verify"), kN2);
-  QTest::newRow("another code") << "/user/verify"
-                                << QString::fromStdString(Failure("603", "无效的登录方式"))
-                                 << int(TFormBase::mrOk)
-                                << QStringList{Expected("错误", "无效的登录方式\r\n\r\n[代码:603]")}
-                                << false;
+  QTest::newRow("another code") << "/user/verify" << QString::fromStdString(Failure("603", "无效的登录方式"))
+                                << int(TFormBase::mrOk)
+                                << QStringList{Expected("错误", "无效的登录方式\r\n\r\n[代码:603]")} << false;
 }
 
 void TFormRegistTest::accessSessionFailures() {
@@ -396,9 +378,8 @@ void TFormRegistTest::focusColoursEveryBox() {
   const QColor orange(0xE3, 0x52, 0x1F);
   const QColor info(0xFF, 0xFF, 0xE1);
   const auto colour = [](QLineEdit* edit) { return edit->grab().toImage().pixelColor(3, 10); };
-  const QList<QLineEdit*> boxes = {FormRegist->txt_account, FormRegist->txt_password,
-                                   FormRegist->txt_repassword, FormRegist->txt_company,
-                                   FormRegist->txt_seat,    FormRegist->txt_mobile,
+  const QList<QLineEdit*> boxes = {FormRegist->txt_account, FormRegist->txt_password, FormRegist->txt_repassword,
+                                   FormRegist->txt_company, FormRegist->txt_seat,     FormRegist->txt_mobile,
                                    FormRegist->txt_verify};
   for (QLineEdit* focused : boxes) {
     focused->setFocus();
@@ -417,12 +398,22 @@ void TFormRegistTest::keyFiltersDropWhatTheyRefuse_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("result");
-  QTest::newRow("account: letters, digits, underscore, Chinese")
-      << "txt_account" << "" << "ab_1-x.中文!@ z" << "ab_1x中文z";
-  QTest::newRow("mobile: digits only") << "txt_mobile" << "" << "1a3b5 -7" << "1357";
-  QTest::newRow("mobile: a twelfth digit") << "txt_mobile" << "" << "139123456789"
+  QTest::newRow("account: letters, digits, underscore, Chinese") << "txt_account"
+                                                                 << ""
+                                                                 << "ab_1-x.中文!@ z"
+                                                                 << "ab_1x中文z";
+  QTest::newRow("mobile: digits only") << "txt_mobile"
+                                       << ""
+                                       << "1a3b5 -7"
+                                       << "1357";
+  QTest::newRow("mobile: a twelfth digit") << "txt_mobile"
+                                           << ""
+                                           << "139123456789"
                                            << "13912345678";
-  QTest::newRow("other boxes take anything") << "txt_company" << "" << "A&B 物流!" << "A&B 物流!";
+  QTest::newRow("other boxes take anything") << "txt_company"
+                                             << ""
+                                             << "A&B 物流!"
+                                             << "A&B 物流!";
 }
 
 void TFormRegistTest::keyFiltersDropWhatTheyRefuse() {
@@ -549,20 +540,16 @@ void TFormRegistTest::verificationCodeRequest_data() {
   AddSharedFailureRows(QStringLiteral("/user/captcha"), kN1);
   QTest::newRow("sent") << "/user/captcha"
                         << R"({"success":true,"result":{"register_contact_number":"13912345678"}})"
-                         << int(TFormBase::mrCancel)
-                        << QStringList{Expected("提示", kCaptchaSent)} << false;
-  QTest::newRow("621") << "/user/captcha"
-                       << QString::fromStdString(Failure("621", "该手机号码已注册但帐号尚未激活"))
-                        << int(TFormBase::mrOk)
+                        << int(TFormBase::mrCancel) << QStringList{Expected("提示", kCaptchaSent)} << false;
+  QTest::newRow("621") << "/user/captcha" << QString::fromStdString(Failure("621", "该手机号码已注册但帐号尚未激活"))
+                       << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "该手机号码已注册但帐号尚未激活\r\n\r\n[代码:621]"
                                                "\r\n\r\n点击确认立即进行激活操作!")}
                        << true;
-  QTest::newRow("another code") << "/user/captcha"
-                                << QString::fromStdString(Failure("213", "验证码已发送"))
-                                 << int(TFormBase::mrOk)
-                                << QStringList{Expected("错误", "验证码已发送\r\n\r\n[代码:213]")}
-                                << false;
+  QTest::newRow("another code") << "/user/captcha" << QString::fromStdString(Failure("213", "验证码已发送"))
+                                << int(TFormBase::mrOk)
+                                << QStringList{Expected("错误", "验证码已发送\r\n\r\n[代码:213]")} << false;
 }
 
 void TFormRegistTest::verificationCodeRequest() {
@@ -579,8 +566,7 @@ void TFormRegistTest::verificationCodeRequest() {
   QTest::mouseClick(FormRegist->AdvGlowButton3, Qt::LeftButton);
   QCOMPARE(BoxLines(answers.boxes()), boxes);
   QCOMPARE(answers.boxes()[0].withCancel, reply.contains(QStringLiteral("\"success\":true")));
-  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
-                               QStringLiteral("/v2/#login")};
+  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) + QStringLiteral("/v2/#login")};
   if (opensActivation)
     QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   else
@@ -609,75 +595,80 @@ void TFormRegistTest::checksInTheirOrder_data() {
   QTest::addColumn<QList<int>>("answers");
   QTest::addColumn<QStringList>("boxes");
   QTest::addColumn<QString>("focus");
-  const auto row = [](const char* name, std::function<void(Entries&)> change,
-                      QStringList boxes, const char* focus, QList<int> answers = {}) {
+  const auto row = [](const char* name, std::function<void(Entries&)> change, QStringList boxes, const char* focus,
+                      QList<int> answers = {}) {
     Entries entries;
     change(entries);
     QTest::newRow(name) << entries << answers << boxes << QString::fromLatin1(focus);
   };
   const QString error = QStringLiteral("错误");
-  row("1 account empty", [](Entries& e) { e.account = QString(); },
+  row(
+      "1 account empty", [](Entries& e) { e.account = QString(); }, {Expected(error, "登录帐号不能为空!")},
+      "txt_account");
+  row(
+      "1 account of blanks", [](Entries& e) { e.account = QStringLiteral("   "); },
       {Expected(error, "登录帐号不能为空!")}, "txt_account");
-  row("1 account of blanks", [](Entries& e) { e.account = QStringLiteral("   "); },
-      {Expected(error, "登录帐号不能为空!")}, "txt_account");
-  row("2 five characters in blanks",
-      [](Entries& e) { e.password = e.repassword = QStringLiteral(" abc5x "); },
+  row(
+      "2 five characters in blanks", [](Entries& e) { e.password = e.repassword = QStringLiteral(" abc5x "); },
       {Expected(error, "登录密码不能为空且长度至少6位!")}, "txt_password");
-  row("2 password empty", [](Entries& e) { e.password = e.repassword = QString(); },
+  row(
+      "2 password empty", [](Entries& e) { e.password = e.repassword = QString(); },
       {Expected(error, "登录密码不能为空且长度至少6位!")}, "txt_password");
-  row("2 counts bytes: two Chinese characters and two letters pass",
+  row(
+      "2 counts bytes: two Chinese characters and two letters pass",
       [](Entries& e) {
         e.password = e.repassword = QStringLiteral("密码ab");
         e.mobile = QStringLiteral("12345678901");
       },
       {Expected("提示", "手机号码无效!")}, "txt_mobile");
-  row("3 a trailing blank differs",
-      [](Entries& e) { e.repassword = e.password + QLatin1Char(' '); },
+  row(
+      "3 a trailing blank differs", [](Entries& e) { e.repassword = e.password + QLatin1Char(' '); },
       {Expected(error, "两次密码输入不一致!")}, "txt_password");
-  row("3 the check before it wins",
+  row(
+      "3 the check before it wins",
       [](Entries& e) {
         e.account.clear();
         e.repassword = QStringLiteral("other");
       },
       {Expected(error, "登录帐号不能为空!")}, "txt_account");
-  row("4 company empty", [](Entries& e) { e.company = QStringLiteral(" "); },
-      {Expected(error, "公司名称不能为空!")}, "txt_company");
-  row("5 seat empty goes to the seat box",
+  row(
+      "4 company empty", [](Entries& e) { e.company = QStringLiteral(" "); }, {Expected(error, "公司名称不能为空!")},
+      "txt_company");
+  row(
+      "5 seat empty goes to the seat box",
       [](Entries& e) {
         e.seat.clear();
         e.seatCode.clear();
       },
       {Expected(error, "所在地不能为空!")}, "txt_seat");
-  row("6 mobile empty", [](Entries& e) { e.mobile.clear(); },
-      {Expected(error, "手机号码不能为空!")}, "txt_mobile");
-  row("7 code empty", [](Entries& e) { e.verify = QStringLiteral("  "); },
-      {Expected(error, "验证码不能为空!")}, "txt_verify");
-  row("8 an account that is another mobile number",
-      [](Entries& e) { e.account = QStringLiteral("13800001111"); },
+  row(
+      "6 mobile empty", [](Entries& e) { e.mobile.clear(); }, {Expected(error, "手机号码不能为空!")}, "txt_mobile");
+  row(
+      "7 code empty", [](Entries& e) { e.verify = QStringLiteral("  "); }, {Expected(error, "验证码不能为空!")},
+      "txt_verify");
+  row(
+      "8 an account that is another mobile number", [](Entries& e) { e.account = QStringLiteral("13800001111"); },
       {Expected(error, "登录帐号不能与手机号码不一致!")}, "txt_account");
-  row("8 an account that is the mobile number passes",
+  row(
+      "8 an account that is the mobile number passes",
       [](Entries& e) {
         e.account = e.mobile;
         e.company = QStringLiteral("甲&乙物流");
       },
-      {Expected("提示",
-                "公司名称不能包含以下字符:\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>")},
-      "txt_company");
-  row("9 an ampersand in the company", [](Entries& e) { e.company = QStringLiteral("A&B物流"); },
-      {Expected("提示",
-                "公司名称不能包含以下字符:\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>")},
-      "txt_company");
-  row("10 a weak password, cancelled",
-      [](Entries& e) { e.password = e.repassword = QStringLiteral("abcdefgh"); },
+      {Expected("提示", "公司名称不能包含以下字符:\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>")}, "txt_company");
+  row(
+      "9 an ampersand in the company", [](Entries& e) { e.company = QStringLiteral("A&B物流"); },
+      {Expected("提示", "公司名称不能包含以下字符:\r\n\r\n~!#&%^&*()=+|\\[]{};':\",?/<>")}, "txt_company");
+  row("10 a weak password, cancelled", [](Entries& e) { e.password = e.repassword = QStringLiteral("abcdefgh"); },
       {Expected("提示", kWeakPassword)}, "txt_password", {int(TFormBase::mrCancel)});
   row("10 a weak password, confirmed, goes on",
       [](Entries& e) {
         e.password = e.repassword = QStringLiteral("888888");
         e.mobile = QStringLiteral("1391234567");
       },
-      {Expected("提示", kWeakPassword), Expected("提示", "手机号码无效!")}, "txt_mobile",
-      {int(TFormBase::mrOk)});
-  row("11 an invalid mobile number", [](Entries& e) { e.mobile = QStringLiteral("12912345678"); },
+      {Expected("提示", kWeakPassword), Expected("提示", "手机号码无效!")}, "txt_mobile", {int(TFormBase::mrOk)});
+  row(
+      "11 an invalid mobile number", [](Entries& e) { e.mobile = QStringLiteral("12912345678"); },
       {Expected("提示", "手机号码无效!")}, "txt_mobile");
 }
 
@@ -707,8 +698,7 @@ void TFormRegistTest::registrationFailures_data() {
   QTest::addColumn<QStringList>("boxes");
   QTest::addColumn<bool>("opensActivation");
   AddSharedFailureRows(QStringLiteral("/user/register"), kN2);
-  QTest::newRow("621") << "/user/register"
-                       << QString::fromStdString(Failure("621", "帐号尚未激活"))
+  QTest::newRow("621") << "/user/register" << QString::fromStdString(Failure("621", "帐号尚未激活"))
                        << int(TFormBase::mrOk)
                        << QStringList{Expected("提示",
                                                "帐号尚未激活\r\n\r\n[代码:621]\r\n\r\n"
@@ -717,7 +707,7 @@ void TFormRegistTest::registrationFailures_data() {
   QTest::newRow("another code with the service's field messages")
       << "/user/register"
       << R"({"success":false,"error":{"code":"300","message":"注册信息有误","validates":{"username":["登录帐号已经注册"],"captcha":["验证码错误或已过期"]}}})"
-       << int(TFormBase::mrOk) << QStringList() << false;
+      << int(TFormBase::mrOk) << QStringList() << false;
 }
 
 void TFormRegistTest::registrationFailures() {
@@ -732,8 +722,7 @@ void TFormRegistTest::registrationFailures() {
     // The report followed directly by the field messages, as the call gives them.
     const Korvane::TMYResult result = Korvane::RegisterUser("newco_1", "Abc12345", "c", "1", "2", "3");
     QVERIFY(!result.detail.empty());
-    boxes.append(Expected("错误", QString::fromStdString(result.message) +
-                                      QStringLiteral("\r\n\r\n[代码:300]") +
+    boxes.append(Expected("错误", QString::fromStdString(result.message) + QStringLiteral("\r\n\r\n[代码:300]") +
                                       QString::fromStdString(result.detail)));
   }
   if (reply == QStringLiteral("refused"))
@@ -742,10 +731,8 @@ void TFormRegistTest::registrationFailures() {
   QTest::mouseClick(FormRegist->AdvGlowButton1, Qt::LeftButton);
   QCOMPARE(BoxLines(answers.boxes()), boxes);
   QCOMPARE(logintest::RecordedCalls("resolvectl").size(), boxes.size() == 2 ? 1 : 0);
-  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) +
-                               QStringLiteral("/v2/#login")};
-  if (opensActivation)
-    QTRY_COMPARE(logintest::OpenedAddresses(), activation);
+  const QStringList activation{QString::fromStdString(Korvane::PortalBaseUrl()) + QStringLiteral("/v2/#login")};
+  if (opensActivation) QTRY_COMPARE(logintest::OpenedAddresses(), activation);
   // The window stays open with its entries.
   QVERIFY(FormRegist->isVisible());
   QCOMPARE(FormRegist->txt_account->text(), QStringLiteral("newco_1"));
@@ -782,8 +769,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
     QTest::mouseClick(FormRegist->AdvGlowButton1, Qt::LeftButton);
   });
   QTest::mouseClick(FormLogin->AdvGlowButton3, Qt::LeftButton);
-  QCOMPARE(BoxLines(boxes.boxes()),
-           (QStringList{Expected("提示", kCaptchaSent), Expected("提示", "用户注册成功!")}));
+  QCOMPARE(BoxLines(boxes.boxes()), (QStringList{Expected("提示", kCaptchaSent), Expected("提示", "用户注册成功!")}));
   QVERIFY(!FormRegist->isVisible());
   QCOMPARE(FormLogin->txt_code->text(), entries.account);
 
@@ -792,8 +778,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QTest::mouseClick(FormLogin->AdvGlowButton1, Qt::LeftButton);
   QCOMPARE(boxes.boxes().size(), 3);
   QCOMPARE(boxes.boxes()[2].caption, QStringLiteral("提示"));
-  QVERIFY(boxes.boxes()[2].text.endsWith(
-      QStringLiteral("\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!")));
+  QVERIFY(boxes.boxes()[2].text.endsWith(QStringLiteral("\r\n\r\n[代码:622]\r\n\r\n点击确认立即进行激活操作!")));
   QTRY_COMPARE(logintest::OpenedAddresses().size(), 1);
   QVERIFY(FormLogin->isVisible());
 
@@ -804,8 +789,7 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   });
   QTest::mouseClick(FormLogin->AdvGlowButton3, Qt::LeftButton);
   QCOMPARE(boxes.boxes().size(), 4);
-  QVERIFY(boxes.boxes()[3].text.endsWith(
-      QStringLiteral("\r\n\r\n[代码:621]\r\n\r\n点击确认立即进行激活操作!")));
+  QVERIFY(boxes.boxes()[3].text.endsWith(QStringLiteral("\r\n\r\n[代码:621]\r\n\r\n点击确认立即进行激活操作!")));
   QTRY_COMPARE(logintest::OpenedAddresses().size(), 2);
 
   service_->dev("activate", "login_name=" + entries.account.toStdString());
@@ -818,7 +802,6 @@ void TFormRegistTest::registerThenSignInWithTheNewAccount() {
   QCOMPARE(Korvane::Company()->seat_city, std::string("杭州市"));
   QCOMPARE(boxes.boxes().size(), 4);
 }
-
 
 VANDREL_QTEST_MAIN(TFormRegistTest)
 #include "TFormRegist_test.moc"

@@ -61,8 +61,8 @@ class UpdateCryptoConfigTest : public QObject {
     // Only where no file is there yet (a fresh Wine prefix), and removed again: the folder of
     // a real system's libcrypto is never written.
     const QString compiledIn = QDir(CompiledInFolder()).filePath(QStringLiteral("openssl.cnf"));
-    const bool plantedThere = !CompiledInFolder().isEmpty() && !QFile::exists(compiledIn) &&
-                              QDir().mkpath(CompiledInFolder());
+    const bool plantedThere =
+        !CompiledInFolder().isEmpty() && !QFile::exists(compiledIn) && QDir().mkpath(CompiledInFolder());
     if (plantedThere) {
       std::ofstream(compiledIn.toStdString()) << kPlantedConfiguration;
       qInfo("planted as %s too", qPrintable(compiledIn));

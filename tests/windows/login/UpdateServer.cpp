@@ -44,8 +44,8 @@ std::string ReadRequestPath(int fd) {
 
 std::string Head(int status, const char* reason, std::size_t length) {
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-         std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n\r\n";
 }
 
 }  // namespace
@@ -58,8 +58,7 @@ UpdateServer::UpdateServer() {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0)
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0)
     throw std::runtime_error("bind/listen failed");
   socklen_t length = sizeof address;
   ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
@@ -173,8 +172,7 @@ void UpdateServer::serve(int connection) {
   }
   {
     std::lock_guard guard(lock_);
-    connections_.erase(std::remove(connections_.begin(), connections_.end(), connection),
-                       connections_.end());
+    connections_.erase(std::remove(connections_.begin(), connections_.end(), connection), connections_.end());
   }
   ::close(connection);
 }
@@ -213,8 +211,8 @@ void UpdateServer::sendBody(int connection, const std::string& bytes, const Scri
       if (!waitForRelease(stalled_)) return;
       stallAt = UINT64_MAX;
     }
-    const std::size_t next = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::min(piece, bytes.size() - sent), stallAt - sent));
+    const std::size_t next =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::min(piece, bytes.size() - sent), stallAt - sent));
     if (!SendAll(connection, bytes.data() + sent, next)) return;
     sent += next;
     if (script.pauseMs > 0 && sent < bytes.size())

@@ -45,17 +45,14 @@ inline std::string PublicKeyHex(const PrivateKey& key) {
 
 // The signature file for `bytes`: the Base64 text of the Ed25519 signature and a line end.
 inline std::string SignatureFile(const std::string& bytes, const PrivateKey& key = DevelopmentKey()) {
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   unsigned char signature[64];
   std::size_t length = sizeof signature;
   if (EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-      EVP_DigestSign(context.get(), signature, &length,
-                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1)
+      EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size()) != 1)
     throw std::runtime_error("signing failed");
-  return QByteArray(reinterpret_cast<const char*>(signature), static_cast<qsizetype>(length))
-             .toBase64()
-             .toStdString() +
+  return QByteArray(reinterpret_cast<const char*>(signature), static_cast<qsizetype>(length)).toBase64().toStdString() +
          "\n";
 }
 

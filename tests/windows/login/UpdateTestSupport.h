@@ -25,9 +25,8 @@ inline const std::string kOldProgram = "#!/bin/sh\n# the installed client\nexit 
 // A "new client": a script that runs `onCheck` when started with --check-start, and otherwise
 // writes the arguments it was started with into `marker`.
 inline std::string NewProgram(const std::string& marker, const std::string& onCheck = "exit 0") {
-  return "#!/bin/sh\n# the new client\nif [ \"$1\" = --check-start ]; then " + onCheck +
-         "; fi\necho \"$*\" > \"" + marker + ".part\"\nmv \"" + marker + ".part\" \"" + marker +
-         "\"\n";
+  return "#!/bin/sh\n# the new client\nif [ \"$1\" = --check-start ]; then " + onCheck + "; fi\necho \"$*\" > \"" +
+         marker + ".part\"\nmv \"" + marker + ".part\" \"" + marker + "\"\n";
 }
 
 inline TUpdateInfo Published(const std::string& version, const std::string& bytes) {
@@ -41,8 +40,7 @@ inline TUpdateInfo Published(const std::string& version, const std::string& byte
 // True while a modal window other than `except` (the message box among them) is on screen.
 inline bool OtherModalWindowShows(const QWidget* except) {
   for (const QWidget* window : QApplication::topLevelWidgets())
-    if (window != except && window->isVisible() && window->windowModality() != Qt::NonModal)
-      return true;
+    if (window != except && window->isVisible() && window->windowModality() != Qt::NonModal) return true;
   return false;
 }
 
@@ -51,7 +49,7 @@ struct ShownOffer {
   QString caption;
   QString version;
   QString current;
-  QString notes;     // line breaks as LF
+  QString notes;  // line breaks as LF
   QString question;
   bool modal = false;
   bool otherBoxShowing = false;  // another box was on screen with it

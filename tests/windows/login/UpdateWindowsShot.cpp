@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
   std::string program = updatetest::NewProgram(install.path() + "started");
   program.resize(8 * 1024 * 1024, '#');
   TUpdateInfo info = updatetest::Published("5.2.2.0", program);
-  info.notes = "v5.2.2.0\r\n\r\n1.增加车辆分组功能,车队可按线路分组查看\r\n"
-               "2.车辆定位结果显示更详细的地址\r\n3.其他常规功能优化及问题修复";
+  info.notes =
+      "v5.2.2.0\r\n\r\n1.增加车辆分组功能,车队可按线路分组查看\r\n"
+      "2.车辆定位结果显示更详细的地址\r\n3.其他常规功能优化及问题修复";
   const std::string text = FormatUpdateInfo(info);
   updatetest::UpdateServer server;
   server.put("vandrel.inf", text);
@@ -76,16 +77,15 @@ int main(int argc, char** argv) {
       Shoot("update-offer.png");
       upgrader->offerWindow()->btn_ok->click();
       testsupport::When([&server] { return server.stalled() == 1; },
-           [upgrader] {
-             QTimer::singleShot(500, [upgrader] {
-               Shoot("update-progress.png");
-               upgrader->progressWindow()->btn_cancel->click();
-             });
-           });
+                        [upgrader] {
+                          QTimer::singleShot(500, [upgrader] {
+                            Shoot("update-progress.png");
+                            upgrader->progressWindow()->btn_cancel->click();
+                          });
+                        });
     });
   });
-  QObject::connect(upgrader, &TAutoUpgrader::updateFinished,
-                   [] { TApplication::Instance()->Terminate(); });
+  QObject::connect(upgrader, &TAutoUpgrader::updateFinished, [] { TApplication::Instance()->Terminate(); });
   QTimer::singleShot(60000, [] { TApplication::Instance()->Terminate(); });
   const int result = application.Run();
   server.release();

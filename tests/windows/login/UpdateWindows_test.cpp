@@ -40,8 +40,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kShortDelay{50};
 
-const QString kFailureEnd =
-    QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
+const QString kFailureEnd = QStringLiteral("\r\n\r\n当前版本保持不变\r\n请稍后再试或者联系客服协助解决!");
 
 }  // namespace
 
@@ -104,8 +103,7 @@ std::unique_ptr<TAutoUpgrader> UpdateWindowsTest::newUpgrader() {
   return upgrader;
 }
 
-void UpdateWindowsTest::publish(const std::string& program,
-                                const std::optional<std::string>& served) {
+void UpdateWindowsTest::publish(const std::string& program, const std::optional<std::string>& served) {
   const std::string text = FormatUpdateInfo(Published("5.2.2.0", program));
   server_->put("vandrel.inf", text);
   server_->put("vandrel.inf.sig", SignatureFile(text));
@@ -128,8 +126,9 @@ void UpdateWindowsTest::theOfferWaitsForTheSignInFailureBox() {
   FormMsg = &box;
   const testsupport::DevServiceProcess service;
   Korvane::SetApiBaseUrl(service.baseUrl());
-  logintest::WriteSettings("[KORVANE]\r\nuser=demo\r\npassword=wrong\r\nremember=1\r\n"
-                           "autologin=1\r\n");
+  logintest::WriteSettings(
+      "[KORVANE]\r\nuser=demo\r\npassword=wrong\r\nremember=1\r\n"
+      "autologin=1\r\n");
   publish(NewProgram(marker_));
   // The information file is sent only once the failure box shows.
   server_->holdRequests("vandrel.inf");
@@ -161,8 +160,7 @@ void UpdateWindowsTest::theOfferWaitsForTheSignInFailureBox() {
       box.btn_ok->click();
     }
   });
-  connect(login.auAutoUpgrader, &TAutoUpgrader::offerShown, this,
-          [&] { seen << QStringLiteral("offer"); });
+  connect(login.auAutoUpgrader, &TAutoUpgrader::offerShown, this, [&] { seen << QStringLiteral("offer"); });
   watcher.start(5);
   login.show();
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
@@ -192,8 +190,7 @@ void UpdateWindowsTest::afterSignInTheOfferComesOverTheFleetWindowAndTheRestartC
   window.btn_newClick();
   QPointer<TFormInput> editor;
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* input = qobject_cast<TFormInput*>(top); input != nullptr && input->isVisible())
-      editor = input;
+    if (auto* input = qobject_cast<TFormInput*>(top); input != nullptr && input->isVisible()) editor = input;
   QVERIFY(editor != nullptr);
   CreateLogger();
   QVERIFY(Logger != nullptr);

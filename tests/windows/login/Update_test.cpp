@@ -218,19 +218,16 @@ void UpdateTest::initTestCase() {
   fs::create_directories(folder_->path() + "install/");
   executable_ = folder_->path() + "install/vandrel";
   marker_ = folder_->path() + "started";
-  service_ = std::make_unique<testsupport::DevServiceProcess>(
-      std::vector<std::string>{"--update-dir", updateDir_});
+  service_ = std::make_unique<testsupport::DevServiceProcess>(std::vector<std::string>{"--update-dir", updateDir_});
   Korvane::SetUpdateBaseUrl(service_->baseUrl());
 }
 
 void UpdateTest::init() {
   for (const auto& entry : fs::directory_iterator(updateDir_)) fs::remove(entry.path());
-  for (const auto& entry : fs::directory_iterator(folder_->path() + "install/"))
-    fs::remove_all(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder_->path() + "install/")) fs::remove_all(entry.path());
   TempHome::WriteBytes(executable_, kOldProgram);
-  fs::permissions(executable_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
+  fs::permissions(executable_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
   fs::remove(marker_);
   quit_ = false;
   Korvane::SetUpdateBaseUrl(service_->baseUrl());
@@ -297,20 +294,34 @@ void UpdateTest::versionsCompareByNumber_data() {
   QTest::addColumn<QString>("candidate");
   QTest::addColumn<QString>("current");
   QTest::addColumn<bool>("newer");
-  QTest::newRow("a higher last number") << "5.2.1.13" << "5.2.1.12" << true;
-  QTest::newRow("the same") << "5.2.1.12" << "5.2.1.12" << false;
-  QTest::newRow("9 is below 12") << "5.2.1.9" << "5.2.1.12" << false;
-  QTest::newRow("10 is above 2") << "5.10.0.0" << "5.2.1.12" << true;
-  QTest::newRow("fewer numbers, higher") << "5.2.2" << "5.2.1.12" << true;
-  QTest::newRow("a trailing zero adds nothing") << "5.2.1.12.0" << "5.2.1.12" << false;
-  QTest::newRow("leading zeros") << "5.2.1.012" << "5.2.1.12" << false;
-  QTest::newRow("a higher first number") << "6" << "5.99.99.99" << true;
-  QTest::newRow("a letter") << "5.2.1.x" << "5.2.1.12" << false;
-  QTest::newRow("a prefix") << "v5.3" << "5.2.1.12" << false;
-  QTest::newRow("an empty part") << "5..3" << "5.2.1.12" << false;
-  QTest::newRow("a trailing dot") << "5.3." << "5.2.1.12" << false;
-  QTest::newRow("nothing") << "" << "5.2.1.12" << false;
-  QTest::newRow("a blank") << "5.3 " << "5.2.1.12" << false;
+  QTest::newRow("a higher last number") << "5.2.1.13"
+                                        << "5.2.1.12" << true;
+  QTest::newRow("the same") << "5.2.1.12"
+                            << "5.2.1.12" << false;
+  QTest::newRow("9 is below 12") << "5.2.1.9"
+                                 << "5.2.1.12" << false;
+  QTest::newRow("10 is above 2") << "5.10.0.0"
+                                 << "5.2.1.12" << true;
+  QTest::newRow("fewer numbers, higher") << "5.2.2"
+                                         << "5.2.1.12" << true;
+  QTest::newRow("a trailing zero adds nothing") << "5.2.1.12.0"
+                                                << "5.2.1.12" << false;
+  QTest::newRow("leading zeros") << "5.2.1.012"
+                                 << "5.2.1.12" << false;
+  QTest::newRow("a higher first number") << "6"
+                                         << "5.99.99.99" << true;
+  QTest::newRow("a letter") << "5.2.1.x"
+                            << "5.2.1.12" << false;
+  QTest::newRow("a prefix") << "v5.3"
+                            << "5.2.1.12" << false;
+  QTest::newRow("an empty part") << "5..3"
+                                 << "5.2.1.12" << false;
+  QTest::newRow("a trailing dot") << "5.3."
+                                  << "5.2.1.12" << false;
+  QTest::newRow("nothing") << ""
+                           << "5.2.1.12" << false;
+  QTest::newRow("a blank") << "5.3 "
+                           << "5.2.1.12" << false;
 }
 
 void UpdateTest::versionsCompareByNumber() {
@@ -329,56 +340,70 @@ void UpdateTest::theInformationFileIsRead_data() {
   QTest::addColumn<QString>("notes");
   QTest::addColumn<QStringList>("files");
   QTest::newRow("CR LF lines, comments and blanks")
-      << bytes("; published\r\n[update]\r\n version = 5.3.0.1 \r\nnotes=v5.3\r\n"
-               "notes=\r\n# a comment\r\nnotes=1.新\r\n\r\n[vandrel.exe]\r\n"
-               "size=12\r\nsha256=" + std::string(64, 'A') + "\r\n")
-      << true << "5.3.0.1" << "v5.3\r\n\r\n1.新" << QStringList{"vandrel.exe"};
+      << bytes(
+             "; published\r\n[update]\r\n version = 5.3.0.1 \r\nnotes=v5.3\r\n"
+             "notes=\r\n# a comment\r\nnotes=1.新\r\n\r\n[vandrel.exe]\r\n"
+             "size=12\r\nsha256=" +
+             std::string(64, 'A') + "\r\n")
+      << true << "5.3.0.1"
+      << "v5.3\r\n\r\n1.新" << QStringList{"vandrel.exe"};
   QTest::newRow("a byte-order mark, CR LF lines")
-      << bytes("\xEF\xBB\xBF[update]\r\nversion=5.3\r\nnotes=1.新\r\n[vandrel.exe]\r\nsize=1\r\n"
-               "sha256=" + digest + "\r\n")
-      << true << "5.3" << "1.新" << QStringList{"vandrel.exe"};
+      << bytes(
+             "\xEF\xBB\xBF[update]\r\nversion=5.3\r\nnotes=1.新\r\n[vandrel.exe]\r\nsize=1\r\n"
+             "sha256=" +
+             digest + "\r\n")
+      << true << "5.3"
+      << "1.新" << QStringList{"vandrel.exe"};
   QTest::newRow("a byte-order mark, LF lines")
-      << bytes("\xEF\xBB\xBF[update]\nformat=1\nversion=5.3\n") << true << "5.3" << ""
-      << QStringList{};
+      << bytes("\xEF\xBB\xBF[update]\nformat=1\nversion=5.3\n") << true << "5.3"
+      << "" << QStringList{};
   QTest::newRow("unknown keys and sections are ignored")
-      << bytes("[update]\nformat=1\nchannel=beta\nversion=5.3\nnotes=a\n[mirrors]\nurl=x\n"
-               "[vandrel.exe]\nsize=2\nsigned-by=x\nsha256=" + digest + "\n")
-      << true << "5.3" << "a" << QStringList{"vandrel.exe"};
-  QTest::newRow("a file without its digest is left out")
-      << bytes("[update]\nversion=5.3\n[vandrel.exe]\nsize=12\n"
-               "[vandrel-linux-x86_64]\nsize=3\nsha256=" + digest + "\n")
-      << true << "5.3" << "" << QStringList{"vandrel-linux-x86_64"};
+      << bytes(
+             "[update]\nformat=1\nchannel=beta\nversion=5.3\nnotes=a\n[mirrors]\nurl=x\n"
+             "[vandrel.exe]\nsize=2\nsigned-by=x\nsha256=" +
+             digest + "\n")
+      << true << "5.3"
+      << "a" << QStringList{"vandrel.exe"};
+  QTest::newRow("a file without its digest is left out") << bytes(
+                                                                "[update]\nversion=5.3\n[vandrel.exe]\nsize=12\n"
+                                                                "[vandrel-linux-x86_64]\nsize=3\nsha256=" +
+                                                                digest + "\n")
+                                                         << true << "5.3"
+                                                         << "" << QStringList{"vandrel-linux-x86_64"};
   QTest::newRow("a short digest or a bad size is no file")
-      << bytes("[update]\nversion=5.3\n[a]\nsize=12\nsha256=abc\n[b]\n"
-               "size=-1\nsha256=" + digest + "\n[c]\nsize=1x\nsha256=" + digest + "\n")
-      << true << "5.3" << "" << QStringList{};
-  QTest::newRow("notes in code page 936") << bytes("[update]\nversion=5.3\nnotes=\xB3\xB5\n")
-                                          << false << "" << "" << QStringList{};
-  QTest::newRow("an over-long form") << bytes("[update]\nversion=5.3\nnotes=\xC0\xAF\n") << false
-                                     << "" << "" << QStringList{};
-  QTest::newRow("a surrogate") << bytes("[update]\nversion=5.3\nnotes=\xED\xA0\x80\n") << false
-                               << "" << "" << QStringList{};
-  QTest::newRow("beyond U+10FFFF") << bytes("[update]\nversion=5.3\nnotes=\xF4\x90\x80\x80\n")
-                                   << false << "" << "" << QStringList{};
-  QTest::newRow("a sequence cut at the end") << bytes("[update]\nversion=5.3\nnotes=\xE8\xBD")
-                                             << false << "" << "" << QStringList{};
+      << bytes(
+             "[update]\nversion=5.3\n[a]\nsize=12\nsha256=abc\n[b]\n"
+             "size=-1\nsha256=" +
+             digest + "\n[c]\nsize=1x\nsha256=" + digest + "\n")
+      << true << "5.3"
+      << "" << QStringList{};
+  QTest::newRow("notes in code page 936") << bytes("[update]\nversion=5.3\nnotes=\xB3\xB5\n") << false << ""
+                                          << "" << QStringList{};
+  QTest::newRow("an over-long form") << bytes("[update]\nversion=5.3\nnotes=\xC0\xAF\n") << false << ""
+                                     << "" << QStringList{};
+  QTest::newRow("a surrogate") << bytes("[update]\nversion=5.3\nnotes=\xED\xA0\x80\n") << false << ""
+                               << "" << QStringList{};
+  QTest::newRow("beyond U+10FFFF") << bytes("[update]\nversion=5.3\nnotes=\xF4\x90\x80\x80\n") << false << ""
+                                   << "" << QStringList{};
+  QTest::newRow("a sequence cut at the end") << bytes("[update]\nversion=5.3\nnotes=\xE8\xBD") << false << ""
+                                             << "" << QStringList{};
   QTest::newRow("a later format") << bytes("[update]\nformat=2\nversion=5.3\n") << false << ""
                                   << "" << QStringList{};
-  QTest::newRow("a format that is no number") << bytes("[update]\nformat=one\nversion=5.3\n")
-                                              << false << "" << "" << QStringList{};
-  QTest::newRow("no version") << bytes("[update]\nnotes=x\n") << false << "" << ""
-                              << QStringList{};
-  QTest::newRow("a version outside [update]") << bytes("version=5.3\n[x]\nversion=5.4\n") << false
-                                              << "" << "" << QStringList{};
-  QTest::newRow("no version number") << bytes("[update]\nversion=five\n") << false << "" << ""
-                                     << QStringList{};
-  QTest::newRow("not an information file") << bytes("<html>404</html>") << false << "" << ""
-                                           << QStringList{};
+  QTest::newRow("a format that is no number") << bytes("[update]\nformat=one\nversion=5.3\n") << false << ""
+                                              << "" << QStringList{};
+  QTest::newRow("no version") << bytes("[update]\nnotes=x\n") << false << ""
+                              << "" << QStringList{};
+  QTest::newRow("a version outside [update]") << bytes("version=5.3\n[x]\nversion=5.4\n") << false << ""
+                                              << "" << QStringList{};
+  QTest::newRow("no version number") << bytes("[update]\nversion=five\n") << false << ""
+                                     << "" << QStringList{};
+  QTest::newRow("not an information file") << bytes("<html>404</html>") << false << ""
+                                           << "" << QStringList{};
   // A section is a file name of the update folder, never a path.
   for (const char* name : {"..", ".", "../vandrel.exe", "bin/vandrel", "bin\\vandrel.exe", "C:vandrel.exe", ""})
     QTest::newRow(qPrintable(QStringLiteral("a section named \"%1\"").arg(QString::fromUtf8(name))))
-        << bytes("[update]\nversion=5.3\n[" + std::string(name) + "]\nsize=2\nsha256=" + digest + "\n")
-        << false << "" << "" << QStringList{};
+        << bytes("[update]\nversion=5.3\n[" + std::string(name) + "]\nsize=2\nsha256=" + digest + "\n") << false << ""
+        << "" << QStringList{};
 }
 
 void UpdateTest::theInformationFileIsRead() {
@@ -423,13 +448,10 @@ void UpdateTest::thisVersionPublishesItsOwnNumberAndNotes() {
 void UpdateTest::sha256OfKnownTexts_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("digest");
-  QTest::newRow("empty") << QByteArray()
-                         << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-  QTest::newRow("abc") << QByteArray("abc")
-                       << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-  QTest::newRow("two blocks")
-      << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
-      << "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1";
+  QTest::newRow("empty") << QByteArray() << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  QTest::newRow("abc") << QByteArray("abc") << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  QTest::newRow("two blocks") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                              << "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1";
 }
 
 void UpdateTest::sha256OfKnownTexts() {
@@ -459,27 +481,24 @@ void UpdateTest::signaturesVerifyOnlyTheirFileWithTheirKey_data() {
   QTest::addColumn<QByteArray>("signature");
   QTest::addColumn<QByteArray>("key");  // empty: the client's own
   QTest::addColumn<bool>("verifies");
-  const auto row = [](const char* name, const std::string& bytes, const std::string& signature,
-                      const std::string& key, bool verifies) {
+  const auto row = [](const char* name, const std::string& bytes, const std::string& signature, const std::string& key,
+                      bool verifies) {
     QTest::newRow(name) << QByteArray::fromStdString(bytes) << QByteArray::fromStdString(signature)
                         << QByteArray::fromStdString(key) << verifies;
   };
   row("signed with the development key", text, signature, "", true);
-  row("blanks and CR LF around the signature", text, " \t" + signature.substr(0, 88) + "\r\n", "",
-      true);
+  row("blanks and CR LF around the signature", text, " \t" + signature.substr(0, 88) + "\r\n", "", true);
   row("a changed byte in the file", changedText, signature, "", false);
   row("a byte-order mark added to the file", "\xEF\xBB\xBF" + text, signature, "", false);
   row("a changed byte in the signature", text, raw.toBase64().toStdString(), "", false);
   row("the signature of another file", text, SignatureFile(text + "\n"), "", false);
   row("signed with another key", text, SignatureFile(text, other), "", false);
-  row("another key, given to the verifier", text, SignatureFile(text, other),
-      PublicKeyHex(other), true);
+  row("another key, given to the verifier", text, SignatureFile(text, other), PublicKeyHex(other), true);
   row("no signature", text, "", "", false);
   row("not Base64", text, "%%%%", "", false);
   row("Base64 inside text", text, "sig: " + signature, "", false);
   row("63 bytes", text, raw.left(63).toBase64().toStdString(), "", false);
-  row("a key of 63 digits", text, signature, std::string(Korvane::kUpdatePublicKey).substr(1),
-      false);
+  row("a key of 63 digits", text, signature, std::string(Korvane::kUpdatePublicKey).substr(1), false);
   row("a key that is no hex", text, signature, std::string(64, 'g'), false);
 }
 
@@ -496,8 +515,7 @@ void UpdateTest::signaturesVerifyOnlyTheirFileWithTheirKey() {
 }
 
 void UpdateTest::theClientIsBuiltWithTheDevelopmentKey() {
-  QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())),
-           QString::fromLatin1(Korvane::kUpdatePublicKey));
+  QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())), QString::fromLatin1(Korvane::kUpdatePublicKey));
   QCOMPARE(QString::fromStdString(PublicKeyHex(DevelopmentKey())),
            QString::fromLatin1(Korvane::kDevelopmentUpdatePublicKey));
 }
@@ -562,8 +580,7 @@ void UpdateTest::theTimeOfPublicationIsRead_data() {
   QTest::addColumn<QString>("published");
   QTest::newRow("none") << "" << true << "";
   QTest::newRow("a time") << "published=2025-03-14T09:26:53Z" << true << "2025-03-14T09:26:53Z";
-  QTest::newRow("the last second of a year") << "published = 2025-12-31T23:59:59Z " << true
-                                             << "2025-12-31T23:59:59Z";
+  QTest::newRow("the last second of a year") << "published = 2025-12-31T23:59:59Z " << true << "2025-12-31T23:59:59Z";
   QTest::newRow("month 13") << "published=2025-13-01T00:00:00Z" << false << "";
   QTest::newRow("month 0") << "published=2025-00-10T00:00:00Z" << false << "";
   QTest::newRow("day 32") << "published=2025-03-32T00:00:00Z" << false << "";
@@ -601,9 +618,8 @@ void UpdateTest::theSigningScriptPublishesAVerifiableRelease() {
   const std::string before = now();
   QProcess script;
   script.start(QStringLiteral(VANDREL_SOURCE_DIR "/scripts/sign-update"),
-               {"publish", "--dir", QString::fromStdString(release.path()), "--name", "vandrel.exe",
-                "--version", "5.2.2.0", "--notes", "v5.2.2.0", "--notes", "", "--notes",
-                QStringLiteral("1.增加车辆分组功能"),
+               {"publish", "--dir", QString::fromStdString(release.path()), "--name", "vandrel.exe", "--version",
+                "5.2.2.0", "--notes", "v5.2.2.0", "--notes", "", "--notes", QStringLiteral("1.增加车辆分组功能"),
                 QString::fromStdString(folder_->path() + "built")});
   QVERIFY(script.waitForFinished(30000));
   QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
@@ -664,8 +680,7 @@ void UpdateTest::aNewerVersionIsOfferedInstalledAndStarted() {
   QCOMPARE(FreshExecutablePath(executable_),
            executable_ + ".new." + std::to_string(QCoreApplication::applicationPid()));
   QVERIFY(!fs::exists(FreshExecutablePath(executable_)));
-  QCOMPARE(TempHome::ReadBytes(executable_ + ".new"),
-           std::optional<std::string>("an older client's download"));
+  QCOMPARE(TempHome::ReadBytes(executable_ + ".new"), std::optional<std::string>("an older client's download"));
   QVERIFY(!fs::exists(executable_ + ".new.1"));
   QVERIFY(!fs::exists(UpdateLockPath(executable_)));
   // The way back: the previous client beside the new one, no start of the new one counted.
@@ -740,8 +755,8 @@ void UpdateTest::theUpdateLockIsHeldByOneClientAtATime() {
 
   // Held by another process, and let go when that process is killed.
   QProcess holder;
-  holder.start(QStringLiteral("sh"), {"-c", "exec 9>\"$0\" && flock 9 && echo held && exec sleep 60",
-                                      QString::fromStdString(lockFile)});
+  holder.start(QStringLiteral("sh"),
+               {"-c", "exec 9>\"$0\" && flock 9 && echo held && exec sleep 60", QString::fromStdString(lockFile)});
   QVERIFY(holder.waitForReadyRead(10000));
   QCOMPARE(TUpdateLock(executable_).state(), TUpdateLock::HeldByOther);
   QVERIFY(!EndTrialAfterSignIn(executable_));
@@ -790,8 +805,7 @@ void UpdateTest::theWayBackLastsUntilTheFirstSignIn_data() {
   QTest::addColumn<QList<int>>("askedAt");
   QTest::addColumn<bool>("wentBack");
   QTest::addColumn<int>("logLines");
-  QTest::newRow("signed in at its first start") << true << int(TFormBase::mrOk) << QList<int>{}
-                                                << false << 0;
+  QTest::newRow("signed in at its first start") << true << int(TFormBase::mrOk) << QList<int>{} << false << 0;
   QTest::newRow("two starts without a sign-in, back to the previous client")
       << false << int(TFormBase::mrOk) << QList<int>{3} << true << 2;
   QTest::newRow("two starts without a sign-in, the new client kept")
@@ -904,7 +918,8 @@ void UpdateTest::aRealClientCountsItsStartsUntilTheWayBackIsOffered() {
     if (start < 3)
       QTRY_COMPARE_WITH_TIMEOUT(TrialStarts(client), start, 30000);
     else
-      QTRY_VERIFY_WITH_TIMEOUT(FolderText(logFolder).find("going back to the previous client is offered") != std::string::npos, 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          FolderText(logFolder).find("going back to the previous client is offered") != std::string::npos, 30000);
     run.kill();
     QVERIFY(run.waitForFinished(10000));
   }
@@ -925,14 +940,13 @@ void UpdateTest::aReplayedOlderReleaseIsRefused_data() {
   QTest::newRow("a later one") << earlier << later << offered << later;
   QTest::newRow("the same one again") << later << later << offered << later;
   QTest::newRow("an earlier one, replayed") << later << earlier << refused << later;
-  QTest::newRow("one second earlier") << "2025-03-14T09:26:54Z" << earlier << refused
-                                      << "2025-03-14T09:26:54Z";
-  QTest::newRow("none with a time yet, one without") << "-" << "" << offered << "";
+  QTest::newRow("one second earlier") << "2025-03-14T09:26:54Z" << earlier << refused << "2025-03-14T09:26:54Z";
+  QTest::newRow("none with a time yet, one without") << "-"
+                                                     << "" << offered << "";
   QTest::newRow("one without a time after one with") << earlier << "" << refused << earlier;
   // A file "published" in 2099 is read, but its time is not remembered: the real releases
   // after it are not refused as replays.
-  QTest::newRow("one from 2099, then a real one") << "2099-01-01T00:00:00Z" << later << offered
-                                                  << later;
+  QTest::newRow("one from 2099, then a real one") << "2099-01-01T00:00:00Z" << later << offered << later;
 }
 
 // A time beyond the clock plus a day that an older client remembered holds back no more than
@@ -1000,15 +1014,13 @@ void UpdateTest::nothingNewerIsNotOffered_data() {
   QTest::addColumn<int>("logLines");
   QTest::newRow("this version") << QString::fromUtf8(kVersionText) << true << "service"
                                 << int(TAutoUpgrader::coNoNewerVersion) << 0;
-  QTest::newRow("an older version by number") << "5.2.1.9" << true << "service"
-                                              << int(TAutoUpgrader::coNoNewerVersion) << 0;
-  QTest::newRow("newer, but not for this client's file") << "5.3.0.0" << false << "service"
-                                                         << int(TAutoUpgrader::coNoNewerVersion)
-                                                         << 0;
-  QTest::newRow("no information file") << "" << false << "nothing published"
-                                       << int(TAutoUpgrader::coUnreachable) << 1;
-  QTest::newRow("an unreachable server") << "5.3.0.0" << true << "unreachable"
-                                         << int(TAutoUpgrader::coUnreachable) << 1;
+  QTest::newRow("an older version by number")
+      << "5.2.1.9" << true << "service" << int(TAutoUpgrader::coNoNewerVersion) << 0;
+  QTest::newRow("newer, but not for this client's file")
+      << "5.3.0.0" << false << "service" << int(TAutoUpgrader::coNoNewerVersion) << 0;
+  QTest::newRow("no information file") << "" << false << "nothing published" << int(TAutoUpgrader::coUnreachable) << 1;
+  QTest::newRow("an unreachable server") << "5.3.0.0" << true << "unreachable" << int(TAutoUpgrader::coUnreachable)
+                                         << 1;
 }
 
 void UpdateTest::nothingNewerIsNotOffered() {
@@ -1055,8 +1067,7 @@ void UpdateTest::anUntrustedInformationFileIsIgnoredAndLogged_data() {
   std::string tampered = text;
   const std::size_t digestAt = tampered.find("sha256=") + 7;
   tampered[digestAt] = tampered[digestAt] == '0' ? '1' : '0';
-  const std::string notUtf8 = "[update]\nversion=5.2.2.0\nnotes=\xB3\xB5\n" +
-                              text.substr(text.find("\n["));
+  const std::string notUtf8 = "[update]\nversion=5.2.2.0\nnotes=\xB3\xB5\n" + text.substr(text.find("\n["));
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<QByteArray>("signature");  // "-": none published
   const auto row = [](const char* name, const std::string& text, const std::string& signature) {
@@ -1078,8 +1089,7 @@ void UpdateTest::anUntrustedInformationFileIsIgnoredAndLogged() {
   QFETCH(QByteArray, signature);
   const testsupport::ScopedLogFolder log;
   const std::string program = NewProgram(marker_);
-  publishText(text.toStdString(),
-              signature == "-" ? std::nullopt : std::optional<std::string>(signature.toStdString()),
+  publishText(text.toStdString(), signature == "-" ? std::nullopt : std::optional<std::string>(signature.toStdString()),
               program);
   auto upgrader = newUpgrader();
   QSignalSpy finished(upgrader.get(), &TAutoUpgrader::updateFinished);
@@ -1113,19 +1123,29 @@ void UpdateTest::aDeclinedOfferChangesNothing() {
 void UpdateTest::aDownloadThatDoesNotMatchIsRefused_data() {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("another digest") << "digest" << "升级文件校验失败!";
-  QTest::newRow("a changed byte in the executable") << "changed" << "升级文件校验失败!";
-  QTest::newRow("a partial file") << "partial" << "升级文件不完整!";
-  QTest::newRow("a longer file") << "longer" << "升级文件不完整!";
-  QTest::newRow("no file on the server") << "missing" << "升级文件下载失败!";
-  QTest::newRow("the new file cannot be written") << "unwritable" << "无法替换程序文件!";
-  QTest::newRow("the previous file cannot be kept") << "no way back" << "无法替换程序文件!";
-  QTest::newRow("a full disk") << "full" << "磁盘空间不足,无法保存升级文件!";
-  QTest::newRow("the start check fails") << "start check" << "新版本无法正常启动!";
+  QTest::newRow("another digest") << "digest"
+                                  << "升级文件校验失败!";
+  QTest::newRow("a changed byte in the executable") << "changed"
+                                                    << "升级文件校验失败!";
+  QTest::newRow("a partial file") << "partial"
+                                  << "升级文件不完整!";
+  QTest::newRow("a longer file") << "longer"
+                                 << "升级文件不完整!";
+  QTest::newRow("no file on the server") << "missing"
+                                         << "升级文件下载失败!";
+  QTest::newRow("the new file cannot be written") << "unwritable"
+                                                  << "无法替换程序文件!";
+  QTest::newRow("the previous file cannot be kept") << "no way back"
+                                                    << "无法替换程序文件!";
+  QTest::newRow("a full disk") << "full"
+                               << "磁盘空间不足,无法保存升级文件!";
+  QTest::newRow("the start check fails") << "start check"
+                                         << "新版本无法正常启动!";
   // Changed on disk after its download, here by its own start check.
-  QTest::newRow("the file grows after its download") << "grows" << "升级文件不完整!";
+  QTest::newRow("the file grows after its download") << "grows"
+                                                     << "升级文件不完整!";
   QTest::newRow("a byte of the file changes after its download") << "altered"
-                                                                  << "升级文件校验失败!";
+                                                                 << "升级文件校验失败!";
   QTest::newRow("the new client cannot be started") << "not started"
                                                     << "新版本未能启动,已恢复原来的版本!";
 }
@@ -1161,16 +1181,14 @@ void UpdateTest::aDownloadThatDoesNotMatchIsRefused() {
   QCOMPARE(runCheck(*upgrader), int(TAutoUpgrader::coOffered));
   {
     const std::optional<FileSizeLimit> full =
-        fault == QStringLiteral("full") ? std::optional<FileSizeLimit>(std::in_place, 16 * 1024)
-                                        : std::nullopt;
+        fault == QStringLiteral("full") ? std::optional<FileSizeLimit>(std::in_place, 16 * 1024) : std::nullopt;
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
   }
   QCOMPARE(finished.at(0).at(0).toInt(), int(TAutoUpgrader::uoFailed));
   QCOMPARE(boxes.boxes().size(), 1);
   QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("提示"));
-  QCOMPARE(boxes.boxes()[0].text,
-           reason + QStringLiteral("\r\n\r\n当前版本保持不变\r\n"
-                                           "请稍后再试或者联系客服协助解决!"));
+  QCOMPARE(boxes.boxes()[0].text, reason + QStringLiteral("\r\n\r\n当前版本保持不变\r\n"
+                                                          "请稍后再试或者联系客服协助解决!"));
   QCOMPARE(UpdateLogLines(log), 1);
   QCOMPARE(TempHome::ReadBytes(executable_), std::optional<std::string>(kOldProgram));
   QVERIFY(!quit_);

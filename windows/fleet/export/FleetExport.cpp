@@ -186,8 +186,8 @@ std::string WriteXlsx(const TExportTable& table, const std::string& path, const 
       const std::string& text =
           CellText(table.cells[static_cast<std::size_t>(row) * table.columns() + column], scratch);
       if (!text.empty())
-        worksheet_write_string(sheet, static_cast<lxw_row_t>(row + 1), static_cast<lxw_col_t>(column),
-                               text.c_str(), nullptr);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(row + 1), static_cast<lxw_col_t>(column), text.c_str(),
+                               nullptr);
     }
     if (progress && (row + 1) % kProgressEvery == 0) progress(row + 1);
   }

@@ -6,10 +6,7 @@
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TFormExportProgress::TFormExportProgress(int rows, QWidget* parent) : TFormBase(parent), rows_(rows) {
   setObjectName(QStringLiteral("FormExportProgress"));
@@ -36,7 +33,8 @@ void TFormExportProgress::FormCreate() {
 }
 
 void TFormExportProgress::reportRows(int written) {
-  QMetaObject::invokeMethod(this, [this, written] { showRows(written); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, written] { showRows(written); }, Qt::QueuedConnection);
 }
 
 void TFormExportProgress::showRows(int written) {

@@ -56,12 +56,12 @@ class TColumnOrderMaker {
   // Sorting: key numbers, sorted in runs that double in width.
   std::vector<int> keys_;
   std::vector<int> merged_;
-  int sorted_ = 0;   // runs of the first width sorted so far, in keys
-  int width_ = 0;    // the width of the runs being merged
+  int sorted_ = 0;     // runs of the first width sorted so far, in keys
+  int width_ = 0;      // the width of the runs being merged
   int pairStart_ = 0;  // where the two runs being merged begin
   int leftAt_ = 0;     // the next key of each of them
   int rightAt_ = 0;
-  int mergedTo_ = 0;   // keys merged in this pass so far
+  int mergedTo_ = 0;  // keys merged in this pass so far
   bool done_ = false;
 };
 

@@ -30,9 +30,7 @@ constexpr std::size_t kPlacesPerRowReserved = 24;
 constexpr int kRowsPerThread = 16384;
 
 // How many threads share the work on `count` rows: two on a machine with two cores or more.
-int ThreadsFor(int count) {
-  return count >= 2 * kRowsPerThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
+int ThreadsFor(int count) { return count >= 2 * kRowsPerThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
 
 // Runs work(0) .. work(slices - 1), the first on this thread, each other one on a thread of
 // its own (or here, when the system has no thread to give), and returns when all are done,
@@ -145,9 +143,8 @@ std::size_t PlaceKeyAnew(std::uint32_t* places, std::uint32_t begin, std::uint32
                          const std::vector<std::uint32_t>& moved, const TCharacterPlaces& table) {
   for (std::uint32_t at = begin; at < end; ++at) {
     const std::uint32_t entry = places[at];
-    const std::uint32_t place = (entry & kCharacterMark) != 0
-                                    ? table.place(static_cast<char32_t>(entry & ~kCharacterMark))
-                                    : moved[entry];
+    const std::uint32_t place =
+        (entry & kCharacterMark) != 0 ? table.place(static_cast<char32_t>(entry & ~kCharacterMark)) : moved[entry];
     if (place != kIgnored) places[to++] = place;
   }
   return to;
@@ -168,8 +165,7 @@ void TCollationKeys::makeHead(Head& head, const std::uint32_t* place, std::uint3
   PackHead(head, place, length, placeBits_, placesPerNumber_);
 }
 
-void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits,
-              int perNumber) {
+void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits, int perNumber) {
   std::uint32_t at = 0;
   for (std::uint64_t& number : head.numbers) {
     number = 0;
@@ -179,8 +175,7 @@ void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint3
 
 namespace {
 
-int CompareFrom(const std::uint32_t* x, const std::uint32_t* xEnd, const std::uint32_t* y,
-                const std::uint32_t* yEnd) {
+int CompareFrom(const std::uint32_t* x, const std::uint32_t* xEnd, const std::uint32_t* y, const std::uint32_t* yEnd) {
   for (; x != xEnd && y != yEnd; ++x, ++y)
     if (*x != *y) return *x < *y ? -1 : 1;
   if (x != xEnd) return 1;

@@ -56,8 +56,7 @@ class TCollationKeys {
   int placesPerNumber_ = 1;  // in each number of a head
   struct Slice;
   void readTexts(Slice& slice, const TextOf& textOf, const TCharacterPlaces& table);
-  void placeNewCharacters(Slice& slice, const std::vector<std::uint32_t>& moved,
-                          const TCharacterPlaces& table);
+  void placeNewCharacters(Slice& slice, const std::vector<std::uint32_t>& moved, const TCharacterPlaces& table);
   void setPlaceBits(std::uint32_t largest);
   void makeHead(Head& head, const std::uint32_t* place, std::uint32_t length) const;
 
@@ -73,8 +72,7 @@ inline constexpr std::uint32_t kCharacterMark = 0x80000000u;
 
 // Packs the first places of a key (`length` of them at `place`) into a head, `perNumber`
 // places of `bits` bits to a number, 0 for places the key does not have.
-void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits,
-              int perNumber);
+void PackHead(TCollationKeys::Head& head, const std::uint32_t* place, std::uint32_t length, int bits, int perNumber);
 
 // Writes the places of the key at places[begin, end) anew from `to` on (at or before
 // `begin`), after the table learnt new characters: old places move as `moved` says, marked

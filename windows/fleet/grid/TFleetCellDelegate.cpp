@@ -36,7 +36,8 @@ void WriteCellText(QPainter& painter, const QRect& cell, const QString& text) {
   } else {
     // Drawn from its baseline: the same pixels as the text laid out at the top left of the
     // cell, without the line layout that would otherwise take most of a cell's time.
-    painter.drawText(QPoint(cell.left() + kTextIndent, cell.top() + kTextIndent + painter.fontMetrics().ascent()), text);
+    painter.drawText(QPoint(cell.left() + kTextIndent, cell.top() + kTextIndent + painter.fontMetrics().ascent()),
+                     text);
   }
   painter.restore();
 }
@@ -45,8 +46,7 @@ void WriteCellText(QPainter& painter, const QRect& cell, const QString& text) {
 
 TFleetCellDelegate::TFleetCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+void TFleetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const QRect cell = option.rect;
   painter->save();
   painter->setFont(option.font);

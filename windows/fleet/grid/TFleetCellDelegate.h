@@ -11,8 +11,7 @@ class TFleetCellDelegate : public QStyledItemDelegate {
  public:
   explicit TFleetCellDelegate(QObject* parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:

@@ -18,8 +18,7 @@ namespace {
 constexpr int kDesignRowHeight = 30;
 constexpr int kDesignWidths[fleet::kColumns] = {140, 267, 159, 144, 225, 168, 107, 119, 100};
 
-const char* const kGridStyle =
-    "QTableView { gridline-color: #C8CEC0; background: white; border: 1px solid #A9B59C; }";
+const char* const kGridStyle = "QTableView { gridline-color: #C8CEC0; background: white; border: 1px solid #A9B59C; }";
 
 // Font pixels of a size in points, as the screen of 96 dots per inch draws them.
 int PointsToPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
@@ -80,8 +79,7 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
   rows->setDefaultSectionSize(kDesignRowHeight);
 
   header_->setFont(SimSunFont(14));
-  for (int column = 0; column < fleet::kColumns; ++column)
-    header_->resizeSection(column, kDesignWidths[column]);
+  for (int column = 0; column < fleet::kColumns; ++column) header_->resizeSection(column, kDesignWidths[column]);
   setFontPoints(fontPoints_);
 
   connect(cells_, &QAbstractItemModel::rowsInserted, this,
@@ -127,14 +125,11 @@ void TFleetGrid::pointAtDataRow(int row) {
 void TFleetGrid::selectDataRow(int row) {
   if (row < 1 || row > dataRows()) return;
   const QModelIndex at = cells_->index(row - 1, std::max(0, currentIndex().column()));
-  selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
-                                            QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(at, QAbstractItemView::EnsureVisible);
 }
 
-int TFleetGrid::visibleRows() const {
-  return std::max(1, viewport()->height() / std::max(1, defaultRowHeight()));
-}
+int TFleetGrid::visibleRows() const { return std::max(1, viewport()->height() / std::max(1, defaultRowHeight())); }
 
 void TFleetGrid::setHeaderHeight(int height) {
   header_->setRowHeight(height);
@@ -143,9 +138,7 @@ void TFleetGrid::setHeaderHeight(int height) {
 
 int TFleetGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
-void TFleetGrid::setDefaultRowHeight(int height) {
-  verticalHeader()->setDefaultSectionSize(std::max(1, height));
-}
+void TFleetGrid::setDefaultRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(1, height)); }
 
 void TFleetGrid::setFontPoints(int points) {
   fontPoints_ = points;
@@ -162,8 +155,7 @@ void TFleetGrid::fitColumnsToTexts(int margin) {
   for (int store = 0; store < cells_->storeRows(); ++store)
     for (int column = 0; column < fleet::kColumns; ++column)
       widest[column] = std::max(widest[column], texts.width(cells_->storeCell(store, column)));
-  for (int column = 0; column < fleet::kColumns; ++column)
-    header_->resizeSection(column, widest[column] + margin);
+  for (int column = 0; column < fleet::kColumns; ++column) header_->resizeSection(column, widest[column] + margin);
 }
 
 int TFleetGrid::sizeHintForColumn(int column) const {
@@ -225,10 +217,8 @@ void TFleetGrid::selectCurrentRowAfterNavigation(const QKeyEvent* event) {
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      break;
-    default:
-      return;
+    case Qt::Key_PageDown: break;
+    default: return;
   }
   selectCurrentRow();
 }
@@ -254,8 +244,7 @@ void TFleetGrid::requestMenuAtCurrentRow() {
   // Below the current row's first shown cell, or at the top of the list without one.
   const QModelIndex current = currentIndex();
   const QRect cell = current.isValid() ? visualRect(current) : QRect();
-  const QPoint position = cell.isValid() ? QPoint(cell.left() + cell.height() / 2, cell.bottom())
-                                         : QPoint(0, 0);
+  const QPoint position = cell.isValid() ? QPoint(cell.left() + cell.height() / 2, cell.bottom()) : QPoint(0, 0);
   emit customContextMenuRequested(position);
 }
 
@@ -282,8 +271,7 @@ bool TFleetGrid::event(QEvent* event) {
   // The grid's style sheet, once applied, leaves the viewport transparent and paints its white
   // beneath it; filled by the viewport itself, the same white makes it opaque, so repainting
   // cells does not repaint the panels behind the grid.
-  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-    viewport()->setAutoFillBackground(true);
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) viewport()->setAutoFillBackground(true);
   return handled;
 }
 

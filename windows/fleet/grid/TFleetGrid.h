@@ -27,7 +27,9 @@ class TFleetGrid : public QTableView {
   // Header row and data rows.
   int rowCount() const { return cells_->rows() + 1; }
   int dataRows() const { return cells_->rows(); }
-  QString cell(int column, int row) const { return row >= 1 ? cells_->cell(row - 1, column) : fleet::TFleetGridModel::heading(column); }
+  QString cell(int column, int row) const {
+    return row >= 1 ? cells_->cell(row - 1, column) : fleet::TFleetGridModel::heading(column);
+  }
   void setCell(int column, int row, const QString& text) { cells_->setCell(row - 1, column, text); }
 
   // The row the commands for one vehicle act on: the current row when it is selected, else the

@@ -37,8 +37,7 @@ const QColor kSortCityColour(255, 0, 0);
 
 }  // namespace
 
-TFleetGridModel::TFleetGridModel(QObject* parent)
-    : QAbstractTableModel(parent), idleTimer_(new QTimer(this)) {
+TFleetGridModel::TFleetGridModel(QObject* parent) : QAbstractTableModel(parent), idleTimer_(new QTimer(this)) {
   store_.push_back(newRow());
   plates_.insert({}, store_.back().id);
   idleTimer_->setInterval(0);
@@ -54,9 +53,7 @@ int TFleetGridModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(filtered_ ? visible_.size() : store_.size());
 }
 
-int TFleetGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumns;
-}
+int TFleetGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant TFleetGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -127,9 +124,7 @@ void TFleetGridModel::rowChanged(int row) {
   emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole});
 }
 
-void TFleetGridModel::setCell(int row, int column, const QString& text) {
-  setStoreCell(storeIndex(row), column, text);
-}
+void TFleetGridModel::setCell(int row, int column, const QString& text) { setStoreCell(storeIndex(row), column, text); }
 
 void TFleetGridModel::setStoreCell(int store, int column, const QString& text) {
   Row& target = store_[store];
@@ -203,8 +198,8 @@ void TFleetGridModel::insertTopRow() {
   endInsertRows();
 }
 
-void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
-                                 std::size_t last, std::span<TRowSearchText> searchTexts) {
+void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid, std::size_t last,
+                                 std::span<TRowSearchText> searchTexts) {
   last = std::min(last, cars.size());
   if (from >= last) return;
   const int first = rowCount();
@@ -212,7 +207,8 @@ void TFleetGridModel::appendCars(const Korvane::CarList& cars, std::size_t from,
   beginInsertRows(QModelIndex(), first, first + count - 1);
   // Grown by half at least: the download appends its rows in slices, and an exact reserve
   // would move every row already there at each slice.
-  if (store_.capacity() < store_.size() + count) store_.reserve(std::max(store_.size() + count, store_.capacity() * 3 / 2));
+  if (store_.capacity() < store_.size() + count)
+    store_.reserve(std::max(store_.size() + count, store_.capacity() * 3 / 2));
   textsChanged();
   storeMoved();
   for (std::size_t i = from; i < last; ++i) {
@@ -237,10 +233,10 @@ class TFleetGridModel::KeptSearchTexts {
   KeptSearchTexts(TFleetGridModel& model, int rows) {
     for (int row = 0; row < rows; ++row) {
       Row& from = model.store_[model.storeIndex(row)];
-      if (from.search && from.car && !from.written)
-        texts_.push_back({from.car.get(), std::move(from.search)});
+      if (from.search && from.car && !from.written) texts_.push_back({from.car.get(), std::move(from.search)});
     }
-    for (std::size_t i = 0; i < texts_.size(); ++i) byRecord_.insert(KeyOf(texts_[i].car), static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      byRecord_.insert(KeyOf(texts_[i].car), static_cast<std::uint32_t>(i));
   }
 
   TRowSearchText take(const Korvane::TCar* car) {
@@ -368,9 +364,8 @@ std::vector<int> TFleetGridModel::ascendingOrder(int column) {
 // Every row's collation key made and sorted, on two threads for a large fleet.
 std::vector<int> TFleetGridModel::fullOrder(int column) {
   const int rows = storeRows();
-  const TCollationKeys keys(rows, [this, column](int store, std::string& scratch) {
-    return storeCellUtf8(store, column, scratch);
-  });
+  const TCollationKeys keys(
+      rows, [this, column](int store, std::string& scratch) { return storeCellUtf8(store, column, scratch); });
   std::vector<int> order(static_cast<std::size_t>(rows));
   std::iota(order.begin(), order.end(), 0);
   Quicksort(order, 0, rows - 1, keys);
@@ -488,10 +483,12 @@ void TFleetGridModel::prepareOrders() {
     makerStartedAt_ = changeCount_;
   }
   const int column = makerColumn_;
-  const bool made = maker_->work([this, column](std::uint32_t id, std::string& scratch) {
-    const int store = storeOfId(id);
-    return store < 0 ? std::string_view() : storeCellUtf8(store, column, scratch);
-  }, deadline);
+  const bool made = maker_->work(
+      [this, column](std::uint32_t id, std::string& scratch) {
+        const int store = storeOfId(id);
+        return store < 0 ? std::string_view() : storeCellUtf8(store, column, scratch);
+      },
+      deadline);
   if (!made) return;
   orders_[column] = maker_->takeOrder();
   ordersMadeAt_[column] = makerStartedAt_;
@@ -558,7 +555,8 @@ void TFleetGridModel::reverseRows() {
   // Every row shows another vehicle, and the row count stays: told as a change of every cell,
   // which the views answer with a repaint, rather than as a change of the layout, which would
   // have the row header walk all its sections twice for nothing.
-  if (const int count = rowCount(); count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
+  if (const int count = rowCount(); count > 0)
+    emit dataChanged(index(0, 0), index(count - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
 void TFleetGridModel::setFilter(const std::function<bool(int store)>& keep) {

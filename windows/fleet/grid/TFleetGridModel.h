@@ -75,8 +75,7 @@ class TFleetGridModel : public QAbstractTableModel {
   // with the same membership (by the download, which owned them), one for each in order,
   // taken over.
   // Vehicles from `from` up to `last` (the end at most).
-  void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid,
-                  std::size_t last = SIZE_MAX,
+  void appendCars(const Korvane::CarList& cars, std::size_t from, bool membershipValid, std::size_t last = SIZE_MAX,
                   std::span<TRowSearchText> searchTexts = {});
   // Room for this many rows in all, for rows about to be appended in slices: the rows are
   // moved once, while few, instead of each time their room grows.
@@ -119,9 +118,7 @@ class TFleetGridModel : public QAbstractTableModel {
   void sortAscending(int column);
   // The rows still stand in the order sortAscending(column) gave them: no text, row or order
   // has changed since.
-  bool isAscendingBy(int column) const {
-    return ascendingColumn_ == column && ascendingGeneration_ == generation_;
-  }
+  bool isAscendingBy(int column) const { return ascendingColumn_ == column && ascendingGeneration_ == generation_; }
   // The last row becomes the first.
   void reverseRows();
 
@@ -166,11 +163,11 @@ class TFleetGridModel : public QAbstractTableModel {
   using WrittenCells = std::array<std::optional<QString>, kColumns>;
   class KeptSearchTexts;
   struct Row {
-    Korvane::CarPtr car;                     // the record the row was filled from, or none
+    Korvane::CarPtr car;                    // the record the row was filled from, or none
     std::unique_ptr<WrittenCells> written;  // cells written after the fill
-    mutable TRowSearchText search;           // its kept search texts, until a text changes
-    std::uint32_t id = 0;                    // the row's own number, whatever its place
-    std::uint32_t changed : 30 = 0;          // the change count when a text of it last changed
+    mutable TRowSearchText search;          // its kept search texts, until a text changes
+    std::uint32_t id = 0;                   // the row's own number, whatever its place
+    std::uint32_t changed : 30 = 0;         // the change count when a text of it last changed
     std::uint32_t membershipValid : 1 = 0;
     std::uint32_t hidden : 1 = 0;
 
@@ -271,7 +268,7 @@ class TFleetGridModel : public QAbstractTableModel {
   bool ordersTurn_ = false;  // the orders have the next slice if search texts want it too
   bool searchTextsWanted_ = false;
   bool searchTextsPending_ = false;  // some rows may lack their search texts
-  int searchTextsFrom_ = 0;   // rows before it have their search texts
+  int searchTextsFrom_ = 0;          // rows before it have their search texts
 };
 
 }  // namespace fleet

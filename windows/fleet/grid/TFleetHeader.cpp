@@ -26,8 +26,7 @@ TFleetHeader::TFleetHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   });
   // A double-click on a divider sizes the column to its texts (the grid's size hint): a change
   // of the user's, as a drag is.
-  connect(this, &QHeaderView::sectionHandleDoubleClicked, this,
-          [this](int column) { emit columnSizing(column); });
+  connect(this, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { emit columnSizing(column); });
 }
 
 void TFleetHeader::setRowHeight(int height) {

@@ -58,8 +58,8 @@ void WriteInfoText(const Korvane::TCar& car, std::string& text, bool qualified =
   for (const std::string_view model : {car.model_1.view(), car.model_2.view(), car.model_3.view(), car.model_4.view()})
     if (!model.empty())
       add(qualified ? Korvane::QualifiedTypeCaptionOfCode(model) : std::string(Korvane::TypeCaption(model)));
-  for (const auto& [value, unit] : {std::pair{car.length.view(), std::string_view("米")},
-                                    std::pair{car.tonnage.view(), std::string_view("吨")}}) {
+  for (const auto& [value, unit] :
+       {std::pair{car.length.view(), std::string_view("米")}, std::pair{car.tonnage.view(), std::string_view("吨")}}) {
     if (value.empty()) continue;
     add(value);
     text += unit;
@@ -88,33 +88,21 @@ std::string_view CarStatusText(const Korvane::TCar& car) {
   return car.text(Korvane::TCar::kLocateStatus) == "1" ? kRegistered : kUnregistered;
 }
 
-std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,
-                             std::string& scratch) {
+std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid, std::string& scratch) {
   switch (column) {
-    case kPlateColumn:
-      return car.plate_number;
-    case kInfoColumn:
-      WriteInfoText(car, scratch);
-      return scratch;
-    case kDriverColumn:
-      return car.driver_name;
-    case kMobileColumn:
-      return car.locate_number;
+    case kPlateColumn: return car.plate_number;
+    case kInfoColumn: WriteInfoText(car, scratch); return scratch;
+    case kDriverColumn: return car.driver_name;
+    case kMobileColumn: return car.locate_number;
     case kPositionColumn:
       if (!membershipValid) return "新版客户端可以继续使用定位功能";
       Korvane::WriteShortLocation(car.location, scratch);
       return scratch;
-    case kTimeColumn:
-      return membershipValid ? LocatedTimeText(car.located_time) : "高级会员已过期";
-    case kFlowColumn:
-      FlowText(car.expected_flow, scratch);
-      return scratch;
-    case kStatusColumn:
-      return CarStatusText(car);
-    case kRemarkColumn:
-      return car.description;
-    default:
-      return {};
+    case kTimeColumn: return membershipValid ? LocatedTimeText(car.located_time) : "高级会员已过期";
+    case kFlowColumn: FlowText(car.expected_flow, scratch); return scratch;
+    case kStatusColumn: return CarStatusText(car);
+    case kRemarkColumn: return car.description;
+    default: return {};
   }
 }
 

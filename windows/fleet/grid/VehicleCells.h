@@ -49,7 +49,6 @@ QString CarCellText(const Korvane::TCar& car, int column, bool membershipValid);
 // The same text as UTF-8: a view of the record's own field where the cell shows it unchanged
 // (or of a fixed text); the vehicle information, the destinations and, with a valid
 // membership, the position are made in `scratch`, and the view is of it.
-std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid,
-                             std::string& scratch);
+std::string_view CarCellUtf8(const Korvane::TCar& car, int column, bool membershipValid, std::string& scratch);
 
 }  // namespace fleet

@@ -14,8 +14,7 @@ bool StartsAFormula(std::string_view field) {
 }
 
 std::string WithoutFormulaGuard(std::string field) {
-  if (field.size() > 1 && field.front() == '\'' && StartsAFormula(std::string_view(field).substr(1)))
-    field.erase(0, 1);
+  if (field.size() > 1 && field.front() == '\'' && StartsAFormula(std::string_view(field).substr(1))) field.erase(0, 1);
   return field;
 }
 

@@ -87,8 +87,8 @@ class TRowChecker {
 
   bool editorChecks(TCheckedRow& checked) const {
     const TImportRow& row = checked.row;
-    const TVehicleInput input{Q(row[kMobile]), Q(row[kPlate]),  QString(),        Q(row[kDriver]), Q(row[kFlow]),
-                              Q(row[kModel]),  QString(),       Q(row[kLength]),  Q(row[kTonnage]), Q(row[kWidth]),
+    const TVehicleInput input{Q(row[kMobile]), Q(row[kPlate]),  QString(),       Q(row[kDriver]),  Q(row[kFlow]),
+                              Q(row[kModel]),  QString(),       Q(row[kLength]), Q(row[kTonnage]), Q(row[kWidth]),
                               Q(row[kHeight]), Q(row[kVolume]), Q(row[kMemo])};
     const auto taken = [this](int mode, const std::string&, const std::string& value) {
       return mode == 1 ? tables_.fleetPlates.count(value) > 0 : tables_.fleetMobiles.count(value) > 0;
@@ -112,8 +112,7 @@ class TRowChecker {
                             text.find_first_not_of("0123456789.") == exponent &&
                             text.find_first_not_of("+-0123456789", exponent + 1) == std::string::npos;
     if (!digitsLost) return true;
-    return refuse(checked, kIdNumber,
-                  "身份证号码存成了数字,末几位已经丢失!请把该列设为文本格式,重新输入后再导入");
+    return refuse(checked, kIdNumber, "身份证号码存成了数字,末几位已经丢失!请把该列设为文本格式,重新输入后再导入");
   }
 
   // Each caption in the first group, after the group of the caption before it, that has it.
@@ -144,8 +143,8 @@ class TRowChecker {
   bool areas(TCheckedRow& checked) const {
     const std::vector<std::string> items = ListItems(checked.row[kFlow]);
     std::vector<std::string> names, codes;
-    std::unordered_map<std::string, std::string> provinces;            // code prefix -> name
-    std::vector<std::pair<std::string, std::string>> cities;            // name, code prefix
+    std::unordered_map<std::string, std::string> provinces;   // code prefix -> name
+    std::vector<std::pair<std::string, std::string>> cities;  // name, code prefix
     for (const std::string& item : items) {
       const auto found = tables_.areas.find(item);
       if (found == tables_.areas.end()) return refuse(checked, kFlow, "期望流向中的地区\"" + item + "\"不存在!");
@@ -182,8 +181,8 @@ class TRowChecker {
     return refuse(checked, field, std::string(caption) + "\"" + text + "\"不在可选的" + caption + "中!");
   }
 
-  static bool firstInFile(TCheckedRow& checked, TImportField field,
-                          const std::unordered_map<std::string, int>& seen, const char* caption) {
+  static bool firstInFile(TCheckedRow& checked, TImportField field, const std::unordered_map<std::string, int>& seen,
+                          const char* caption) {
     const auto earlier = seen.find(checked.row[field]);
     if (earlier == seen.end()) return true;
     return refuse(checked, field, std::string(caption) + "与第 " + std::to_string(earlier->second) + " 行重复!");

@@ -18,10 +18,10 @@ struct THeading {
 
 // The export's headings and the editor's captions (blanks inside left out).
 constexpr THeading kHeadings[] = {
-    {"随车手机", kMobile}, {"车牌号码", kPlate},   {"随车司机", kDriver}, {"司机姓名", kDriver},
-    {"性别", kGender},     {"司机性别", kGender},  {"身份证号", kIdNumber}, {"期望流向", kFlow},
-    {"车型", kModel},      {"车长", kLength},      {"吨位", kTonnage},    {"车宽", kWidth},
-    {"车高", kHeight},     {"容积", kVolume},      {"备注", kMemo},       {"车辆信息", kInfoColumn},
+    {"随车手机", kMobile}, {"车牌号码", kPlate},  {"随车司机", kDriver},   {"司机姓名", kDriver},
+    {"性别", kGender},     {"司机性别", kGender}, {"身份证号", kIdNumber}, {"期望流向", kFlow},
+    {"车型", kModel},      {"车长", kLength},     {"吨位", kTonnage},      {"车宽", kWidth},
+    {"车高", kHeight},     {"容积", kVolume},     {"备注", kMemo},         {"车辆信息", kInfoColumn},
 };
 
 constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
@@ -103,9 +103,9 @@ bool IsDecimal(std::string_view text) { return Korvane::CheckPattern(std::string
 }  // namespace
 
 const std::array<const char*, kFieldCount>& FieldHeadings() {
-  static const std::array<const char*, kFieldCount> headings = {
-      "随车手机", "车牌号码", "随车司机", "性别", "身份证号", "期望流向", "车型",
-      "车长",     "吨位",     "车宽",     "车高", "容积",     "备注"};
+  static const std::array<const char*, kFieldCount> headings = {"随车手机", "车牌号码", "随车司机", "性别", "身份证号",
+                                                                "期望流向", "车型",     "车长",     "吨位", "车宽",
+                                                                "车高",     "容积",     "备注"};
   return headings;
 }
 
@@ -155,7 +155,8 @@ std::vector<TImportRow> ImportRowsOf(const TSheetRows& sheet, std::string& error
     TImportRow row;
     row.line = sheet.rows[i].line;
     for (int field = 0; field < kFieldCount; ++field)
-      row.fields[static_cast<std::size_t>(field)] = Trimmed(CellAt(sheet.rows[i], columns[static_cast<std::size_t>(field)]));
+      row.fields[static_cast<std::size_t>(field)] =
+          Trimmed(CellAt(sheet.rows[i], columns[static_cast<std::size_t>(field)]));
     std::string captions, length, tonnage;
     SplitVehicleInfo(CellAt(sheet.rows[i], columns[kInfoColumn]), captions, length, tonnage);
     if (row.fields[kModel].empty()) row.fields[kModel] = captions;

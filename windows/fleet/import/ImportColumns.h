@@ -13,7 +13,19 @@
 namespace fleetimport {
 
 enum TImportField {
-  kMobile, kPlate, kDriver, kGender, kIdNumber, kFlow, kModel, kLength, kTonnage, kWidth, kHeight, kVolume, kMemo,
+  kMobile,
+  kPlate,
+  kDriver,
+  kGender,
+  kIdNumber,
+  kFlow,
+  kModel,
+  kLength,
+  kTonnage,
+  kWidth,
+  kHeight,
+  kVolume,
+  kMemo,
   kFieldCount
 };
 

@@ -63,14 +63,11 @@ QVariant TImportPreviewModel::data(const QModelIndex& index, int role) const {
   const bool faultyCell = !row.ready() && index.column() == kFirstFieldColumn + row.faultField;
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-      return text(row, index.column());
-    case Qt::BackgroundRole:
-      return faultyCell ? QVariant(QBrush(kFaultyCell)) : QVariant();
+    case Qt::ToolTipRole: return text(row, index.column());
+    case Qt::BackgroundRole: return faultyCell ? QVariant(QBrush(kFaultyCell)) : QVariant();
     case Qt::ForegroundRole:
       return !row.ready() && (index.column() == kStateColumn || faultyCell) ? QVariant(QBrush(kFaultText)) : QVariant();
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -46,14 +46,20 @@ TImportSender::~TImportSender() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TImportSender::start() { thread_ = std::thread([this] { run(); }); }
+void TImportSender::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 // Runs `call` on the receiver's thread unless the sender is going away meanwhile.
 void TImportSender::post(std::function<void()> call) {
   QObject* receiver = receiver_.data();
   if (receiver == nullptr) return;
   QMetaObject::invokeMethod(
-      receiver, [closing = closing_, call = std::move(call)] { if (!*closing) call(); }, Qt::QueuedConnection);
+      receiver,
+      [closing = closing_, call = std::move(call)] {
+        if (!*closing) call();
+      },
+      Qt::QueuedConnection);
 }
 
 // An answer that was lost (the connection dropped or timed out after the request went out)

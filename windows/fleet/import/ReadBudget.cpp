@@ -17,9 +17,8 @@ constexpr std::size_t kTextBytesPerUnpackedByte = 4;
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F; }
 
 std::size_t CharacterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -47,8 +46,7 @@ bool TReadBudget::take(int line, std::string_view text, std::size_t emptyBefore)
     return fail("第 " + std::to_string(line) + " 行的单元格超过了 " + std::to_string(kCellCharacters) + " 个字符");
   cells_ += emptyBefore + 1;
   textBytes_ += text.size();
-  if (cells_ > maxCells_)
-    return fail("文件超出了导入的限度:多于 " + std::to_string(maxCells_) + " 个单元格");
+  if (cells_ > maxCells_) return fail("文件超出了导入的限度:多于 " + std::to_string(maxCells_) + " 个单元格");
   if (textBytes_ > maxTextBytes_)
     return fail("文件超出了导入的限度:单元格的文字多于 " + std::to_string(maxTextBytes_ / (1024 * 1024)) + " MB");
   return true;

@@ -20,7 +20,8 @@ struct TSheetRows {
 // The text of a cell; empty past the row's end.
 inline const std::string& CellAt(const TSheetRow& row, int column) {
   static const std::string none;
-  return column >= 0 && column < static_cast<int>(row.cells.size()) ? row.cells[static_cast<std::size_t>(column)] : none;
+  return column >= 0 && column < static_cast<int>(row.cells.size()) ? row.cells[static_cast<std::size_t>(column)]
+                                                                    : none;
 }
 
 // Reads a whole file; false with the reason when it cannot be read (missing, locked by another

@@ -25,10 +25,10 @@ constexpr int kHeight = 560;
 constexpr int kRowHeight = 20;
 
 QString DefaultTemplateFile() {
-  QString path = QFileDialog::getSaveFileName(
-      nullptr, QStringLiteral("导出导入模板"),
-      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("车辆导入模板.xlsx")),
-      QStringLiteral("Excel 工作簿 (*.xlsx)"));
+  QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("导出导入模板"),
+                                              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                                  .filePath(QStringLiteral("车辆导入模板.xlsx")),
+                                              QStringLiteral("Excel 工作簿 (*.xlsx)"));
   if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
   return path;
 }
@@ -116,7 +116,8 @@ void TFormImportPreview::buildContent() {
   chb_faulty->setFont(SimSunFont(14));
   chb_faulty->setGeometry(220, kHeight - 96, 180, 22);
   connect(chb_faulty, &QCheckBox::toggled, model_, &TImportPreviewModel::showOnlyFaulty);
-  btn_template = NewButton(Panel1, "btn_template", QStringLiteral("导出导入模板"), QRect(kWidth - 360, kHeight - 98, 110, 25));
+  btn_template =
+      NewButton(Panel1, "btn_template", QStringLiteral("导出导入模板"), QRect(kWidth - 360, kHeight - 98, 110, 25));
   btn_import = NewButton(Panel1, "btn_import", QStringLiteral("导入"), QRect(kWidth - 236, kHeight - 98, 100, 25));
   btn_import->setEnabled(false);
   btn_cancel = NewButton(Panel1, "btn_cancel", QStringLiteral("取消"), QRect(kWidth - 124, kHeight - 98, 100, 25));
@@ -153,6 +154,7 @@ void TFormImportPreview::btn_templateClick() {
   if (path.isEmpty()) return;
   const std::string error = fleetimport::WriteImportTemplate(path.toStdString());
   FormMsg->showInfo(QStringLiteral("提示"),
-                    error.empty() ? QStringLiteral("导入模板已保存") : QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
+                    error.empty() ? QStringLiteral("导入模板已保存")
+                                  : QStringLiteral("导出失败\r\n\r\n") + QString::fromStdString(error),
                     QStringLiteral("确认"));
 }

@@ -4,10 +4,7 @@
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TFormImportProgress::TFormImportProgress(int rows, QWidget* parent) : TFormBase(parent), rows_(rows) {
   setObjectName(QStringLiteral("FormImportProgress"));

@@ -48,7 +48,8 @@ TFormImportSummary::TFormImportSummary(const TImportCounts& counts, QWidget* par
   grid_failed->setGeometry(12, kListTop, width - 30, kListHeight);
   grid_failed->setVisible(listed);
   fillFailedRows(failed);
-  btn_failed = NewButton(Panel1, "btn_failed", QStringLiteral("导出失败行"), QRect(width / 2 - 104, buttonsTop, 100, 25));
+  btn_failed =
+      NewButton(Panel1, "btn_failed", QStringLiteral("导出失败行"), QRect(width / 2 - 104, buttonsTop, 100, 25));
   btn_failed->setVisible(counts.refusedByChecks + counts.refusedByService + counts.notSent > 0);
   btn_ok = NewButton(Panel1, "btn_ok", QStringLiteral("确认"), QRect(width / 2 + 12, buttonsTop, 80, 25));
   // Enter closes the summary; "导出失败行" is chosen, not pressed by the same key.

@@ -44,7 +44,8 @@ void FreeOnWorker(std::shared_ptr<std::vector<TCheckedRow>> rows) {
 }
 
 QString OneLine(QString text) {
-  return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" "))
+      .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 }  // namespace
@@ -60,15 +61,16 @@ TVehicleImport::~TVehicleImport() = default;
 
 QString TVehicleImport::chooseImportFile() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QFileDialog::getOpenFileName(&window_, QStringLiteral("导入车辆"), folder,
-                                      QStringLiteral("车辆文件 (*.xlsx *.csv);;") + kWorkbookFilter +
-                                          QStringLiteral(";;CSV (逗号分隔) (*.csv)"));
+  return QFileDialog::getOpenFileName(
+      &window_, QStringLiteral("导入车辆"), folder,
+      QStringLiteral("车辆文件 (*.xlsx *.csv);;") + kWorkbookFilter + QStringLiteral(";;CSV (逗号分隔) (*.csv)"));
 }
 
 QString TVehicleImport::chooseFailedRowsFile() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("导出失败行"),
-                                              QDir(folder).filePath(QStringLiteral("导入失败车辆.xlsx")), kWorkbookFilter);
+  QString path =
+      QFileDialog::getSaveFileName(&window_, QStringLiteral("导出失败行"),
+                                   QDir(folder).filePath(QStringLiteral("导入失败车辆.xlsx")), kWorkbookFilter);
   if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
   return path;
 }
@@ -210,7 +212,8 @@ void TVehicleImport::send(const std::vector<const TCheckedRow*>& ready, bool ope
   showProgress(progress);
   // The row that met a transport failure was not added either: it and the rest are not sent.
   const std::size_t firstNotSent = transportFailure_ ? answered - 1 : answered;
-  const QString why = transportFailure_ ? QString::fromStdString(transportFailure_->message) : QStringLiteral("导入已取消");
+  const QString why =
+      transportFailure_ ? QString::fromStdString(transportFailure_->message) : QStringLiteral("导入已取消");
   for (std::size_t i = firstNotSent; i < ready.size(); ++i) {
     refuse(*ready[i], QStringLiteral("未发送:") + why);
     ++counts_.notSent;

@@ -100,7 +100,8 @@ std::vector<bool> ReadDateStyles(const std::string& xml) {
     if (!reader.isStartElement()) continue;
     const QXmlStreamAttributes attributes = reader.attributes();
     if (reader.name() == u"numFmt") {
-      customCodes[attributes.value(QLatin1String("numFmtId")).toInt()] = Utf8(attributes.value(QLatin1String("formatCode")));
+      customCodes[attributes.value(QLatin1String("numFmtId")).toInt()] =
+          Utf8(attributes.value(QLatin1String("formatCode")));
     } else if (reader.name() == u"cellXfs") {
       inCellFormats = true;
     } else if (reader.name() == u"xf" && inCellFormats) {

@@ -21,8 +21,8 @@ constexpr qsizetype kColumnLetters = 3;
 using TCells = std::map<int, std::vector<std::string>>;  // sheet row → cell texts
 
 struct TCellRef {
-  int row = 0;     // from 1; 0 when the reference has none
-  int column = -1;  // from 0; -1 when the reference has none
+  int row = 0;           // from 1; 0 when the reference has none
+  int column = -1;       // from 0; -1 when the reference has none
   bool outside = false;  // past the sheet's last column (XFD) or row (1 048 576)
 };
 
@@ -92,7 +92,8 @@ std::string ReadCell(QXmlStreamReader& reader, const TSheetContext& context) {
 bool PutCell(TCells& cells, int row, int column, std::string text, TReadBudget& budget) {
   std::vector<std::string>& line = cells[row];
   const std::size_t size = line.size();
-  const std::size_t grown = static_cast<std::size_t>(column) + 1 > size ? static_cast<std::size_t>(column) + 1 - size : 0;
+  const std::size_t grown =
+      static_cast<std::size_t>(column) + 1 > size ? static_cast<std::size_t>(column) + 1 - size : 0;
   if (!budget.take(row, text, grown > 0 ? grown - 1 : 0)) return false;
   if (grown > 0) line.resize(static_cast<std::size_t>(column) + 1);
   line[static_cast<std::size_t>(column)] = std::move(text);
@@ -195,7 +196,8 @@ TSheetRows ReadXlsxBytes(std::string bytes, std::size_t unpackLimit, TReadProgre
       !ReadOptional(archive, "xl/styles.xml", stylesXml, error))
     return Failed(error);
   TWorkbookInfo info;
-  if (!ReadWorkbookInfo(workbookXml, relationshipsXml, info, error) || !archive.read(info.firstSheetPath, sheetXml, error))
+  if (!ReadWorkbookInfo(workbookXml, relationshipsXml, info, error) ||
+      !archive.read(info.firstSheetPath, sheetXml, error))
     return Failed(error);
   const std::vector<std::string> shared = ReadSharedStrings(sharedXml);
   const std::vector<bool> dateStyles = ReadDateStyles(stylesXml);

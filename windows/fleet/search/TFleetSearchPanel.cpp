@@ -211,18 +211,11 @@ void TFleetSearchPanel::wordsClicked() {
   }
   bool filled = false;
   switch (cb_search->currentIndex()) {
-    case fleet::kPlateField:
-      filled = TogglePlateKeyboard(txt_search);
-      break;
-    case fleet::kInfoField:
-      filled = PickTypesInto(txt_search);
-      break;
+    case fleet::kPlateField: filled = TogglePlateKeyboard(txt_search); break;
+    case fleet::kInfoField: filled = PickTypesInto(txt_search); break;
     case fleet::kPositionField:
-    case fleet::kFlowField:
-      filled = PickAreasInto(txt_search);
-      break;
-    default:
-      break;
+    case fleet::kFlowField: filled = PickAreasInto(txt_search); break;
+    default: break;
   }
   if (filled) pickerFilled = true;
 }
