@@ -63,9 +63,11 @@ uninstall_in_place() {  # uninstall_in_place <folder (Unix)> <folder (Windows)> 
   as_user "$wine" "$folder/uninstall.exe" "$@" "_?=$windows_folder" || status=$?
 }
 # Starts the installed client on the test's display, in the background, and waits until
-# its process holds the executable; $client is the Wine process of vandrel.exe.
+# its process holds the executable; $client is the Wine process of vandrel.exe, $client_job the
+# background job that started it.
 start_client() {  # start_client <folder (Unix)>
   as_user "$wine" "$1/vandrel.exe" >/dev/null 2>&1 &
+  client_job=$!
   client=
   local waited=0
   while [ -z "$client" ] && [ $waited -lt 30 ]; do
@@ -174,6 +176,9 @@ check "a silent uninstall fails with exit code 5 (it gave $status)" test "$statu
 check "the files stay" test -f "$apps/vandrel.exe"
 check "the entry stays" test -n "$(registry_value "$user_key" DisplayVersion)"
 kill -CONT "$client"
+# runuser, between the job and the client, stopped itself with its child: without a CONT of its
+# own it would never reap the client nor end, and outlive the test.
+pkill -CONT -P "$client_job" 2>/dev/null || true
 kill "$client"
 ended "$client" || true
 uninstall "$apps" /S
