@@ -6,8 +6,6 @@
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
-namespace {}  // namespace
-
 TFormExportProgress::TFormExportProgress(int rows, QWidget* parent) : TFormBase(parent), rows_(rows) {
   setObjectName(QStringLiteral("FormExportProgress"));
   setWindowTitle(QStringLiteral("导出列表"));

@@ -4,8 +4,6 @@
 #include "app/Fonts.h"
 #include "app/Panels.h"
 
-namespace {}  // namespace
-
 TFormImportProgress::TFormImportProgress(int rows, QWidget* parent) : TFormBase(parent), rows_(rows) {
   setObjectName(QStringLiteral("FormImportProgress"));
   setWindowTitle(QStringLiteral("导入车辆"));
