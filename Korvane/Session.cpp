@@ -25,4 +25,14 @@ std::string SessionToken() {
   return company ? company->token : std::string();
 }
 
+std::string RegisterContactNumber() {
+  const std::shared_ptr<TCompany> company = Company();
+  return company ? company->register_contact_number : std::string();
+}
+
+bool MembershipValid() {
+  const std::shared_ptr<TCompany> company = Company();
+  return company && company->membership_valid;
+}
+
 }  // namespace Korvane

@@ -34,5 +34,9 @@ void SetCompany(std::shared_ptr<TCompany> company);
 
 // The session's token, or "" without a session.
 std::string SessionToken();
+// The signed-in company's contact number, the key of its vehicle calls; "" without a session.
+std::string RegisterContactNumber();
+// The signed-in company's membership is in force; false without a session.
+bool MembershipValid();
 
 }  // namespace Korvane

@@ -30,11 +30,6 @@ constexpr int kMenuOffset = 10;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-std::string RegisterContactNumber() {
-  const auto company = Korvane::Company();
-  return company ? company->register_contact_number : std::string();
-}
-
 }  // namespace
 
 // ---- Key filters and key pads ------------------------------------------------------------------
@@ -153,7 +148,7 @@ void TFormInput::btn_cancelClick() { close(); }
 
 Korvane::CarPtr TFormInput::carFromInput() const {
   auto car = std::make_shared<Korvane::TCar>();
-  car->register_contact_number = RegisterContactNumber();
+  car->register_contact_number = Korvane::RegisterContactNumber();
   car->locate_number = Utf8(txt_mobile->text());
   car->plate_number = Utf8(txt_code->text());
   car->driver_name = Utf8(txt_driver->text());
@@ -233,8 +228,9 @@ void TFormInput::btn_checkClick() {
   // The call only reads the answer; the fleet list and the session take it on this thread.
   const std::string plate = Utf8(txt_code->text());
   Korvane::TLocateAnswer answer;
-  const Korvane::TMYResult result = CallWhileWaiting(
-      [number = RegisterContactNumber(), plate, &answer] { return Korvane::LocateCar(number, plate, answer); });
+  const Korvane::TMYResult result = CallWhileWaiting([number = Korvane::RegisterContactNumber(), plate, &answer] {
+    return Korvane::LocateCar(number, plate, answer);
+  });
   if (!result.success) {
     failure::ShowLocateFailure(result);
     return;

@@ -17,16 +17,6 @@
 
 namespace {
 
-bool MembershipValid() {
-  const auto company = Korvane::Company();
-  return company && company->membership_valid;
-}
-
-std::string RegisterContactNumber() {
-  const auto company = Korvane::Company();
-  return company ? company->register_contact_number : std::string();
-}
-
 // "yy-mm-dd hh:nn" of the client's clock now.
 QString ShortNow() { return QString::fromStdString(Korvane::FormatDateTime(Korvane::Now())).mid(2, 14); }
 
@@ -81,7 +71,7 @@ void TFleetSession::takeFirstPage(std::shared_ptr<Korvane::TCars> page) {
     const Korvane::CarList& cars = *page->cars;
     for (const Korvane::CarPtr& car : cars) fleet::CompleteFlow(*car);
     showInRow(1, cars.front());
-    rows_->appendCars(cars, 1, MembershipValid());
+    rows_->appendCars(cars, 1, Korvane::MembershipValid());
   }
   emit registeredChanged(page->total_results);
   emit openedChanged(Korvane::CountOpened(page.get()));
@@ -94,7 +84,7 @@ void TFleetSession::startDownload(const Korvane::TCars& page, int sortIndex, boo
   busy = true;
   const int generation = ++downloadGeneration;
   downloadThread = std::make_unique<TDownTread>(
-      RegisterContactNumber(), page.total_results, sortIndex, searchTexts, this,
+      Korvane::RegisterContactNumber(), page.total_results, sortIndex, searchTexts, this,
       [this, generation](std::shared_ptr<Korvane::TCars> moreCars, std::shared_ptr<TDownTread::SearchTexts> texts) {
         // A download replaced or stopped meanwhile hands on nothing.
         if (generation == downloadGeneration && downloadThread) downloadFinished(std::move(moreCars), std::move(texts));
@@ -158,7 +148,7 @@ void TFleetSession::handOverRows(std::size_t from, std::size_t next, std::shared
   if (next < last) {
     std::span<fleet::TRowSearchText> slice;
     if (texts) slice = std::span(*texts).subspan(next - from, last - next);
-    rows_->appendCars(*fleetList->cars, next, MembershipValid(), last, slice);
+    rows_->appendCars(*fleetList->cars, next, Korvane::MembershipValid(), last, slice);
   }
   if (last < size) {
     InNextTurn(this, [this, from, last, texts = std::move(texts), generation]() mutable {
@@ -174,7 +164,7 @@ void TFleetSession::handOverRows(std::size_t from, std::size_t next, std::shared
 
 void TFleetSession::showInRow(int row, const Korvane::CarPtr& car) {
   fleet::CompleteFlow(*car);
-  rows_->fillRow(row - 1, car, MembershipValid());
+  rows_->fillRow(row - 1, car, Korvane::MembershipValid());
 }
 
 void TFleetSession::showVehicle(const QString& plateNumber, const Korvane::CarPtr& car) {
@@ -187,7 +177,7 @@ void TFleetSession::showVehicle(const QString& plateNumber, const Korvane::CarPt
   const int store = rows_->lastStoreRowWithPlate(plateNumber);
   if (store < 0) return;
   fleet::CompleteFlow(*car);
-  rows_->fillStoreRow(store, car, MembershipValid());
+  rows_->fillStoreRow(store, car, Korvane::MembershipValid());
 }
 
 void TFleetSession::addVehicle(const Korvane::CarPtr& car) {
@@ -255,16 +245,16 @@ void TFleetSession::restoreServiceOrder() {
     }
   // Rows whose records kept their texts are only moved back into the list's order.
   if (recordsChanged)
-    rows_->refillRows(*fleetList->cars, MembershipValid());
+    rows_->refillRows(*fleetList->cars, Korvane::MembershipValid());
   else
-    rows_->restoreOrder(*fleetList->cars, MembershipValid());
+    rows_->restoreOrder(*fleetList->cars, Korvane::MembershipValid());
 }
 
 // ---- Locating several vehicles ----------------------------------------------------------------
 
 void TFleetSession::locateVehicles(std::vector<QString> plates) {
   stopLocating();
-  locateBatch_ = std::make_unique<TLocateBatch>(std::move(plates), RegisterContactNumber());
+  locateBatch_ = std::make_unique<TLocateBatch>(std::move(plates), Korvane::RegisterContactNumber());
   TLocateBatch* batch = locateBatch_.get();
   connect(batch, &TLocateBatch::sending, this, &TFleetSession::markLocating);
   connect(batch, &TLocateBatch::answered, this,
@@ -294,7 +284,7 @@ void TFleetSession::stopLocating() {
 // ---- Drivers' consent --------------------------------------------------------------------------
 
 void TFleetSession::watchSignedInCompany() {
-  const std::string number = RegisterContactNumber();
+  const std::string number = Korvane::RegisterContactNumber();
   if (watch_ && watch_->registerContactNumber() == number) return;
   if (watch_)
     for (const QString& plate : watch_->watched()) rows_->setWaitingMark(plate, QString(), QString());
@@ -336,10 +326,11 @@ void TFleetSession::stopWatching(const QString& plateNumber) {
 void TFleetSession::startOpenLocate(const Korvane::CarPtr& car) {
   // Requests that have handed on their answers are released on the way.
   std::erase_if(openLocates, [](const auto& request) { return request->finished(); });
-  auto request = std::make_unique<TAyncOpenLocate>(
-      car, RegisterContactNumber(), this, [this](Korvane::CarPtr record, int requestTimes, Korvane::TMYResult result) {
-        openLocateFinished(std::move(record), requestTimes, std::move(result));
-      });
+  auto request =
+      std::make_unique<TAyncOpenLocate>(car, Korvane::RegisterContactNumber(), this,
+                                        [this](Korvane::CarPtr record, int requestTimes, Korvane::TMYResult result) {
+                                          openLocateFinished(std::move(record), requestTimes, std::move(result));
+                                        });
   request->start();
   openLocates.push_back(std::move(request));
 }

@@ -85,15 +85,9 @@ void TFormMain::showTabsAsCreated() {
   i_my->setPixmap(i_4->pixmap());
 }
 
-bool TFormMain::membershipValid() const {
-  const auto company = Korvane::Company();
-  return company && company->membership_valid;
-}
+bool TFormMain::membershipValid() const { return Korvane::MembershipValid(); }
 
-std::string TFormMain::registerContactNumber() const {
-  const auto company = Korvane::Company();
-  return company ? company->register_contact_number : std::string();
-}
+std::string TFormMain::registerContactNumber() const { return Korvane::RegisterContactNumber(); }
 
 void TFormMain::FormShow() {
   // A reload asked for while the show waits for its first page (by a timer during a failure
