@@ -13,6 +13,7 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
+#include "windows/auxiliary/UpdateScreen.h"
 #include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/ConsentTexts.h"
@@ -101,7 +102,8 @@ void TFormMain::locateSelectedRows(const std::vector<int>& rows) {
 
 void TFormMain::showLocateSummary(const fleet::TLocateSummary& summary) {
   pan_locate->hide();
-  FormMsg->showInfo(kNotice, fleet::BatchSummaryText(summary), kConfirm);
+  // The last answer may come while another box or a wait is on screen: the summary waits for it.
+  WhenNoBoxShows(this, [text = fleet::BatchSummaryText(summary)] { FormMsg->showInfo(kNotice, text, kConfirm); });
 }
 
 // ---- Open locating --------------------------------------------------------------------------
