@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/TApplication.h"
 #include "app/TFormMsg.h"
+#include "app/WindowLinks.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/editor/TFormArea.h"
@@ -22,4 +23,17 @@ void CreateWindowSet(TApplication& application) {
   application.CreateForm(FormKey);
   application.CreateForm(FormSorry);
   application.CreateForm(FormSetting);
+  ConnectWindowSet();
+}
+
+void ConnectWindowSet() {
+  TWindowLinks& links = WindowLinks();
+  links.fleetWindow = []() -> QWidget* { return FormMain; };
+  links.loginWindow = []() -> QWidget* { return FormLogin; };
+  links.closeFleetWindow = [] {
+    if (FormMain != nullptr) FormMain->closeWithoutQuestion();
+  };
+  links.showFleetWindow = [](const QString& versionNumber) {
+    if (FormMain != nullptr) FormMain->showAfterSignIn(versionNumber);
+  };
 }

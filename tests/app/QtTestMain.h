@@ -1,6 +1,7 @@
 // The main function of a window test: a fresh HOME (so settings, autostart entries and
 // shortcuts land in a folder of their own), the offscreen platform unless another is asked
-// for, and the client's own application object with its title and fonts.
+// for, the client's own application object with its title and fonts, and the links the window
+// set makes between its windows (the windows a test puts into Forms.h are the ones linked).
 #pragma once
 
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/Fonts.h"
 #include "app/TApplication.h"
+#include "app/WindowSet.h"
 
 #define VANDREL_QTEST_MAIN(TestClass)                                                              \
   int main(int argc, char** argv) {                                                                \
@@ -19,6 +21,7 @@
     TApplication application(argc, argv);                                                          \
     application.setTitle(QString::fromUtf8(kApplicationTitle));                                    \
     InstallFontSubstitutions();                                                                    \
+    ConnectWindowSet();                                                                            \
     TestClass test;                                                                                \
     return QTest::qExec(&test, argc, argv);                                                        \
   }

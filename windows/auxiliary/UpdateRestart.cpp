@@ -8,18 +8,18 @@
 
 #include <vector>
 
-#include "app/Forms.h"
 #include "app/TApplication.h"
+#include "app/WindowLinks.h"
 #include "platform/platform.h"
-#include "windows/fleet/TFormMain.h"
-#include "windows/login/TFormLogin.h"
 
 namespace {
 
 void CloseOtherWindows() {
+  const QWidget* fleet = WindowLinks().fleet();
+  const QWidget* login = WindowLinks().login();
   std::vector<QPointer<QWidget>> open;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window != FormMain && window != FormLogin) open.emplace_back(window);
+    if (window->isVisible() && window != fleet && window != login) open.emplace_back(window);
   for (const QPointer<QWidget>& window : open)
     if (window != nullptr) window->close();
 }
@@ -39,12 +39,12 @@ bool StartNewClient(const std::string& executable, const QStringList& arguments)
 
 void CloseClientForRestart() {
   CloseOtherWindows();
-  if (FormMain != nullptr && FormMain->isVisible()) {
-    FormMain->closeWithoutQuestion();
+  if (QWidget* fleet = WindowLinks().fleet(); fleet != nullptr && fleet->isVisible()) {
+    WindowLinks().closeFleetWindow();
     return;
   }
-  if (FormLogin != nullptr) {
-    FormLogin->close();
+  if (QWidget* login = WindowLinks().login()) {
+    login->close();
     return;
   }
   if (TApplication* application = TApplication::Instance())

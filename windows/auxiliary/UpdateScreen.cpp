@@ -8,8 +8,7 @@
 
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
-#include "windows/fleet/TFormMain.h"
-#include "windows/login/TFormLogin.h"
+#include "app/WindowLinks.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ void WhenNoBoxShows(QObject* context, std::function<void()> action) {
 }
 
 QWidget* FrontWindow() {
-  if (FormMain != nullptr && FormMain->isVisible()) return FormMain;
-  if (FormLogin != nullptr && FormLogin->isVisible()) return FormLogin;
+  if (QWidget* fleet = WindowLinks().fleet(); fleet != nullptr && fleet->isVisible()) return fleet;
+  if (QWidget* login = WindowLinks().login(); login != nullptr && login->isVisible()) return login;
   return QApplication::activeWindow();
 }
 

@@ -17,7 +17,7 @@
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TKeyPads.h"
 #include "windows/editor/TPlateValidator.h"
-#include "windows/login/EditLook.h"
+#include "windows/editor/EditLook.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ QLineEdit* TFormInput::addBox(QLineEdit* box, const char* name, const QString& l
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(left, top, width, kBoxHeight);
   box->setFont(SimSunFont(14));
-  login::StyleEditBox(box);
+  editor::StyleEditBox(box);
   box->installEventFilter(this);
   if (!label.isEmpty()) NewLabel(Panel1, label, left - kLabelWidth - 4, top + kTextOffset);
   return box;
@@ -222,7 +222,7 @@ void TFormInput::openCar(const QString& title, int mode, Korvane::CarPtr car) {
 void TFormInput::setMode(int mode) {
   const auto readOnly = [](QLineEdit* box) {
     box->setReadOnly(true);
-    login::StyleEditBox(box, kReadOnlyColour);
+    editor::StyleEditBox(box, kReadOnlyColour);
   };
   if (mode == kNew) {
     txt_mobile->resize(kWideMobile, kBoxHeight);

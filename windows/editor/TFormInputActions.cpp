@@ -12,14 +12,14 @@
 #include "app/Forms.h"
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
+#include "windows/editor/FleetEdits.h"
+#include "windows/editor/KeyFilter.h"
+#include "windows/editor/LocateQuestions.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormMobile.h"
 #include "windows/editor/TKeyPads.h"
-#include "windows/fleet/LocateTexts.h"
-#include "windows/fleet/TFleetSession.h"
-#include "windows/login/KeyFilter.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ bool TFormInput::eventFilter(QObject* watched, QEvent* event) {
 
 // Digits, the editing keys (backspace, copy, paste, cut) and the window's Enter and Esc only.
 bool TFormInput::mobileKeyAccepted(const QKeyEvent& event) const {
-  const QString typed = login::TypedCharacter(event);
-  if (typed.isEmpty() || login::PassesEveryKeyFilter(typed)) return true;
+  const QString typed = editor::TypedCharacter(event);
+  if (typed.isEmpty() || editor::PassesEveryKeyFilter(typed)) return true;
   return typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() < 0x80;
 }
 
@@ -189,7 +189,7 @@ void TFormInput::savedCar(const Korvane::CarPtr& car) {
     txt_local_status->setText(QStringLiteral("0"));
   }
   FormMsg->showInfo(kNotice, QStringLiteral("车辆数据保存成功!"), kConfirm);
-  if (openLocating && FleetSession != nullptr) FleetSession->startOpenLocate(car);
+  if (openLocating && FleetEdits != nullptr) FleetEdits->startOpenLocate(car);
   // The fleet list keeps the destinations' names; the service was sent their codes.
   car->expected_flow = Utf8(txt_flow->text());
   if (inputMode != kNew) {
@@ -197,11 +197,11 @@ void TFormInput::savedCar(const Korvane::CarPtr& car) {
     car->located_time = Utf8(txt_local->hiddenValue());
     car->locate_status = Utf8(txt_local_status->text());
   }
-  if (FleetSession != nullptr) {
+  if (FleetEdits != nullptr) {
     if (inputMode == kNew)
-      FleetSession->addVehicle(car);
+      FleetEdits->addVehicle(car);
     else
-      FleetSession->replaceVehicle(txt_code->hiddenValue(), car);
+      FleetEdits->replaceVehicle(txt_code->hiddenValue(), car);
   }
   close();
 }
@@ -215,16 +215,16 @@ void TFormInput::showSaveFailure(const Korvane::TMYResult& result) {
 // ---- Locating ---------------------------------------------------------------------------------------
 
 void TFormInput::btn_checkClick() {
-  if (FleetSession != nullptr && FleetSession->busy) {
+  if (FleetEdits != nullptr && FleetEdits->downloading()) {
     FormMsg->showInfo(kNotice, QStringLiteral("系统正在处理数据，请稍候!"), kConfirm);
     return;
   }
   const auto company = Korvane::Company();
   if (!company || !company->membership_valid) {
-    FormMsg->showInfo(QStringLiteral("提醒"), fleet::MembershipReminder(), QStringLiteral("体验新版"));
+    FormMsg->showInfo(QStringLiteral("提醒"), editor::MembershipReminder(), QStringLiteral("体验新版"));
     return;
   }
-  if (FormMsg->showConfirm(kNotice, fleet::ChargeQuestion()) == mrCancel) return;
+  if (FormMsg->showConfirm(kNotice, editor::ChargeQuestion()) == mrCancel) return;
   // The call only reads the answer; the fleet list and the session take it on this thread.
   const std::string plate = Utf8(txt_code->text());
   Korvane::TLocateAnswer answer;
@@ -235,7 +235,7 @@ void TFormInput::btn_checkClick() {
     failure::ShowLocateFailure(result);
     return;
   }
-  if (FleetSession != nullptr) FleetSession->takeLocateAnswer(QString::fromStdString(plate), result, answer);
+  if (FleetEdits != nullptr) FleetEdits->takeLocateAnswer(QString::fromStdString(plate), result, answer);
   locatedCar(result);
 }
 
@@ -245,5 +245,5 @@ void TFormInput::locatedCar(const Korvane::TMYResult& result) {
     currentCar->location = result.detail;
     currentCar->located_time = Korvane::FormatDateTime(Korvane::Now());
   }
-  if (FleetSession != nullptr && currentCar) FleetSession->showVehicle(txt_code->hiddenValue(), currentCar);
+  if (FleetEdits != nullptr && currentCar) FleetEdits->showVehicle(txt_code->hiddenValue(), currentCar);
 }

@@ -8,7 +8,7 @@
 #include "app/Forms.h"
 #include "app/Panels.h"
 #include "app/TFormMsg.h"
-#include "windows/login/EditLook.h"
+#include "windows/editor/EditLook.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void TFormMobile::buildContent() {
   txt_newmobile = addRow(67, QStringLiteral("新随车手机:"), "txt_newmobile");
   txt_re_newmobile = addRow(99, QStringLiteral("确认新随车手机:"), "txt_re_newmobile");
   txt_mobile->setReadOnly(true);
-  login::StyleEditBox(txt_mobile, kInfoColour);
+  editor::StyleEditBox(txt_mobile, kInfoColour);
   txt_newmobile->setMaxLength(11);
   txt_re_newmobile->setMaxLength(11);
   buildButtons();
@@ -65,7 +65,7 @@ QLineEdit* TFormMobile::addRow(int top, const QString& label, const char* name) 
   auto* edit = new QLineEdit(Panel1);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
-  login::StyleEditBox(edit);
+  editor::StyleEditBox(edit);
   edit->installEventFilter(this);
   return edit;
 }
@@ -88,8 +88,8 @@ void TFormMobile::FormShow() { txt_newmobile->setFocus(); }
 
 bool TFormMobile::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txt_mobile || watched == txt_newmobile || watched == txt_re_newmobile) {
-    if (event->type() == QEvent::FocusIn) login::SetFocusLook(static_cast<QLineEdit*>(watched), true);
-    if (event->type() == QEvent::FocusOut) login::SetFocusLook(static_cast<QLineEdit*>(watched), false);
+    if (event->type() == QEvent::FocusIn) editor::SetFocusLook(static_cast<QLineEdit*>(watched), true);
+    if (event->type() == QEvent::FocusOut) editor::SetFocusLook(static_cast<QLineEdit*>(watched), false);
   }
   return TFormBase::eventFilter(watched, event);
 }

@@ -40,14 +40,6 @@ std::optional<QString> SuccessText(const Korvane::TCar& car, int requestTimes) {
 
 }  // namespace
 
-QString ChargeQuestion() {
-  return QStringLiteral(
-      "定位成功将消费0.2元!\r\n定位失败时不会产生任何消费!\r\n\r\n"
-      "定位服务优先使用套餐优惠\r\n套餐余量不足时扣除账户余额!");
-}
-
-QString MembershipReminder() { return QStringLiteral("现在使用新版客户端\r\n普通会员全面开放增值服务!"); }
-
 QString OpenLocateHeader(const Korvane::TCar& car) {
   return QStringLiteral("车辆[") + QString::fromStdString(car.plate_number) + QLatin1Char(' ') +
          QString::fromStdString(car.locate_number) + QStringLiteral("]\r\n");

@@ -13,11 +13,6 @@
 
 namespace fleet {
 
-// The question before a charged locate, asked by the fleet window and by the editor.
-QString ChargeQuestion();
-// The reminder that locating and the vehicle pages need a valid membership.
-QString MembershipReminder();
-
 // "车辆[plate mobile]\r\n", the first line of every open-locate outcome.
 QString OpenLocateHeader(const Korvane::TCar& car);
 

@@ -15,6 +15,7 @@
 #include "Korvane/FleetList.h"
 #include "Korvane/TMYResult.h"
 #include "Korvane/VehicleCalls.h"
+#include "windows/editor/FleetEdits.h"
 #include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TConsentWatch.h"
 #include "windows/fleet/TDownTread.h"
@@ -24,7 +25,7 @@ namespace fleet {
 class TFleetGridModel;
 }
 
-class TFleetSession : public QObject {
+class TFleetSession : public QObject, public TFleetEdits {
   Q_OBJECT
 
  public:
@@ -34,6 +35,7 @@ class TFleetSession : public QObject {
 
   // ---- State the fleet window reads (under its own names) -----------------------------
   bool busy = true;         // a vehicle-list download is running
+  bool downloading() const override { return busy; }
   bool listLoaded = false;  // the first page of the last load arrived
   std::unique_ptr<TDownTread> downloadThread;
   std::vector<std::unique_ptr<TAyncOpenLocate>> openLocates;  // requests still running
@@ -64,18 +66,18 @@ class TFleetSession : public QObject {
   void showInRow(int row, const Korvane::CarPtr& car);
   // Refills the row of the vehicle with this plate number, or with an empty one puts the
   // vehicle into a new top row (into the blank row of an empty grid). The list is not touched.
-  void showVehicle(const QString& plateNumber, const Korvane::CarPtr& car);
+  void showVehicle(const QString& plateNumber, const Korvane::CarPtr& car) override;
   // A vehicle the service has just added: the top of the list and a new top row.
-  void addVehicle(const Korvane::CarPtr& car);
+  void addVehicle(const Korvane::CarPtr& car) override;
   // A vehicle the service has just saved, in place of the one with this plate number.
-  void replaceVehicle(const QString& plateNumber, const Korvane::CarPtr& car);
+  void replaceVehicle(const QString& plateNumber, const Korvane::CarPtr& car) override;
   // The vehicle of data row `row` was deleted by the service: it leaves the list and the grid.
   void removeVehicle(int row, const QString& plateNumber);
   // The vehicle's row says the service is locating it.
   void markLocating(const QString& plateNumber);
   // A locate answer: the record, the balance and the row take it; a failure marks the row.
   void takeLocateAnswer(const QString& plateNumber, const Korvane::TMYResult& result,
-                        const Korvane::TLocateAnswer& answer);
+                        const Korvane::TLocateAnswer& answer) override;
   // The driver authorised locating: the record and its row say so, and the count follows.
   void markOpened(const QString& plateNumber);
   // Rows in the service's order again, refilled from the list.
@@ -101,7 +103,7 @@ class TFleetSession : public QObject {
   // ---- Open locating ----------------------------------------------------------------------
   // Asks the service to send the driver the authorisation SMS, in the background; the answer
   // comes as openLocateAnswered, then a vehicle opened meanwhile is marked.
-  void startOpenLocate(const Korvane::CarPtr& car);
+  void startOpenLocate(const Korvane::CarPtr& car) override;
   // Aborts the requests still running and waits for them; none is handed on.
   void stopOpenLocates();
 
@@ -139,6 +141,6 @@ class TFleetSession : public QObject {
   QStringList consents_;  // consents arrived since the last announcement
 };
 
-// The fleet of the fleet window while it exists: the vehicle editor and the import add and
-// change vehicles through it. GUI thread only.
+// The fleet of the fleet window while it exists: the import adds vehicles through it, the
+// vehicle editor through its face FleetEdits. GUI thread only.
 extern TFleetSession* FleetSession;

@@ -35,6 +35,7 @@ TFormMain::TFormMain(QWidget* parent)
       downloadThread(fleet_->downloadThread),
       openLocates(fleet_->openLocates) {
   FleetSession = fleet_.get();
+  FleetEdits = fleet_.get();
   static const bool registered = (RegisterFleetPictures(), true);
   (void)registered;
   setObjectName(QStringLiteral("FormMain"));
@@ -68,6 +69,7 @@ TFormMain::~TFormMain() {
   stopDownload();
   stopOpenLocates();
   if (FleetSession == fleet_.get()) FleetSession = nullptr;
+  if (FleetEdits == fleet_.get()) FleetEdits = nullptr;
 }
 
 void TFormMain::FormCreate() {
@@ -184,6 +186,15 @@ bool TFormMain::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
 
 bool TFormMain::FormCloseQuery() {
   return FormMsg->showConfirm(QStringLiteral("退出提示"), QStringLiteral("确认要退出系统吗?")) != mrCancel;
+}
+
+void TFormMain::showAfterSignIn(const QString& versionNumber) {
+  const std::shared_ptr<Korvane::TCompany> company = Korvane::Company();
+  if (company && !company->is_partner && !company->partner_identification.empty())
+    Label_title->setText(QString::fromStdString(company->partner_identification) + QStringLiteral(" - ") +
+                         Label_title->text());
+  versionText = versionNumber;
+  show();
 }
 
 void TFormMain::closeWithoutQuestion() {

@@ -47,8 +47,7 @@ class TFormMain : public TFormBase {
   explicit TFormMain(QWidget* parent = nullptr);
   ~TFormMain() override;
 
-  // The client version shown in the status bar; the login window sets it before showing
-  // this window.
+  // The client version shown in the status bar; set by showAfterSignIn.
   QString versionText;
 
   // The fleet list, the grid's rows and the background requests, and their one writer.
@@ -157,6 +156,9 @@ class TFormMain : public TFormBase {
   // vehicle into a new top row (into the blank row of an empty grid).
   void refreshData(const QString& plateNumber, const Korvane::CarPtr& car);
   bool isFiltered() const;
+  // A company signed in through the login window: the title names its partner (for a company
+  // that is not itself the partner), and the window shows with the client's version number.
+  void showAfterSignIn(const QString& versionNumber);
   // Closes the window through its close handler without the exit question: the restart
   // after an update, which the user agreed to already.
   void closeWithoutQuestion();

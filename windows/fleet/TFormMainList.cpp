@@ -14,7 +14,7 @@
 #include "app/WaitingCall.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/ConsentTexts.h"
-#include "windows/fleet/LocateTexts.h"
+#include "windows/editor/LocateQuestions.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TStatusPanels.h"
 #include "windows/fleet/grid/VehicleCells.h"
@@ -31,7 +31,7 @@ int PageCount(int totalResults) { return totalResults / Korvane::kPageSize + 1; 
 void TFormMain::showBusyNotice() { FormMsg->showInfo(QStringLiteral("提示"), kBusyText, kOk); }
 
 void TFormMain::showMembershipReminder() {
-  FormMsg->showInfo(QStringLiteral("提醒"), fleet::MembershipReminder(), QStringLiteral("体验新版"));
+  FormMsg->showInfo(QStringLiteral("提醒"), editor::MembershipReminder(), QStringLiteral("体验新版"));
 }
 
 // ---- First page --------------------------------------------------------------------------

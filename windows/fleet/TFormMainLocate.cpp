@@ -14,6 +14,7 @@
 #include "app/TFormMsg.h"
 #include "app/WaitingCall.h"
 #include "windows/auxiliary/UpdateScreen.h"
+#include "windows/editor/LocateQuestions.h"
 #include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/ConsentTexts.h"
@@ -50,7 +51,7 @@ void TFormMain::btn_locateClick() {
   }
   const QString plate = grid->cell(fleet::kPlateColumn, row);
   if (plate.isEmpty()) return;
-  if (FormMsg->showConfirm(kNotice, fleet::ChargeQuestion()) == mrCancel) return;
+  if (FormMsg->showConfirm(kNotice, editor::ChargeQuestion()) == mrCancel) return;
   locateRow(plate);
 }
 

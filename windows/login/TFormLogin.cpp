@@ -15,17 +15,17 @@
 #include "app/Forms.h"
 #include "app/Pictures.h"
 #include "app/TFormMsg.h"
+#include "app/TrimBlanks.h"
 #include "app/WaitingCall.h"
+#include "app/WindowLinks.h"
 #include "platform/platform.h"
 #include "settings/Config.h"
 #include "settings/SettingsError.h"
 #include "settings/Shortcut.h"
 #include "uLogger/uLogger.h"
-#include "windows/fleet/TFormMain.h"
+#include "windows/editor/EditLook.h"
 #include "windows/login/CallFailure.h"
-#include "windows/login/EditLook.h"
 #include "windows/login/TFormRegist.h"
-#include "app/TrimBlanks.h"
 
 // The window's pictures are resources of a static library: they are registered explicitly.
 static void RegisterLoginPictures() { Q_INIT_RESOURCE(login); }
@@ -115,7 +115,7 @@ void TFormLogin::buildEdits() {
   txt_code->setAccessibleName(QStringLiteral("帐号"));
   txt_password->setAccessibleName(QStringLiteral("密码"));
   for (QLineEdit* edit : {txt_code, txt_password}) {
-    login::StyleEditBox(edit);
+    editor::StyleEditBox(edit);
     edit->installEventFilter(this);
   }
 
@@ -197,9 +197,9 @@ bool TFormLogin::eventFilter(QObject* watched, QEvent* event) {
   return TFormBase::eventFilter(watched, event);
 }
 
-void TFormLogin::txt_codeEnter(QLineEdit* edit) { login::SetFocusLook(edit, true); }
+void TFormLogin::txt_codeEnter(QLineEdit* edit) { editor::SetFocusLook(edit, true); }
 
-void TFormLogin::txt_codeExit(QLineEdit* edit) { login::SetFocusLook(edit, false); }
+void TFormLogin::txt_codeExit(QLineEdit* edit) { editor::SetFocusLook(edit, false); }
 
 void TFormLogin::cb_rememberClick() {
   if (!cb_remember->isChecked()) cb_autologin->setChecked(false);
@@ -248,12 +248,7 @@ void TFormLogin::signedIn() {
   else
     hide();
 
-  const std::shared_ptr<Korvane::TCompany> company = Korvane::Company();
-  if (company && !company->is_partner && !company->partner_identification.empty())
-    FormMain->Label_title->setText(QString::fromStdString(company->partner_identification) + QStringLiteral(" - ") +
-                                   FormMain->Label_title->text());
-  FormMain->versionText = auAutoUpgrader->versionNumber();
-  FormMain->show();
+  if (WindowLinks().showFleetWindow) WindowLinks().showFleetWindow(auAutoUpgrader->versionNumber());
 }
 
 // A settings file that cannot be written (a full disk, a locked or read-only file) is reported

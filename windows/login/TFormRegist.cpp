@@ -15,8 +15,8 @@
 #include "app/WaitingCall.h"
 #include "platform/platform.h"
 #include "windows/login/CallFailure.h"
-#include "windows/login/EditLook.h"
-#include "windows/login/KeyFilter.h"
+#include "windows/editor/EditLook.h"
+#include "windows/editor/KeyFilter.h"
 #include "app/TrimBlanks.h"
 
 namespace {
@@ -69,7 +69,7 @@ void TFormRegist::buildContent() {
   txt_password->setEchoMode(QLineEdit::Password);
   txt_repassword->setEchoMode(QLineEdit::Password);
   txt_seat->setReadOnly(true);
-  login::StyleEditBox(txt_seat, kInfoColour);
+  editor::StyleEditBox(txt_seat, kInfoColour);
   txt_mobile->setMaxLength(11);
   addMarks();
   buildButtons();
@@ -84,7 +84,7 @@ QLineEdit* TFormRegist::addRow(int top, const QString& label, QLineEdit* edit, c
   NewLabel(Panel1, label, kLabelLeft, top + kTextOffset);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(kEditLeft, top, 153, 21);
-  login::StyleEditBox(edit);
+  editor::StyleEditBox(edit);
   edit->installEventFilter(this);
   return edit;
 }
@@ -147,8 +147,8 @@ bool TFormRegist::refusedInput(QObject* watched, QEvent* event) {
     return watched == txt_account ? txt_accountKeyPress(character) : txt_mobileKeyPress(character);
   };
   if (event->type() == QEvent::KeyPress) {
-    const QString character = login::TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (character.isEmpty() || login::PassesEveryKeyFilter(character)) return false;
+    const QString character = editor::TypedCharacter(*static_cast<QKeyEvent*>(event));
+    if (character.isEmpty() || editor::PassesEveryKeyFilter(character)) return false;
     return !passes(character);
   }
   if (event->type() == QEvent::InputMethod) {
@@ -163,9 +163,9 @@ bool TFormRegist::refusedInput(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TFormRegist::EditEnter(QLineEdit* edit) { login::SetFocusLook(edit, true); }
+void TFormRegist::EditEnter(QLineEdit* edit) { editor::SetFocusLook(edit, true); }
 
-void TFormRegist::EditExit(QLineEdit* edit) { login::SetFocusLook(edit, false); }
+void TFormRegist::EditExit(QLineEdit* edit) { editor::SetFocusLook(edit, false); }
 
 bool TFormRegist::txt_accountKeyPress(const QString& character) {
   return Korvane::CheckPattern(character.toStdString(), "LoginName");

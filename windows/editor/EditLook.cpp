@@ -1,9 +1,9 @@
-#include "windows/login/EditLook.h"
+#include "windows/editor/EditLook.h"
 
 #include <QLineEdit>
 #include <QVariant>
 
-namespace login {
+namespace editor {
 namespace {
 
 constexpr const char* kColourProperty = "editColour";
@@ -29,4 +29,4 @@ void SetFocusLook(QLineEdit* edit, bool focused) {
     Paint(edit, edit->property(kColourProperty).value<QColor>(), Qt::black);
 }
 
-}  // namespace login
+}  // namespace editor

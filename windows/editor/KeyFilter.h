@@ -1,12 +1,13 @@
-// What the registration window's key filters judge: the character a key press types, each
-// character on its own, as the key-press handlers of the system receive it.
+// What the key filters of the registration window and the vehicle editor judge: the character
+// a key press types, each character on its own, as the key-press handlers of the system
+// receive it.
 #pragma once
 
 #include <QString>
 
 class QKeyEvent;
 
-namespace login {
+namespace editor {
 
 // The character a key press types: the control characters 1 to 26 for Ctrl with a letter,
 // 8 for Backspace, 13 for Enter, 27 for Esc, otherwise the typed text; empty for keys that
@@ -20,4 +21,4 @@ bool IsEditingKey(const QString& character);
 // and Esc (27), which belong to the window (its default button, its cancel).
 bool PassesEveryKeyFilter(const QString& character);
 
-}  // namespace login
+}  // namespace editor

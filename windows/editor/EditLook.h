@@ -1,12 +1,13 @@
-// The look of the sign-in windows' edit boxes: a flat black frame, black text on white (or
-// on the box's own colour), and while the box has the focus white text on the focus colour.
+// The look of the edit boxes of the sign-in windows and the vehicle editor: a flat black frame,
+// black text on white (or on the box's own colour), and while the box has the focus white text
+// on the focus colour.
 #pragma once
 
 #include <QColor>
 
 class QLineEdit;
 
-namespace login {
+namespace editor {
 
 inline const QColor kFocusColour(0xE3, 0x52, 0x1F);
 
@@ -17,4 +18,4 @@ void StyleEditBox(QLineEdit* edit, const QColor& colour = Qt::white);
 // own colour).
 void SetFocusLook(QLineEdit* edit, bool focused);
 
-}  // namespace login
+}  // namespace editor

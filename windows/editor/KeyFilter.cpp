@@ -1,8 +1,8 @@
-#include "windows/login/KeyFilter.h"
+#include "windows/editor/KeyFilter.h"
 
 #include <QKeyEvent>
 
-namespace login {
+namespace editor {
 
 QString TypedCharacter(const QKeyEvent& event) {
   const int key = event.key();
@@ -36,4 +36,4 @@ bool PassesEveryKeyFilter(const QString& character) {
   return character == QString(QChar(13)) || character == QString(QChar(27));
 }
 
-}  // namespace login
+}  // namespace editor

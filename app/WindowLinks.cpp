@@ -1,0 +1,6 @@
+#include "app/WindowLinks.h"
+
+TWindowLinks& WindowLinks() {
+  static TWindowLinks links;
+  return links;
+}

@@ -1,0 +1,3 @@
+#include "windows/editor/FleetEdits.h"
+
+TFleetEdits* FleetEdits = nullptr;
