@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationTitle.h"
-#include "app/DeploymentOptions.h"
-#include "app/ErrorReport.h"
-#include "app/Fonts.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/ClientArguments.h"
+#include "shell/DeploymentOptions.h"
+#include "shell/ErrorReport.h"
+#include "shell/Fonts.h"
 #include "app/QuitRequests.h"
 #include "app/SessionClient.h"
-#include "app/TApplication.h"
-#include "app/TFormMsg.h"
-#include "app/ToolkitTranslation.h"
+#include "shell/TApplication.h"
+#include "shell/TFormMsg.h"
+#include "shell/ToolkitTranslation.h"
 #include "app/WindowSet.h"
 #include "platform/platform.h"
 #include "settings/OlderSettings.h"

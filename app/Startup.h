@@ -3,9 +3,6 @@
 // start.
 #pragma once
 
-// The argument that makes the client check that it can start, and end.
-inline constexpr const char* kStartCheckOption = "--check-start";
-
 // Runs the client until its message loop ends; the process's exit code. With the argument
 // "--check-start" the toolkit and the core are initialised and checked, no window is shown,
 // and the exit code is 0 when they work (the automatic update runs a downloaded client this

@@ -1,9 +1,9 @@
 #include "app/WindowSet.h"
 
-#include "app/Forms.h"
-#include "app/TApplication.h"
-#include "app/TFormMsg.h"
-#include "app/WindowLinks.h"
+#include "shell/Forms.h"
+#include "shell/TApplication.h"
+#include "shell/TFormMsg.h"
+#include "shell/WindowLinks.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/editor/TFormArea.h"

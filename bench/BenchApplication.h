@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 
 inline QApplication& Application() {
   static int argc = 1;

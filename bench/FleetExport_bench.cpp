@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/TApplication.h"
+#include "shell/TApplication.h"
 #include "windows/fleet/export/FleetExport.h"
 #include "windows/fleet/grid/TFleetGrid.h"
 

@@ -26,8 +26,8 @@
 
 #include "FleetTestSupport.h"
 #include "Korvane/CallLayer.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 
 namespace {
 

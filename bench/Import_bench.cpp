@@ -19,8 +19,8 @@
 #include <string>
 
 #include "Korvane/FleetList.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/export/FleetExport.h"
 #include "windows/fleet/import/CsvReader.h"

@@ -15,12 +15,12 @@
 #include <filesystem>
 
 #include "TempHome.h"
-#include "app/ApplicationTitle.h"
-#include "app/BrowserOpener.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
-#include "app/TFormMsg.h"
-#include "app/ToolkitTranslation.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/BrowserOpener.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
+#include "shell/TFormMsg.h"
+#include "shell/ToolkitTranslation.h"
 #include "support/SignedInFleet.h"
 #include "support/When.h"
 #include "windows/auxiliary/TFormSetting.h"

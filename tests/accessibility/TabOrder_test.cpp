@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "support/SignedInFleet.h"
 #include "support/When.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/auxiliary/TFormUpdate.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Korvane/Deployment.h"
-#include "app/DeploymentOptions.h"
+#include "shell/DeploymentOptions.h"
 
 namespace {
 

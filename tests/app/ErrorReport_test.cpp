@@ -10,7 +10,7 @@
 #include <string>
 
 #include "QtTestMain.h"
-#include "app/ErrorReport.h"
+#include "shell/ErrorReport.h"
 #include "settings/AutoRun.h"
 #include "settings/Config.h"
 #include "settings/SettingsFile.h"

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "app/ApplicationTitle.h"
-#include "app/Forms.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
-#include "app/TFormMsg.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Forms.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
+#include "shell/TFormMsg.h"
 #include "app/WindowSet.h"
 
 int main(int argc, char** argv) {

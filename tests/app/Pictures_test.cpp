@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "QtTestMain.h"
-#include "app/Pictures.h"
+#include "shell/Pictures.h"
 
 class PicturesTest : public QObject {
   Q_OBJECT

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "TempHome.h"
-#include "app/ApplicationTitle.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 #include "app/WindowSet.h"
 
 #define VANDREL_QTEST_MAIN(TestClass)                                                              \

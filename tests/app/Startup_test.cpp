@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "QtTestMain.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "app/WindowSet.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/auxiliary/TFormSorry.h"

@@ -16,8 +16,8 @@
 
 #include "Korvane/Deployment.h"
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
-#include "app/TFormMsg.h"
+#include "shell/BrowserOpener.h"
+#include "shell/TFormMsg.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // and close handlers and can refuse to close.
 #pragma once
 
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 
 class TTestForm : public TFormBase {
  public:

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "QtTestMain.h"
-#include "app/ToolkitTranslation.h"
+#include "shell/ToolkitTranslation.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/Deployment.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "support/DevServiceProcess.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/fleet/TFormMain.h"

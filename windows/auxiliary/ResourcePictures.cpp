@@ -1,6 +1,6 @@
 #include "windows/auxiliary/ResourcePictures.h"
 
-#include "app/Pictures.h"
+#include "shell/Pictures.h"
 
 // The pictures are resources of a static library: they are registered explicitly.
 static void RegisterAuxiliaryPictures() { Q_INIT_RESOURCE(auxiliary); }

@@ -9,9 +9,9 @@
 
 #include "Korvane/Deployment.h"
 #include "Korvane/HttpClient.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
-#include "app/Version.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
+#include "shell/Version.h"
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateDownload.h"

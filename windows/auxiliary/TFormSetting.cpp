@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 

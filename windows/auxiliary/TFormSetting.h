@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/auxiliary/TDropDownList.h"
 
 class QKeyEvent;

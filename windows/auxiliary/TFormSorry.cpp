@@ -9,15 +9,15 @@
 #include "Korvane/CallLayer.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Session.h"
-#include "app/BrowserOpener.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
-#include "app/TFormMsg.h"
+#include "shell/BrowserOpener.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
+#include "shell/TFormMsg.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "windows/auxiliary/ReminderDates.h"
 #include "windows/auxiliary/ResourcePictures.h"
-#include "app/Accessibility.h"
+#include "shell/Accessibility.h"
 
 namespace {
 

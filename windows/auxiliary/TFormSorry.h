@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 #include "platform/platform.h"
 
 namespace Korvane {

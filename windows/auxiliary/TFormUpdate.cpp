@@ -2,10 +2,10 @@
 
 #include <QPalette>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
-#include "app/Version.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
+#include "shell/Version.h"
 #include "windows/auxiliary/UpdateScreen.h"
 
 namespace {

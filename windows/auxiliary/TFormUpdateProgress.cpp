@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
 #include "windows/auxiliary/UpdateScreen.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 
 class TFormUpdateProgress : public TFormBase {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include "Korvane/Deployment.h"
 #include "Korvane/Failures.h"
 #include "Korvane/HttpClient.h"
-#include "app/Version.h"
+#include "shell/Version.h"
 #include "windows/auxiliary/UpdateSignature.h"
 
 namespace {

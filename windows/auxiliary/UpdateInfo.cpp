@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/Version.h"
+#include "shell/Version.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "settings/Utf8Path.h"
+#include "shell/ClientArguments.h"
 
 namespace fs = std::filesystem;
 

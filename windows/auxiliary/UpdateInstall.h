@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/Startup.h"
 #include "windows/auxiliary/UpdateInfo.h"
 
 enum class TInstallFailure {

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "app/TApplication.h"
-#include "app/WindowLinks.h"
+#include "shell/TApplication.h"
+#include "shell/WindowLinks.h"
 #include "platform/platform.h"
 
 namespace {

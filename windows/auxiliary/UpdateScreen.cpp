@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
-#include "app/WindowLinks.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
+#include "shell/WindowLinks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/UpdateInstall.h"
 #include "windows/auxiliary/UpdateLock.h"

@@ -11,11 +11,11 @@
 
 #include <functional>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
 #include "Korvane/AreaTable.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 
 namespace {
 

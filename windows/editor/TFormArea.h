@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 
 class QEvent;
 class QLabel;

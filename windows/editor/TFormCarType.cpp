@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Korvane/VehicleTypes.h"
-#include "app/Colours.h"
-#include "app/Fonts.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
 
 namespace {
 

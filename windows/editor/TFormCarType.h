@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 
 // A vehicle-type choice as the picker hands it over.
 struct TCarType {

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "Korvane/VehicleSizes.h"
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TKeyPads.h"

@@ -16,8 +16,8 @@
 
 #include "Korvane/FleetList.h"
 #include "Korvane/TMYResult.h"
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/editor/THiddenEdit.h"
 
 class TPlatePad;

@@ -2,12 +2,12 @@
 // shown with the focus on its field.
 #include "Korvane/FieldRules.h"
 #include "Korvane/FleetList.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "platform/platform.h"
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TFormInputChecks.h"
-#include "app/TrimBlanks.h"
+#include "shell/TrimBlanks.h"
 
 namespace {
 

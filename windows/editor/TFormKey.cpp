@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Colours.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Panels.h"
 #include "windows/editor/KeyEditing.h"
 #include "windows/editor/KeyLayouts.h"
 #include "windows/editor/TKey.h"

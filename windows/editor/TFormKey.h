@@ -16,7 +16,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 
 class TKey;
 

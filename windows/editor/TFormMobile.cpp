@@ -4,10 +4,10 @@
 #include <QLabel>
 
 #include "Korvane/FleetList.h"
-#include "app/Colours.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
-#include "app/TFormMsg.h"
+#include "shell/Colours.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
+#include "shell/TFormMsg.h"
 #include "windows/editor/EditLook.h"
 
 namespace {

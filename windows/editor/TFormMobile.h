@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 
 class QEvent;
 class QKeyEvent;

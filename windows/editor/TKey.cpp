@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/Fonts.h"
-#include "app/Accessibility.h"
+#include "shell/Fonts.h"
+#include "shell/Accessibility.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "windows/editor/TKeyPads.h"
 
-#include "app/Colours.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Panels.h"
 #include "windows/editor/KeyEditing.h"
 #include "windows/editor/KeyLayouts.h"
 #include "windows/editor/TKey.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/FailureTexts.h"
+#include "shell/FailureTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 
 namespace fleet {

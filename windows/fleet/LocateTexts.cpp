@@ -2,7 +2,7 @@
 
 #include "Korvane/Deployment.h"
 #include "Korvane/FieldRules.h"
-#include "app/FailureTexts.h"
+#include "shell/FailureTexts.h"
 
 namespace fleet {
 namespace {

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/TGlowButton.h"
+#include "shell/TGlowButton.h"
 
 class TConsentNotice : public QWidget {
   Q_OBJECT

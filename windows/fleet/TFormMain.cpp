@@ -7,9 +7,9 @@
 #include <QScrollBar>
 
 #include "Korvane/Session.h"
-#include "app/Forms.h"
-#include "app/TApplication.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TApplication.h"
+#include "shell/TFormMsg.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/TFormSorry.h"
 #include "windows/fleet/CompanyPanels.h"

@@ -22,8 +22,8 @@
 
 #include "Korvane/FleetList.h"
 #include "Korvane/TMYResult.h"
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/fleet/TAyncOpenLocate.h"
 #include "windows/fleet/TApplicationEvents.h"
 #include "windows/fleet/TDownTread.h"

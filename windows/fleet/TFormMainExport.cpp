@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/BrowserOpener.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
-#include "app/WaitingCall.h"
+#include "shell/BrowserOpener.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
+#include "shell/WaitingCall.h"
 #include "windows/fleet/export/FleetExport.h"
 #include "windows/fleet/export/TFormExportProgress.h"
 #include "windows/fleet/TFormMain.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "Korvane/Session.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "windows/fleet/TFormMain.h"
 
 // ---- The rows' look ------------------------------------------------------------------------

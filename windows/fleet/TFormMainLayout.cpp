@@ -7,11 +7,11 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-#include "app/Accessibility.h"
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
-#include "app/Pictures.h"
+#include "shell/Accessibility.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
+#include "shell/Pictures.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/import/TVehicleImport.h"

@@ -1,6 +1,6 @@
 // The fleet window's menu commands that open other windows or the portal, and its tab strip.
 #include "Korvane/AccountCalls.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "windows/auxiliary/TFormSetting.h"
 #include "windows/fleet/TFormMain.h"
 

@@ -2,7 +2,7 @@
 // document check. Both need a valid membership and open a new web view window each time;
 // without an embedded browser they open in the default browser.
 #include "Korvane/AccountCalls.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "windows/fleet/TFormMain.h"
 #if VANDREL_HAVE_WEBENGINE
 #include "windows/fleet/TFormView.h"

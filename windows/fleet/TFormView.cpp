@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 
 TFormView::TFormView(QWidget* parent) : TFormBase(parent) {
   setObjectName(QStringLiteral("FormView"));

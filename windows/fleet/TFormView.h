@@ -16,7 +16,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 #include "windows/fleet/TApplicationEvents.h"
 
 class TFormView : public TFormBase {

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
 #include "windows/fleet/BatchLocateTexts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "app/TGlowButton.h"
+#include "shell/TGlowButton.h"
 
 class TLocateProgress : public QWidget {
   Q_OBJECT

@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 
-#include "app/Fonts.h"
-#include "app/Accessibility.h"
+#include "shell/Fonts.h"
+#include "shell/Accessibility.h"
 
 namespace {
 

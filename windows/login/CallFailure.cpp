@@ -1,10 +1,10 @@
 #include "windows/login/CallFailure.h"
 
 #include "Korvane/Deployment.h"
-#include "app/BrowserOpener.h"
-#include "app/FailureTexts.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/BrowserOpener.h"
+#include "shell/FailureTexts.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 
 namespace login {
 namespace {

@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "Korvane/TMYResult.h"
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/auxiliary/TAutoUpgrader.h"
 
 class TFormLogin : public TFormBase {

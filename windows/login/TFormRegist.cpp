@@ -7,17 +7,17 @@
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/FieldRules.h"
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
-#include "app/TFormMsg.h"
-#include "app/WaitingCall.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
+#include "shell/TFormMsg.h"
+#include "shell/WaitingCall.h"
 #include "platform/platform.h"
 #include "windows/login/CallFailure.h"
 #include "windows/editor/EditLook.h"
 #include "windows/editor/KeyFilter.h"
-#include "app/TrimBlanks.h"
+#include "shell/TrimBlanks.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "Korvane/TMYResult.h"
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/editor/TFormArea.h"
 
 class TFormRegist : public TFormBase {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "QtTestMain.h"
-#include "app/ErrorReport.h"
+#include "shell/ErrorReport.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "windows/auxiliary/TFormSetting.h"

@@ -16,7 +16,7 @@
 #include "Korvane/Deployment.h"
 #include "Korvane/Session.h"
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "platform/platform.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"

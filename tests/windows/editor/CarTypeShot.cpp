@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "app/ApplicationTitle.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 #include "windows/editor/TFormCarType.h"
 
 int main(int argc, char** argv) {

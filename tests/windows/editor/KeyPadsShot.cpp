@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "app/ApplicationTitle.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 #include "windows/editor/TFormKey.h"
 #include "windows/editor/TKey.h"
 #include "windows/editor/TKeyPads.h"

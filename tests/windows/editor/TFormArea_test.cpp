@@ -9,8 +9,8 @@
 
 #include "BoxAnswers.h"
 #include "QtTestMain.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "windows/editor/TFormArea.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "BoxAnswers.h"
 #include "Korvane/FleetList.h"
 #include "QtTestMain.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 #include "windows/editor/TFormMobile.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
-#include "app/TApplication.h"
+#include "shell/BrowserOpener.h"
+#include "shell/TApplication.h"
 #include "windows/fleet/TFormView.h"
 #include "windows/fleet/grid/VehicleCells.h"
 

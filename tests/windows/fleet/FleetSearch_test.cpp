@@ -12,7 +12,7 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
-#include "app/TApplication.h"
+#include "shell/TApplication.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormKey.h"
 #include "windows/editor/TKey.h"

@@ -17,7 +17,7 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "platform/platform.h"
 #include "uLogger/uLogger.h"
 #include "windows/auxiliary/TFormSetting.h"

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ApplicationTitle.h"
-#include "app/Fonts.h"
-#include "app/TApplication.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Fonts.h"
+#include "shell/TApplication.h"
 #include "TempHome.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/Forms.h"
-#include "app/TFormBase.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormBase.h"
+#include "shell/TFormMsg.h"
 
 struct ShownBox {
   QString caption;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "TempHome.h"
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 #include "platform/platform.h"
 
 namespace logintest {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationTitle.h"
-#include "app/DeploymentOptions.h"
-#include "app/Fonts.h"
-#include "app/Forms.h"
-#include "app/TApplication.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/DeploymentOptions.h"
+#include "shell/Fonts.h"
+#include "shell/Forms.h"
+#include "shell/TApplication.h"
 #include "app/WindowSet.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/login/TFormLogin.h"

@@ -2,9 +2,9 @@
 
 #include <QMetaObject>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
 
 TFormExportProgress::TFormExportProgress(int rows, QWidget* parent) : TFormBase(parent), rows_(rows) {
   setObjectName(QStringLiteral("FormExportProgress"));

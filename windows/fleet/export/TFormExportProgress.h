@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 
 class TFormExportProgress : public TFormBase {
   Q_OBJECT

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "app/Fonts.h"
+#include "shell/Fonts.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
-#include "app/TFormMsg.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
+#include "shell/TFormMsg.h"
 #include "windows/fleet/import/ImportPreviewModel.h"
 #include "windows/fleet/import/ImportWorkbooks.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/fleet/import/ImportChecks.h"
 
 class TImportPreviewModel;

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 
 class TFormImportProgress : public TFormBase {
   Q_OBJECT

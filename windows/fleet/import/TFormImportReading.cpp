@@ -1,8 +1,8 @@
 #include "windows/fleet/import/TFormImportReading.h"
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
 
 namespace {
 

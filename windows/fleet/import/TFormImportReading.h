@@ -6,8 +6,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/fleet/import/ReadProgress.h"
 
 class TFormImportReading : public TFormBase {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
 #include "windows/fleet/import/ImportWorkbooks.h"
 
 struct TImportCounts {

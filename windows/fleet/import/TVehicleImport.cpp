@@ -11,10 +11,10 @@
 #include <chrono>
 
 #include "Korvane/Session.h"
-#include "app/FailureTexts.h"
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
-#include "app/WaitingCall.h"
+#include "shell/FailureTexts.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
+#include "shell/WaitingCall.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/import/CsvReader.h"
 #include "windows/fleet/import/ImportCars.h"

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QPalette>
 
-#include "app/Colours.h"
-#include "app/Fonts.h"
-#include "app/Forms.h"
-#include "app/Panels.h"
+#include "shell/Colours.h"
+#include "shell/Fonts.h"
+#include "shell/Forms.h"
+#include "shell/Panels.h"
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormCarType.h"
 #include "windows/editor/TFormKey.h"

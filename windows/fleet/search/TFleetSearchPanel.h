@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "app/TGlowButton.h"
+#include "shell/TGlowButton.h"
 #include "windows/fleet/search/TSearchEdit.h"
 
 namespace fleet {

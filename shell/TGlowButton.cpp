@@ -1,8 +1,8 @@
-#include "app/TGlowButton.h"
+#include "shell/TGlowButton.h"
 
 #include <QFontMetrics>
 
-#include "app/Fonts.h"
+#include "shell/Fonts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/TApplication.h"
+#include "shell/TApplication.h"
 
 #include <QEvent>
 
 #include <exception>
 #include <utility>
 
-#include "app/ErrorReport.h"
+#include "shell/ErrorReport.h"
 
 namespace {
 

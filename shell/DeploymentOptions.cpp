@@ -1,4 +1,4 @@
-#include "app/DeploymentOptions.h"
+#include "shell/DeploymentOptions.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "app/FailureTexts.h"
+#include "shell/FailureTexts.h"
 
-#include "app/Forms.h"
-#include "app/TFormMsg.h"
+#include "shell/Forms.h"
+#include "shell/TFormMsg.h"
 
 namespace failure {
 

@@ -1,10 +1,10 @@
-#include "app/Panels.h"
+#include "shell/Panels.h"
 
 #include <QLabel>
 #include <QPalette>
 
-#include "app/Fonts.h"
-#include "app/TGlowButton.h"
+#include "shell/Fonts.h"
+#include "shell/TGlowButton.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "app/Colours.h"
-#include "app/TFormMsg.h"
+#include "shell/Colours.h"
+#include "shell/TFormMsg.h"
 
 #include <QPalette>
 
@@ -7,8 +7,8 @@
 
 #include "Korvane/AccountCalls.h"
 #include "Korvane/CallLayer.h"
-#include "app/BrowserOpener.h"
-#include "app/Fonts.h"
+#include "shell/BrowserOpener.h"
+#include "shell/Fonts.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Accessibility.h"
+#include "shell/Accessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

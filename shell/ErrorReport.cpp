@@ -1,4 +1,4 @@
-#include "app/ErrorReport.h"
+#include "shell/ErrorReport.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

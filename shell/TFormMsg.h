@@ -6,9 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/TFormBase.h"
-#include "app/TGlowButton.h"
-#include "app/TLinesLabel.h"
+#include "shell/TFormBase.h"
+#include "shell/TGlowButton.h"
+#include "shell/TLinesLabel.h"
 
 class TFormMsg : public TFormBase {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/TLinesLabel.h"
+#include "shell/TLinesLabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/Fonts.h"
+#include "shell/Fonts.h"
 
 TLinesLabel::TLinesLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 

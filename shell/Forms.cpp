@@ -1,4 +1,4 @@
-#include "app/Forms.h"
+#include "shell/Forms.h"
 
 TFormLogin* FormLogin = nullptr;
 TFormMain* FormMain = nullptr;

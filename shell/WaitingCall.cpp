@@ -1,4 +1,4 @@
-#include "app/WaitingCall.h"
+#include "shell/WaitingCall.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/TFormBase.h"
+#include "shell/TFormBase.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -14,11 +14,11 @@
 
 #include <algorithm>
 
-#include "app/Accessibility.h"
-#include "app/Fonts.h"
-#include "app/Panels.h"
-#include "app/Pictures.h"
-#include "app/TApplication.h"
+#include "shell/Accessibility.h"
+#include "shell/Fonts.h"
+#include "shell/Panels.h"
+#include "shell/Pictures.h"
+#include "shell/TApplication.h"
 
 // The frame's pictures are resources of a static library: they are registered explicitly.
 static void RegisterFramePictures() { Q_INIT_RESOURCE(vandrel); }

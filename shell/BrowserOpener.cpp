@@ -1,4 +1,4 @@
-#include "app/BrowserOpener.h"
+#include "shell/BrowserOpener.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "app/WindowLinks.h"
+#include "shell/WindowLinks.h"
 
 TWindowLinks& WindowLinks() {
   static TWindowLinks links;
