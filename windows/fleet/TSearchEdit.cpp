@@ -1,4 +1,4 @@
-#include "windows/fleet/search/TSearchEdit.h"
+#include "windows/fleet/TSearchEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "shell/TGlowButton.h"
-#include "windows/fleet/search/TSearchEdit.h"
+#include "windows/fleet/TSearchEdit.h"
 
 namespace fleet {
 class TFleetGridModel;

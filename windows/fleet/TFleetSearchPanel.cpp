@@ -1,4 +1,4 @@
-#include "windows/fleet/search/TFleetSearchPanel.h"
+#include "windows/fleet/TFleetSearchPanel.h"
 
 #include <QHBoxLayout>
 #include <QPalette>
