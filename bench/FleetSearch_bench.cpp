@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -221,8 +223,10 @@ void BM_PrepareSearchTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareSearchTexts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+#if defined(__GLIBC__)
 // The heap the rows' search texts take, per vehicle: the difference between every row
-// without them and every row with them.
+// without them and every row with them (glibc's heap statistics; the Windows heap has none
+// to compare).
 void BM_SearchTextMemory(benchmark::State& state) {
   LoadedFleet& fleet = LoadedFleet::Get();
   fleet::TFleetGridModel* cells = fleet.window().grid->cells();
@@ -243,5 +247,6 @@ void BM_SearchTextMemory(benchmark::State& state) {
   SetCounters(state, fleet);
 }
 BENCHMARK(BM_SearchTextMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Starts vandrel-devservice as a child process on a free loopback port for one test, and
-// talks to its unsigned /dev/ endpoints.
+// Starts vandrel-devservice on a free loopback port for one test, and talks to its unsigned
+// /dev/ endpoints. On Linux the service is a child process; a program that cannot start it
+// (the Windows build under Wine) asks the launcher that VANDREL_DEVSERVICE_LAUNCHER names
+// (tests/support/devservice_launcher.py) to start and stop it.
 #pragma once
 
 #include <optional>
@@ -36,6 +38,11 @@ class DevServiceProcess {
   void Stop();
 
  private:
+  // The child process's side: started with these arguments, and its end (DevServiceProcess_posix.cpp).
+  void StartChild(std::vector<std::string> args);
+  void StopChild();
+
+  std::string launcher_;  // the launcher's address, when it started the service
   pid_t pid_ = -1;
   int port_ = 0;
   std::string host_ = "127.0.0.1";
