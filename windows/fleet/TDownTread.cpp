@@ -3,7 +3,7 @@
 #include <QMetaObject>
 
 #include "Korvane/VehicleCalls.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 TDownTread::TDownTread(std::string registerContactNumber, int totalResults, int sortIndex, bool searchTexts,
                        QObject* receiver, Completion onDownloaded)

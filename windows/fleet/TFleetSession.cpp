@@ -13,7 +13,7 @@
 #include "uLogger/uLogger.h"
 #include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/grid/TFleetGridModel.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace {
 

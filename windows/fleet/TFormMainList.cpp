@@ -17,7 +17,7 @@
 #include "windows/editor/LocateQuestions.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TStatusPanels.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace {
 

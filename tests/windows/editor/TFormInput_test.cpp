@@ -15,7 +15,7 @@
 #include "windows/editor/TFormInput.h"
 #include "windows/editor/TKeyPads.h"
 #include "windows/fleet/CompanyPanels.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -11,7 +11,7 @@
 #include "windows/fleet/ConsentTexts.h"
 #include "windows/fleet/TConsentWatch.h"
 #include "windows/fleet/grid/TFleetGridModel.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -16,7 +16,7 @@
 #include "support/TempDir.h"
 #include "windows/fleet/export/FleetExport.h"
 #include "windows/fleet/export/TFormExportProgress.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -6,7 +6,7 @@
 
 #include "FleetTestSupport.h"
 #include "QtTestMain.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

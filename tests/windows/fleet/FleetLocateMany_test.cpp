@@ -9,7 +9,7 @@
 #include "windows/fleet/BatchLocateTexts.h"
 #include "windows/fleet/CompanyPanels.h"
 #include "windows/fleet/TLocateBatch.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

@@ -16,7 +16,7 @@
 #include "support/LogFile.h"
 #include "uLogger/uLogger.h"
 #include "windows/fleet/CompanyPanels.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

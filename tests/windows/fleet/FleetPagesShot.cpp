@@ -24,7 +24,7 @@
 #include "support/SignedInFleet.h"
 #include "windows/fleet/TFormMain.h"
 #include "windows/fleet/TFormView.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shell/BrowserOpener.h"
 #include "shell/TApplication.h"
 #include "windows/fleet/TFormView.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

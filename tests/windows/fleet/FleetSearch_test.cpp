@@ -16,7 +16,7 @@
 #include "windows/editor/TFormArea.h"
 #include "windows/editor/TFormKey.h"
 #include "windows/editor/TKey.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using namespace fleettest;
 

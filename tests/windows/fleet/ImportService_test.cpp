@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "support/TempDir.h"
 #include "windows/fleet/export/FleetExport.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 #include "windows/fleet/import/ImportPreviewModel.h"
 #include "windows/fleet/import/TFormImportPreview.h"
 #include "windows/fleet/import/TFormImportProgress.h"

@@ -4,7 +4,7 @@
 
 #include "QtTestMain.h"
 #include "windows/fleet/CompanyPanels.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 using fleet::CarCellText;
 

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "settings/Utf8Path.h"
 #include "windows/fleet/grid/TFleetGrid.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace fleet {
 namespace {

@@ -36,7 +36,7 @@
 #include "windows/fleet/grid/ColumnOrder.h"
 #include "windows/fleet/grid/GridSort.h"
 #include "windows/fleet/search/SearchQuery.h"
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 namespace fleet {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 #include "windows/fleet/search/TextSignature.h"
 #include "platform/Prefetch.h"
 

@@ -1,4 +1,4 @@
-#include "windows/fleet/grid/VehicleCells.h"
+#include "windows/fleet/VehicleCells.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,5 @@
-// The texts of a fleet-grid row, made from a vehicle record.
+// The texts of a fleet-grid row, made from a vehicle record: what the grid shows and what the
+// search reads.
 #pragma once
 
 #include <QString>
