@@ -4,6 +4,12 @@
 // "On screen" is the first flush of the login window's pixels, which Qt's own widget
 // painting log ("qt.widgets.painting") names; the client needs no hook for it. Each run has
 // a fresh home folder, so no saved settings sign in by themselves.
+//
+// scripts/bench --windows runs this program again with VANDREL_BENCH_WINE (wine64) and
+// VANDREL_BENCH_WINDOWS_CLIENT (vandrel.exe of the Windows build): the starts measured are
+// then those of the Windows client under Wine, in the Wine prefix of WINEPREFIX (made and
+// warmed before). BM_EmptyProgram gives the platform's own cost of starting a program that
+// does nothing (VANDREL_BENCH_WINDOWS_EMPTY under Wine).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -42,8 +48,31 @@ bool Inherited(const std::string& variable, Screen screen) {
          variable.rfind("VANDREL_", 0) != 0;
 }
 
+// The programs started: the client and the empty program, natively or under Wine.
+struct Programs {
+  std::string wine;  // empty: started natively
+  std::string client;
+  std::string empty;
+};
+
+Programs ProgramsOfThisRun() {
+  const char* wine = std::getenv("VANDREL_BENCH_WINE");
+  const char* client = std::getenv("VANDREL_BENCH_WINDOWS_CLIENT");
+  const char* empty = std::getenv("VANDREL_BENCH_WINDOWS_EMPTY");
+  if (wine != nullptr && client != nullptr && empty != nullptr) return {wine, client, empty};
+  return {"", VANDREL_CLIENT_PATH, VANDREL_EMPTY_PROGRAM_PATH};
+}
+
+// The command that starts `program` (wine64 before it under Wine).
+std::vector<std::string> Command(const Programs& programs, const std::string& program) {
+  if (programs.wine.empty()) return {program};
+  return {programs.wine, program};
+}
+
 // The parent's environment with a fresh home, the platform of `screen`, the painting log and
-// service addresses that refuse at once.
+// service addresses that refuse at once; under Wine the toolkit's log goes to the standard
+// error output (a Windows program without a console logs to the debugger otherwise) and Wine
+// says nothing of its own.
 std::vector<std::string> ClientEnvironment(const std::string& home, Screen screen) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry)
@@ -55,6 +84,10 @@ std::vector<std::string> ClientEnvironment(const std::string& home, Screen scree
         std::string("QT_LOGGING_RULES=qt.widgets.painting=true"), "VANDREL_API_URL=" + nowhere,
         "VANDREL_PORTAL_URL=" + nowhere, "VANDREL_UPDATE_URL=" + nowhere})
     variables.push_back(variable);
+  if (!ProgramsOfThisRun().wine.empty()) {
+    variables.emplace_back("QT_FORCE_STDERR_LOGGING=1");
+    variables.emplace_back("WINEDEBUG=-all");
+  }
   return variables;
 }
 
@@ -79,14 +112,21 @@ bool WaitForLoginWindow(int fd, Clock::time_point started) {
   return false;
 }
 
+// `strings` as the null-ended array of a process's arguments or environment.
+std::vector<char*> NullEnded(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // One start of the client: the seconds until its login window is on screen.
 std::optional<double> TimeOneStart(const std::string& home, Screen screen) {
   std::vector<std::string> variables = ClientEnvironment(home, screen);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string program = VANDREL_CLIENT_PATH;
-  char* argv[] = {program.data(), nullptr};
+  const std::vector<char*> envp = NullEnded(variables);
+  const Programs programs = ProgramsOfThisRun();
+  std::vector<std::string> command = Command(programs, programs.client);
+  const std::vector<char*> argv = NullEnded(command);
 
   int log[2];
   if (pipe2(log, O_CLOEXEC) != 0) return std::nullopt;
@@ -96,7 +136,7 @@ std::optional<double> TimeOneStart(const std::string& home, Screen screen) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const Clock::time_point started = Clock::now();
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&child, command[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(log[1]);
   std::optional<double> seconds;
@@ -131,8 +171,48 @@ void MeasureStarts(benchmark::State& state, Screen screen) {
   std::filesystem::remove_all(home);
 }
 
+// One start of the empty program until it has ended: the seconds.
+std::optional<double> TimeEmptyProgram(const std::string& home) {
+  std::vector<std::string> variables = ClientEnvironment(home, Screen::Offscreen);
+  const std::vector<char*> envp = NullEnded(variables);
+  const Programs programs = ProgramsOfThisRun();
+  std::vector<std::string> command = Command(programs, programs.empty);
+  const std::vector<char*> argv = NullEnded(command);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point started = Clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, command[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
 void BM_StartToLoginWindow(benchmark::State& state) { MeasureStarts(state, Screen::Offscreen); }
 BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A program that does nothing, started and ended: what the platform (or Wine) takes of every
+// start before the client's own work begins.
+void BM_EmptyProgram(benchmark::State& state) {
+  const std::string home = std::filesystem::temp_directory_path() / ("vandrel-empty-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  if (!TimeEmptyProgram(home)) state.SkipWithError("the empty program did not run");
+  for (auto _ : state) {
+    const std::optional<double> seconds = TimeEmptyProgram(home);
+    if (!seconds) {
+      state.SkipWithError("the empty program did not run");
+      break;
+    }
+    state.SetIterationTime(*seconds);
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_EmptyProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The same start on the X display of DISPLAY; scripts/bench runs it under Xvfb without a
 // session bus, with the accessibility bus, and with a session bus that is gone.
