@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -223,10 +221,8 @@ void BM_PrepareSearchTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareSearchTexts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-#if defined(__GLIBC__)
 // The heap the rows' search texts take, per vehicle: the difference between every row
-// without them and every row with them (glibc's heap statistics; the Windows heap has none
-// to compare).
+// without them and every row with them.
 void BM_SearchTextMemory(benchmark::State& state) {
   LoadedFleet& fleet = LoadedFleet::Get();
   fleet::TFleetGridModel* cells = fleet.window().grid->cells();
@@ -237,16 +233,15 @@ void BM_SearchTextMemory(benchmark::State& state) {
     while (!cells->sortOrdersReady()) QCoreApplication::processEvents();
     fleet.refillWithoutTexts();
     cells->holdSortOrders(true);
-    malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
+    ReturnFreeHeap();
+    const std::size_t before = HeapBytesInUse();
     while (!cells->searchTextsReady()) QCoreApplication::processEvents();
-    perVehicle = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before)) / cells->storeRows();
+    perVehicle = (static_cast<double>(HeapBytesInUse()) - static_cast<double>(before)) / cells->storeRows();
     cells->holdSortOrders(false);
   }
   state.counters["heap_bytes_per_vehicle"] = perVehicle;
   SetCounters(state, fleet);
 }
 BENCHMARK(BM_SearchTextMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-#endif
 
 }  // namespace

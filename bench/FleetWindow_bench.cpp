@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
-#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,13 +17,13 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "FleetTestSupport.h"
+#include "ProcessMemory.h"
 #include "Korvane/CallLayer.h"
 #include "shell/Fonts.h"
 #include "shell/TApplication.h"
@@ -32,14 +31,6 @@
 namespace {
 
 using fleettest::DecodedParameters;
-
-std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  std::size_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // Every list page of the demo company as the development service answers it, kept in memory
 // and answered again on a loopback port for any token and signature.
@@ -148,9 +139,9 @@ void WholeFleet(benchmark::State& state, bool replayed) {
   for (auto _ : state) {
     state.PauseTiming();
     Korvane::SetCurrentCars(nullptr);
-    malloc_trim(0);
+    ReturnFreeHeap();
     const std::size_t rssBefore = ResidentBytes();
-    const std::size_t heapBefore = mallinfo2().uordblks;
+    const std::size_t heapBefore = HeapBytesInUse();
     state.ResumeTiming();
     Korvane::SetApiBaseUrl(fleet.service.baseUrl());
     fleet.signIn();
@@ -166,9 +157,9 @@ void WholeFleet(benchmark::State& state, bool replayed) {
     rows = window->grid->dataRows();
     // The memory counts the sort orders the idle time prepares after the download.
     while (!window->grid->cells()->sortOrdersReady()) QCoreApplication::processEvents();
-    malloc_trim(0);
+    ReturnFreeHeap();
     rssPerVehicle = (static_cast<double>(ResidentBytes()) - static_cast<double>(rssBefore)) / rows;
-    heapPerVehicle = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / rows;
+    heapPerVehicle = (static_cast<double>(HeapBytesInUse()) - static_cast<double>(heapBefore)) / rows;
     window.reset();
     FormMain = nullptr;
     state.ResumeTiming();

@@ -1,10 +1,15 @@
 #include "LoopbackServer.h"
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,28 +17,56 @@
 namespace testsupport {
 namespace {
 
-int ListenOnLoopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// The few calls that differ between POSIX sockets and Winsock.
+#if defined(_WIN32)
+using NativeSocket = SOCKET;
+constexpr int kNoSignal = 0;
+constexpr int kShutBoth = SD_BOTH;
+void CloseSocket(SocketHandle socket) { ::closesocket(static_cast<SOCKET>(socket)); }
+int PollSocket(pollfd& waiting, int milliseconds) { return ::WSAPoll(&waiting, 1, milliseconds); }
+// Winsock wants starting once in the process.
+void StartSockets() {
+  static const bool started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) throw std::runtime_error("WSAStartup failed");
+}
+#else
+using NativeSocket = int;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+constexpr int kShutBoth = SHUT_RDWR;
+void CloseSocket(SocketHandle socket) { ::close(static_cast<int>(socket)); }
+int PollSocket(pollfd& waiting, int milliseconds) { return ::poll(&waiting, 1, milliseconds); }
+void StartSockets() {}
+#endif
+
+NativeSocket Native(SocketHandle socket) { return static_cast<NativeSocket>(socket); }
+
+SocketHandle ListenOnLoopback(int& port) {
+  StartSockets();
+  const NativeSocket made = ::socket(AF_INET, SOCK_STREAM, 0);
+  const SocketHandle fd = static_cast<SocketHandle>(made);
   if (fd < 0) throw std::runtime_error("socket failed");
   int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(made, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
-    ::close(fd);
+  if (::bind(made, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(made, 64) != 0) {
+    CloseSocket(fd);
     throw std::runtime_error("bind/listen failed");
   }
   socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::getsockname(made, reinterpret_cast<sockaddr*>(&address), &length);
   port = ntohs(address.sin_port);
   return fd;
 }
 
-bool ReadMore(int fd, std::string& buffer) {
+bool ReadMore(SocketHandle fd, std::string& buffer) {
   char chunk[4096];
-  const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+  const auto n = ::recv(Native(fd), chunk, sizeof chunk, 0);
   if (n <= 0) return false;
   buffer.append(chunk, static_cast<std::size_t>(n));
   return true;
@@ -47,7 +80,7 @@ std::size_t ContentLength(const std::string& headers) {
   return std::stoul(headers.substr(at + 17));
 }
 
-bool ReadRequest(int fd, CapturedRequest& request) {
+bool ReadRequest(SocketHandle fd, CapturedRequest& request) {
   std::string buffer;
   std::size_t headerEnd;
   while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
@@ -70,10 +103,10 @@ bool ReadRequest(int fd, CapturedRequest& request) {
   return true;
 }
 
-bool SendAll(int fd, std::string_view bytes) {
+bool SendAll(SocketHandle fd, std::string_view bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const auto n = ::send(Native(fd), bytes.data() + sent, static_cast<int>(bytes.size() - sent), kNoSignal);
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
@@ -89,12 +122,12 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
 
 LoopbackServer::~LoopbackServer() {
   stopping_ = true;
-  ::shutdown(listener_, SHUT_RDWR);
-  ::close(listener_);
+  ::shutdown(Native(listener_), kShutBoth);
+  CloseSocket(listener_);
   acceptor_.join();
   {
     std::lock_guard guard(lock_);
-    for (int fd : openConnections_) ::shutdown(fd, SHUT_RDWR);
+    for (const SocketHandle fd : openConnections_) ::shutdown(Native(fd), kShutBoth);
   }
   for (std::thread& worker : workers_) worker.join();
 }
@@ -106,9 +139,9 @@ std::vector<CapturedRequest> LoopbackServer::requests() const {
 
 void LoopbackServer::AcceptLoop() {
   while (!stopping_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (::poll(&waiting, 1, 100) <= 0) continue;
-    const int connection = ::accept(listener_, nullptr, nullptr);
+    pollfd waiting{Native(listener_), POLLIN, 0};
+    if (PollSocket(waiting, 100) <= 0) continue;
+    const auto connection = static_cast<SocketHandle>(::accept(Native(listener_), nullptr, nullptr));
     if (connection < 0) continue;
     std::lock_guard guard(lock_);
     openConnections_.push_back(connection);
@@ -116,7 +149,7 @@ void LoopbackServer::AcceptLoop() {
   }
 }
 
-void LoopbackServer::Serve(int connection) {
+void LoopbackServer::Serve(SocketHandle connection) {
   CapturedRequest request;
   if (ReadRequest(connection, request)) {
     {
@@ -127,7 +160,7 @@ void LoopbackServer::Serve(int connection) {
     if (reply.kind == Reply::Kind::Hang) {
       // Hold the connection open without a byte until the peer gives up or the server stops.
       char sink[256];
-      while (!stopping_ && ::recv(connection, sink, sizeof sink, 0) > 0) {
+      while (!stopping_ && ::recv(Native(connection), sink, sizeof sink, 0) > 0) {
       }
     } else if (reply.kind == Reply::Kind::Raw) {
       reply.write([this, connection](std::string_view bytes) { return !stopping_ && SendAll(connection, bytes); });
@@ -142,13 +175,12 @@ void LoopbackServer::Serve(int connection) {
     openConnections_.erase(std::remove(openConnections_.begin(), openConnections_.end(), connection),
                            openConnections_.end());
   }
-  ::close(connection);
+  CloseSocket(connection);
 }
 
 int UnusedPort() {
   int port = 0;
-  const int fd = ListenOnLoopback(port);
-  ::close(fd);
+  CloseSocket(ListenOnLoopback(port));
   return port;
 }
 

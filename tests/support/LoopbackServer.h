@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -46,6 +47,10 @@ struct Reply {
   }
 };
 
+// A socket: a file descriptor, or a Winsock SOCKET in the Windows build.
+using SocketHandle = std::intptr_t;
+inline constexpr SocketHandle kNoSocket = -1;
+
 class LoopbackServer {
  public:
   using Handler = std::function<Reply(const CapturedRequest&)>;
@@ -61,17 +66,17 @@ class LoopbackServer {
 
  private:
   void AcceptLoop();
-  void Serve(int connection);
+  void Serve(SocketHandle connection);
 
   Handler handler_;
-  int listener_ = -1;
+  SocketHandle listener_ = kNoSocket;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   mutable std::mutex lock_;
   std::vector<CapturedRequest> requests_;
   std::vector<std::thread> workers_;
-  std::vector<int> openConnections_;
+  std::vector<SocketHandle> openConnections_;
 };
 
 // A loopback port on which nothing listens (bound, then closed).
