@@ -1,6 +1,6 @@
 // The memory figures of the benchmarks. Linux: the heap in use from glibc's statistics and the
-// resident set from /proc. Windows: the process's private bytes and its working set (its heap
-// has no statistics to compare; the private bytes hold the heap and little else).
+// resident set from /proc. Windows: the C runtime's heap walked block by block, and the
+// process's working set.
 #pragma once
 
 #include <cstddef>
@@ -20,15 +20,6 @@
 #include <fstream>
 #endif
 
-#if defined(_WIN32)
-inline PROCESS_MEMORY_COUNTERS_EX ProcessCounters() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return counters;
-}
-#endif
-
 // Gives the heap's free memory back where the allocator can, so that a difference of two
 // figures holds what was allocated between them.
 inline void ReturnFreeHeap() {
@@ -39,10 +30,14 @@ inline void ReturnFreeHeap() {
 #endif
 }
 
-// The bytes of heap in use.
+// The bytes of heap in use (on Windows the C runtime's heap walked: its blocks in use).
 inline std::size_t HeapBytesInUse() {
 #if defined(_WIN32)
-  return ProcessCounters().PrivateUsage;
+  std::size_t used = 0;
+  _HEAPINFO entry{};
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) used += entry._size;
+  return used;
 #else
   return mallinfo2().uordblks;
 #endif
@@ -51,7 +46,10 @@ inline std::size_t HeapBytesInUse() {
 // The bytes of the process held in memory.
 inline std::size_t ResidentBytes() {
 #if defined(_WIN32)
-  return ProcessCounters().WorkingSetSize;
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
 #else
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;

@@ -1,5 +1,6 @@
 // The program-wide references of the fixed window set, each set once at start-up and valid
-// until the process ends. Windows reach each other only through these.
+// until the process ends. Windows reach each other through these; a window of a lower group
+// reaches the fleet and login windows only through WindowLinks.h.
 #pragma once
 
 class TFormLogin;
