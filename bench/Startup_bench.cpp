@@ -5,11 +5,12 @@
 // painting log ("qt.widgets.painting") names; the client needs no hook for it. Each run has
 // a fresh home folder, so no saved settings sign in by themselves.
 //
-// scripts/bench --windows runs this program again with VANDREL_BENCH_WINE (wine64) and
-// VANDREL_BENCH_WINDOWS_CLIENT (vandrel.exe of the Windows build): the starts measured are
-// then those of the Windows client under Wine, in the Wine prefix of WINEPREFIX (made and
-// warmed before). BM_EmptyProgram gives the platform's own cost of starting a program that
-// does nothing (VANDREL_BENCH_WINDOWS_EMPTY under Wine).
+// With VANDREL_BENCH_WINE (wine64), VANDREL_BENCH_WINDOWS_CLIENT (vandrel.exe of the Windows
+// build) and VANDREL_BENCH_WINDOWS_EMPTY set, the programs started are the Windows build's under
+// Wine, in the prefix of WINEPREFIX (made and warmed before). BM_EmptyProgram gives the
+// platform's own cost of starting a program that does nothing; scripts/bench --windows runs it
+// under Wine. The client's login window is not seen under Wine yet: no log line of the Windows
+// build reaches this program there.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
