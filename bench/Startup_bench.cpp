@@ -5,12 +5,9 @@
 // painting log ("qt.widgets.painting") names; the client needs no hook for it. Each run has
 // a fresh home folder, so no saved settings sign in by themselves.
 //
-// With VANDREL_BENCH_WINE (wine64), VANDREL_BENCH_WINDOWS_CLIENT (vandrel.exe of the Windows
-// build) and VANDREL_BENCH_WINDOWS_EMPTY set, the programs started are the Windows build's under
-// Wine, in the prefix of WINEPREFIX (made and warmed before). BM_EmptyProgram gives the
-// platform's own cost of starting a program that does nothing; scripts/bench --windows runs it
-// under Wine. The client's login window is not seen under Wine yet: no log line of the Windows
-// build reaches this program there.
+// BM_EmptyProgram gives the platform's own cost of starting a program that does nothing; with
+// VANDREL_BENCH_WINE (wine64) and VANDREL_BENCH_WINDOWS_EMPTY (the Windows build's empty
+// program) set, scripts/bench --windows runs it under Wine, in the prefix of WINEPREFIX.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -49,31 +46,21 @@ bool Inherited(const std::string& variable, Screen screen) {
          variable.rfind("VANDREL_", 0) != 0;
 }
 
-// The programs started: the client and the empty program, natively or under Wine.
-struct Programs {
+// The empty program and how it is started: natively, or under Wine (wine64 before it).
+struct EmptyProgram {
   std::string wine;  // empty: started natively
-  std::string client;
-  std::string empty;
+  std::string path;
 };
 
-Programs ProgramsOfThisRun() {
+EmptyProgram EmptyProgramOfThisRun() {
   const char* wine = std::getenv("VANDREL_BENCH_WINE");
-  const char* client = std::getenv("VANDREL_BENCH_WINDOWS_CLIENT");
   const char* empty = std::getenv("VANDREL_BENCH_WINDOWS_EMPTY");
-  if (wine != nullptr && client != nullptr && empty != nullptr) return {wine, client, empty};
-  return {"", VANDREL_CLIENT_PATH, VANDREL_EMPTY_PROGRAM_PATH};
-}
-
-// The command that starts `program` (wine64 before it under Wine).
-std::vector<std::string> Command(const Programs& programs, const std::string& program) {
-  if (programs.wine.empty()) return {program};
-  return {programs.wine, program};
+  if (wine != nullptr && empty != nullptr) return {wine, empty};
+  return {"", VANDREL_EMPTY_PROGRAM_PATH};
 }
 
 // The parent's environment with a fresh home, the platform of `screen`, the painting log and
-// service addresses that refuse at once; under Wine the toolkit's log goes to the standard
-// error output (a Windows program without a console logs to the debugger otherwise) and Wine
-// says nothing of its own.
+// service addresses that refuse at once.
 std::vector<std::string> ClientEnvironment(const std::string& home, Screen screen) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry)
@@ -85,10 +72,6 @@ std::vector<std::string> ClientEnvironment(const std::string& home, Screen scree
         std::string("QT_LOGGING_RULES=qt.widgets.painting=true"), "VANDREL_API_URL=" + nowhere,
         "VANDREL_PORTAL_URL=" + nowhere, "VANDREL_UPDATE_URL=" + nowhere})
     variables.push_back(variable);
-  if (!ProgramsOfThisRun().wine.empty()) {
-    variables.emplace_back("QT_FORCE_STDERR_LOGGING=1");
-    variables.emplace_back("WINEDEBUG=-all");
-  }
   return variables;
 }
 
@@ -125,8 +108,7 @@ std::vector<char*> NullEnded(std::vector<std::string>& strings) {
 std::optional<double> TimeOneStart(const std::string& home, Screen screen) {
   std::vector<std::string> variables = ClientEnvironment(home, screen);
   const std::vector<char*> envp = NullEnded(variables);
-  const Programs programs = ProgramsOfThisRun();
-  std::vector<std::string> command = Command(programs, programs.client);
+  std::vector<std::string> command = {VANDREL_CLIENT_PATH};
   const std::vector<char*> argv = NullEnded(command);
 
   int log[2];
@@ -176,8 +158,9 @@ void MeasureStarts(benchmark::State& state, Screen screen) {
 std::optional<double> TimeEmptyProgram(const std::string& home) {
   std::vector<std::string> variables = ClientEnvironment(home, Screen::Offscreen);
   const std::vector<char*> envp = NullEnded(variables);
-  const Programs programs = ProgramsOfThisRun();
-  std::vector<std::string> command = Command(programs, programs.empty);
+  const EmptyProgram empty = EmptyProgramOfThisRun();
+  std::vector<std::string> command = {empty.path};
+  if (!empty.wine.empty()) command.insert(command.begin(), empty.wine);
   const std::vector<char*> argv = NullEnded(command);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

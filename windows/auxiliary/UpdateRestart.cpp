@@ -40,7 +40,10 @@ bool StartNewClient(const std::string& executable, const QStringList& arguments)
 void CloseClientForRestart() {
   CloseOtherWindows();
   if (QWidget* fleet = WindowLinks().fleet(); fleet != nullptr && fleet->isVisible()) {
-    WindowLinks().closeFleetWindow();
+    if (WindowLinks().closeFleetWindow)
+      WindowLinks().closeFleetWindow();
+    else
+      fleet->close();
     return;
   }
   if (QWidget* login = WindowLinks().login()) {
