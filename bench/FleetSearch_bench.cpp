@@ -232,12 +232,12 @@ void BM_SearchTextMemory(benchmark::State& state) {
     // memory of their own meanwhile: they are made before and held while the texts are made.
     while (!cells->sortOrdersReady()) QCoreApplication::processEvents();
     fleet.refillWithoutTexts();
-    cells->holdSortOrders(true);
+    cells->setRowsArriving(true);
     ReturnFreeHeap();
     const std::size_t before = HeapBytesInUse();
     while (!cells->searchTextsReady()) QCoreApplication::processEvents();
     perVehicle = (static_cast<double>(HeapBytesInUse()) - static_cast<double>(before)) / cells->storeRows();
-    cells->holdSortOrders(false);
+    cells->setRowsArriving(false);
   }
   state.counters["heap_bytes_per_vehicle"] = perVehicle;
   SetCounters(state, fleet);

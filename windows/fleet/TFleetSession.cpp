@@ -128,7 +128,7 @@ void TFleetSession::downloadFinished(std::shared_ptr<Korvane::TCars> moreCars,
                      openedAmongMore);
   // One search text for each new record, or none.
   const bool textsHold = searchTexts && searchTexts->size() == cars.size() - from;
-  rows_->holdSortOrders(true);
+  rows_->setRowsArriving(true);
   rows_->reserveRows(rows_->storeRows() + static_cast<int>(cars.size() - from));
   handOverRows(from, from, textsHold ? std::move(searchTexts) : nullptr, downloadGeneration);
 }
@@ -139,7 +139,7 @@ void TFleetSession::handOverRows(std::size_t from, std::size_t next, std::shared
   constexpr std::size_t kRowsPerTurn = 10000;
   // A download started since (a new sign-in) brings rows of its own.
   if (generation != downloadGeneration) {
-    rows_->holdSortOrders(false);
+    rows_->setRowsArriving(false);
     return;
   }
   const std::shared_ptr<Korvane::TCars> fleetList = Korvane::CurrentCars();
@@ -156,7 +156,7 @@ void TFleetSession::handOverRows(std::size_t from, std::size_t next, std::shared
     });
     return;
   }
-  rows_->holdSortOrders(false);
+  rows_->setRowsArriving(false);
   busy = false;
 }
 

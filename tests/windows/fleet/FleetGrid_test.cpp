@@ -115,6 +115,7 @@ class FleetGridTest : public QObject {
   void repaintedCellsLeaveThePanelsBehindTheGridAlone();
   void scrollBarsFollowEveryChangeButAReorder();
   void rowsAppendedBelowTheViewLeaveItsRowsAsPainted();
+  void scrollBarsArePaintedOnceAfterRowsArriveInSlices();
   void cityOfTheSortModeIsRed();
   void headerShowsTheSortArrow();
   void rightClickSelectsTheRowUnderThePointer();
@@ -487,6 +488,50 @@ void FleetGridTest::rowsAppendedBelowTheViewLeaveItsRowsAsPainted() {
   cells.resetToBlank();
   QTest::qWait(50);
   QVERIFY(paintsAfter([&] { cells.appendCars(cars(3), 0, true); }) > 0);
+}
+
+void FleetGridTest::scrollBarsArePaintedOnceAfterRowsArriveInSlices() {
+  FleetFixture fixture;
+  TFormMain& window = fixture.show();
+  TFleetGrid& grid = *window.grid;
+  fleet::TFleetGridModel& cells = *grid.cells();
+  QCoreApplication::processEvents();
+  Korvane::CarList slice;
+  for (int i = 0; i < 50; ++i) {
+    slice.push_back(std::make_shared<Korvane::TCar>());
+    slice.back()->plate_number = "浙Y" + std::to_string(10000 + i);
+  }
+  QScrollBar& across = *grid.horizontalScrollBar();
+  QScrollBar& down = *grid.verticalScrollBar();
+  const int maximum = down.maximum();
+  PaintWatch acrossPaints(&across);
+  PaintWatch downPaints(&down);
+
+  cells.setRowsArriving(true);
+  for (int turn = 0; turn < 3; ++turn) {
+    cells.appendCars(slice, 0, true);
+    QTest::qWait(30);
+  }
+  QCOMPARE(acrossPaints.paints + downPaints.paints, 0);
+  QCOMPARE(down.maximum(), maximum + 150);  // the range follows every slice
+
+  cells.setRowsArriving(false);
+  QTest::qWait(30);
+  QCOMPARE(downPaints.paints, 1);
+  QVERIFY(acrossPaints.paints <= 1);
+
+  // A bar the user holds is painted while rows arrive.
+  cells.setRowsArriving(true);
+  down.setSliderDown(true);
+  cells.appendCars(slice, 0, true);
+  QTest::qWait(30);
+  QVERIFY(downPaints.paints >= 2);
+  down.setSliderDown(false);
+  cells.setRowsArriving(false);
+  // A reset ends the arrival too.
+  cells.setRowsArriving(true);
+  cells.resetToBlank();
+  QVERIFY(down.updatesEnabled() && across.updatesEnabled());
 }
 
 void FleetGridTest::cityOfTheSortModeIsRed() {

@@ -2,6 +2,7 @@
 // background download and its failures, reload and sort mode, the rows filled from records,
 // refreshing rows, paging inside the grid and deleting vehicles.
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FleetTestSupport.h"
@@ -116,6 +117,12 @@ void FleetListTest::fleetOfTwoPagesAppendsTheRestInTheBackground() {
   QCOMPARE(fleetList->total_results, 1000);
   QCOMPARE(PlatesOfGrid(window), PlatesOf(*fleetList->cars));
   QCOMPARE(window.statusBar->text(1), QStringLiteral("注册:%1").arg(Opened(*fleetList->cars)));
+  // The hand-over is over: the scroll bars paint again and reach the last row.
+  QVERIFY(!window.grid->cells()->rowsArriving());
+  QVERIFY(window.grid->verticalScrollBar()->updatesEnabled() && window.grid->horizontalScrollBar()->updatesEnabled());
+  QCoreApplication::processEvents();
+  const int rowsInView = window.grid->viewport()->height() / window.grid->defaultRowHeight();
+  QCOMPARE(window.grid->verticalScrollBar()->maximum(), 1000 - rowsInView);
   // Page 2 was asked for once, with the first page's sort mode.
   const auto calls = fixture.proxy.listCalls();
   QCOMPARE(calls.size(), std::size_t(2));

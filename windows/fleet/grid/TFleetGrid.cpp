@@ -82,6 +82,9 @@ TFleetGrid::TFleetGrid(QWidget* parent) : QTableView(parent) {
   for (int column = 0; column < fleet::kColumns; ++column) header_->resizeSection(column, kDesignWidths[column]);
   setFontPoints(fontPoints_);
 
+  connect(cells_, &fleet::TFleetGridModel::rowsArrivingChanged, this, &TFleetGrid::holdScrollBarPaints);
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QAbstractSlider::sliderPressed, bar, [bar] { bar->setUpdatesEnabled(true); });
   connect(cells_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int) { noteRowsInserted(first); });
   const auto changed = [this] { changedInView_ = true; };
@@ -293,6 +296,11 @@ TFleetGrid::GeometryInputs TFleetGrid::geometryInputs() const {
   inputs.scrollModes = verticalScrollMode() * 2 + horizontalScrollMode();
   inputs.scrollBarPolicies = verticalScrollBarPolicy() * 4 + horizontalScrollBarPolicy();
   return inputs;
+}
+
+void TFleetGrid::holdScrollBarPaints(bool hold) {
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    if (!(hold && bar->isSliderDown())) bar->setUpdatesEnabled(!hold);  // enabled again, it repaints
 }
 
 void TFleetGrid::noteRowsInserted(int first) {

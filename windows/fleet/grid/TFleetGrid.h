@@ -118,6 +118,11 @@ class TFleetGrid : public QTableView {
   // Asks for the pop-up menu just below the current row's first cell.
   void requestMenuAtCurrentRow();
   std::optional<GeometryInputs> laidOutFor_;
+  // While rows arrive in slices, the scroll bars are painted once, after the last: each slice
+  // changes the vertical range, and a layout raises both bars, which repaints them; painting
+  // them for every slice would cost the event loop a turn each time. A bar the user drags is
+  // painted throughout.
+  void holdScrollBarPaints(bool hold);
   // What changed in the rows since the last layout.
   void noteRowsInserted(int first);
   bool appendedBelowView_ = false;

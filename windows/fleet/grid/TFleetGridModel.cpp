@@ -333,6 +333,7 @@ void TFleetGridModel::resetToBlank() {
   for (std::vector<std::uint32_t>& order : orders_) std::vector<std::uint32_t>().swap(order);
   maker_.reset();
   makerColumn_ = -1;
+  const bool wereArriving = ordersHeld_;
   ordersHeld_ = false;
   nextId_ = 0;
   textsChanged();
@@ -343,6 +344,7 @@ void TFleetGridModel::resetToBlank() {
   visible_.clear();
   filtered_ = false;
   endResetModel();
+  if (wereArriving) emit rowsArrivingChanged(false);
 }
 
 std::vector<int> TFleetGridModel::ascendingOrder(int column) {
@@ -449,12 +451,14 @@ void TFleetGridModel::scheduleOrders() {
   if (!idleTimer_->isActive()) idleTimer_->start();
 }
 
-void TFleetGridModel::holdSortOrders(bool hold) {
-  ordersHeld_ = hold;
-  if (hold)
+void TFleetGridModel::setRowsArriving(bool arriving) {
+  const bool changed = ordersHeld_ != arriving;
+  ordersHeld_ = arriving;
+  if (arriving)
     ordersWanted_ = false;
   else
     scheduleOrders();
+  if (changed) emit rowsArrivingChanged(arriving);
 }
 
 void TFleetGridModel::idleSlice() {

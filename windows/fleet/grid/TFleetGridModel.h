@@ -140,8 +140,11 @@ class TFleetGridModel : public QAbstractTableModel {
   bool searchTextsPrepared() const { return searchTextsWanted_; }
   // Every row has its search texts.
   bool searchTextsReady() const;
-  // While held, no order is prepared: rows still arriving would make it stale at once.
-  void holdSortOrders(bool hold);
+  // While rows arrive in slices (the download's hand-over), no order is prepared: rows still
+  // arriving would make it stale at once. Views hear of it, to hold what only the last slice
+  // needs to show.
+  void setRowsArriving(bool arriving);
+  bool rowsArriving() const { return ordersHeld_; }
   // Every column has an order prepared that no change of a text has touched since (fleets
   // too small to be worth it have none: their sort is quick).
   bool sortOrdersReady() const { return columnWantingOrder() < 0; }
@@ -158,6 +161,9 @@ class TFleetGridModel : public QAbstractTableModel {
   // role kWaitingRole) and `description` as its tool tip and accessible description, while its
   // locating is not opened; an empty mark takes them away.
   void setWaitingMark(const QString& plate, const QString& mark, const QString& description);
+
+ signals:
+  void rowsArrivingChanged(bool arriving);
 
  private:
   using WrittenCells = std::array<std::optional<QString>, kColumns>;
