@@ -87,6 +87,16 @@ int CountPixels(const QImage& image, const QRect& area, const std::function<bool
   return count;
 }
 
+// `count` vehicles with plates of their own and nothing else.
+Korvane::CarList NumberedCars(int count) {
+  Korvane::CarList list;
+  for (int i = 0; i < count; ++i) {
+    list.push_back(std::make_shared<Korvane::TCar>());
+    list.back()->plate_number = "浙Z" + std::to_string(10000 + i);
+  }
+  return list;
+}
+
 bool IsRed(QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
 
 bool Near(QColor a, QColor b, int tolerance) {
@@ -456,14 +466,6 @@ void FleetGridTest::rowsAppendedBelowTheViewLeaveItsRowsAsPainted() {
   TFleetGrid& grid = *window.grid;
   fleet::TFleetGridModel& cells = *grid.cells();
   QCoreApplication::processEvents();
-  auto cars = [](int count) {
-    Korvane::CarList list;
-    for (int i = 0; i < count; ++i) {
-      list.push_back(std::make_shared<Korvane::TCar>());
-      list.back()->plate_number = "浙Z" + std::to_string(10000 + i);
-    }
-    return list;
-  };
   auto paintsAfter = [&](const std::function<void()>& change) {
     PaintWatch rows(grid.viewport());
     change();
@@ -475,19 +477,19 @@ void FleetGridTest::rowsAppendedBelowTheViewLeaveItsRowsAsPainted() {
   const int maximum = down.maximum();
   QVERIFY(grid.verticalHeader()->logicalIndexAt(grid.viewport()->height() - 1) < cells.rowCount() - 1);
   // Below the view: the scroll bar grows, the rows in view are not painted again.
-  QCOMPARE(paintsAfter([&] { cells.appendCars(cars(5), 0, true); }), 0);
+  QCOMPARE(paintsAfter([&] { cells.appendCars(NumberedCars(5), 0, true); }), 0);
   QCOMPARE(down.maximum(), maximum + 5);
   // Every change in view is painted: a row written, a row on top, a row removed.
   QVERIFY(paintsAfter([&] { cells.setCell(0, fleet::kDriverColumn, QStringLiteral("新司机")); }) > 0);
   QVERIFY(paintsAfter([&] {
-            cells.appendCars(cars(2), 0, true);
+            cells.appendCars(NumberedCars(2), 0, true);
             cells.insertTopRow();
           }) > 0);
   QVERIFY(paintsAfter([&] { cells.removeRowAt(1); }) > 0);
   // A grid with room below its rows shows rows appended at once.
   cells.resetToBlank();
   QTest::qWait(50);
-  QVERIFY(paintsAfter([&] { cells.appendCars(cars(3), 0, true); }) > 0);
+  QVERIFY(paintsAfter([&] { cells.appendCars(NumberedCars(3), 0, true); }) > 0);
 }
 
 void FleetGridTest::scrollBarsArePaintedOnceAfterRowsArriveInSlices() {
@@ -496,11 +498,7 @@ void FleetGridTest::scrollBarsArePaintedOnceAfterRowsArriveInSlices() {
   TFleetGrid& grid = *window.grid;
   fleet::TFleetGridModel& cells = *grid.cells();
   QCoreApplication::processEvents();
-  Korvane::CarList slice;
-  for (int i = 0; i < 50; ++i) {
-    slice.push_back(std::make_shared<Korvane::TCar>());
-    slice.back()->plate_number = "浙Y" + std::to_string(10000 + i);
-  }
+  const Korvane::CarList slice = NumberedCars(50);
   QScrollBar& across = *grid.horizontalScrollBar();
   QScrollBar& down = *grid.verticalScrollBar();
   const int maximum = down.maximum();
