@@ -59,6 +59,9 @@ class RequestHandles {
   CURLM* multi_ = nullptr;
 };
 
+// The size of the pieces an answer is read in.
+constexpr long kReceiveBufferBytes = 128L * 1024;
+
 // How often a request in flight looks at its abort flags.
 constexpr int kAbortPollMs = 20;
 
@@ -240,6 +243,11 @@ void SetCommonOptions(CURL* curl, const std::string& url, Exchange& exchange, ch
   const long readSeconds = static_cast<long>(std::max<long long>(1, (readTimeoutMs.load() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
+  // A page of the fleet list is some 400 kB: read in pieces of libcurl's default 16 kB, each
+  // piece is a wait on the socket and a read of its own, which the Windows build pays dearly
+  // for (the whole fleet of 100 000 took 1.0 s under Wine, 0.62-0.70 s with this size; larger
+  // buffers cost more in making them than they save).
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   SetProxyOptions(curl, url);
   // Schannel refuses a certificate whose revocation it cannot check, as behind a proxy that
   // blocks the revocation servers; a certificate found revoked, or one Windows does not trust,
