@@ -1,6 +1,7 @@
 #include "shell/TApplication.h"
 
 #include <QEvent>
+#include <QThreadPool>
 
 #include <exception>
 #include <utility>
@@ -24,6 +25,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The message loop ends when the main window closes or on Terminate, never because the
   // last visible window went away (the login window hides itself after sign-in).
   setQuitOnLastWindowClosed(false);
+#if defined(Q_OS_WIN)
+  // Qt's painting splits a fill of a hundred lines or more over the threads of the global
+  // pool and waits for them. On Windows each hand-over to a sleeping thread costs more than
+  // filling a few lines: a fill of 14 x 598 pixels with a gradient took 0.48 ms with two pool
+  // threads and 0.18 ms with one (0.08 ms natively on Linux). One helper thread keeps the
+  // hand-overs few; the client's own background work uses no thread of that pool.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
 }
 
 TApplication::~TApplication() {

@@ -38,9 +38,12 @@ constexpr std::chrono::milliseconds kShowReadingAfter{400};
 
 bool IsCsv(const QString& path) { return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive); }
 
-// Frees the rows on a worker thread; `rows` must be the last reference to them.
+// Frees the rows on a worker thread; `rows` must be the last reference to them. The thread is
+// the import's own, not one of the global pool: Qt's painting borrows that pool's threads and
+// waits for them, and a free of tens of milliseconds there would hold a paint as long.
 void FreeOnWorker(std::shared_ptr<std::vector<TCheckedRow>> rows) {
-  QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.reset(); });
+  static QThreadPool freeing;
+  freeing.start([rows = std::move(rows)]() mutable { rows.reset(); });
 }
 
 QString OneLine(QString text) {
