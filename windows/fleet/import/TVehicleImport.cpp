@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 #include "Korvane/Session.h"
 #include "shell/FailureTexts.h"
@@ -33,6 +34,8 @@ const QString kNotice = QStringLiteral("提示");
 const QString kConfirm = QStringLiteral("确认");
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 constexpr std::chrono::milliseconds kMakePreviewAfter{20};
+// The reading waits this long at most for the preview's window to be made and drawn.
+constexpr std::chrono::milliseconds kPreviewWaitLimit{250};
 // A file read and checked within this shows no wait of its own.
 constexpr std::chrono::milliseconds kShowReadingAfter{400};
 
@@ -98,11 +101,16 @@ void TVehicleImport::run() {
 }
 
 std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path,
-                                                                     fleetimport::TReadProgress& progress) {
+                                                                     fleetimport::TReadProgress& progress,
+                                                                     std::shared_future<void> previewMade) {
   // The fleet's keys are read here, on the thread that owns the records; the reference
   // tables are the core's and are made on the worker with the rest.
   fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
-  TChecked checked = CallWhileWaiting([&fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path)] {
+  TChecked checked = CallWhileWaiting([&fleetKeys, &progress, file = path.toStdString(), csv = IsCsv(path),
+                                      previewMade = std::move(previewMade)] {
+    // The preview's window is made and drawn meanwhile on the GUI thread; reading alongside
+    // would take the heap and the processor from it and stretch those turns several times.
+    if (previewMade.valid()) previewMade.wait_for(kPreviewWaitLimit);
     TChecked result;
     fleetimport::TLookupTables tables = fleetimport::LookupTablesOf();
     fleetimport::AddFleetKeys(tables, fleetKeys);
@@ -134,21 +142,25 @@ void TVehicleImport::importFile(const QString& path) {
     // A file that takes a while shows how far the reading and checking has come, and can be
     // cancelled.
     std::unique_ptr<TFormImportReading> reading;
-    // The preview's window is made while the file is read and checked, a moment after the
-    // wait began: making it, copying the tables and showing the rows then each hold the
-    // window for a turn of its own instead of all at once.
+    // The preview's window is made before the file is read, a moment after the wait began:
+    // making it, copying the tables and showing the rows then each hold the window for a turn
+    // of its own instead of all at once.
     QObject whileChecking;
-    QTimer::singleShot(kMakePreviewAfter, &whileChecking, [this, &preview, &whileChecking] {
+    std::promise<void> previewDrawn;
+    QTimer::singleShot(kMakePreviewAfter, &whileChecking, [this, &preview, &whileChecking, &previewDrawn] {
       preview = std::make_unique<TFormImportPreview>(&window_);
       // Drawn once off screen in a turn of its own: the fonts it draws with are loaded and
       // its styles applied before the rows arrive, not in the first paint of the rows.
-      QTimer::singleShot(kMakePreviewAfter, &whileChecking, [&preview] { preview->grab(); });
+      QTimer::singleShot(kMakePreviewAfter, &whileChecking, [&preview, &previewDrawn] {
+        preview->grab();
+        previewDrawn.set_value();
+      });
     });
     QTimer::singleShot(readingDelay(), &whileChecking, [this, &reading, &progress] {
       reading = std::make_unique<TFormImportReading>(progress, &window_);
       showReading(*reading);
     });
-    checked = readAndCheck(path, progress);
+    checked = readAndCheck(path, progress, previewDrawn.get_future().share());
   }
   // The reading's wait has closed: a failure is told on its own.
   if (!checked) return;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,8 +60,10 @@ class TVehicleImport : public QObject {
  private:
   struct TChecked;
   // The file read and checked on a worker while the window waits; nullopt when the user
-  // cancelled, else the rows or the reason the file cannot be read.
-  std::optional<TChecked> readAndCheck(const QString& path, fleetimport::TReadProgress& progress);
+  // cancelled, else the rows or the reason the file cannot be read. The worker starts reading
+  // once `previewMade` is ready, or after a short while at the latest.
+  std::optional<TChecked> readAndCheck(const QString& path, fleetimport::TReadProgress& progress,
+                                       std::shared_future<void> previewMade);
   void previewAndSend(TFormImportPreview& preview, const std::vector<fleetimport::TCheckedRow>& rows);
   void send(const std::vector<const fleetimport::TCheckedRow*>& ready, bool openLocating);
   void addVehicle(const fleetimport::TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating);
