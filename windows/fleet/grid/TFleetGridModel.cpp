@@ -333,8 +333,8 @@ void TFleetGridModel::resetToBlank() {
   for (std::vector<std::uint32_t>& order : orders_) std::vector<std::uint32_t>().swap(order);
   maker_.reset();
   makerColumn_ = -1;
-  const bool wereArriving = ordersHeld_;
-  ordersHeld_ = false;
+  const bool wereArriving = rowsArriving_;
+  rowsArriving_ = false;
   nextId_ = 0;
   textsChanged();
   storeMoved();
@@ -446,14 +446,14 @@ int TFleetGridModel::columnWantingOrder() const {
 }
 
 void TFleetGridModel::scheduleOrders() {
-  if (ordersHeld_ || storeRows() < kRowsWorthPreparing) return;
+  if (rowsArriving_ || storeRows() < kRowsWorthPreparing) return;
   ordersWanted_ = true;
   if (!idleTimer_->isActive()) idleTimer_->start();
 }
 
 void TFleetGridModel::setRowsArriving(bool arriving) {
-  const bool changed = ordersHeld_ != arriving;
-  ordersHeld_ = arriving;
+  const bool changed = rowsArriving_ != arriving;
+  rowsArriving_ = arriving;
   if (arriving)
     ordersWanted_ = false;
   else

@@ -144,7 +144,7 @@ class TFleetGridModel : public QAbstractTableModel {
   // arriving would make it stale at once. Views hear of it, to hold what only the last slice
   // needs to show.
   void setRowsArriving(bool arriving);
-  bool rowsArriving() const { return ordersHeld_; }
+  bool rowsArriving() const { return rowsArriving_; }
   // Every column has an order prepared that no change of a text has touched since (fleets
   // too small to be worth it have none: their sort is quick).
   bool sortOrdersReady() const { return columnWantingOrder() < 0; }
@@ -254,7 +254,7 @@ class TFleetGridModel : public QAbstractTableModel {
   std::unique_ptr<TColumnOrderMaker> maker_;  // the column being prepared, if any
   int makerColumn_ = -1;
   std::uint32_t makerStartedAt_ = 0;
-  bool ordersHeld_ = false;
+  bool rowsArriving_ = false;
   // Row ids by the text of column 0, for finding the row of a plate without a scan.
   Korvane::TTextIndex plates_;
   mutable std::vector<int> storeOfId_;
