@@ -102,7 +102,7 @@ void TVehicleImport::run() {
 
 std::optional<TVehicleImport::TChecked> TVehicleImport::readAndCheck(const QString& path,
                                                                      fleetimport::TReadProgress& progress,
-                                                                     std::shared_future<void> previewMade) {
+                                                                     std::future<void> previewMade) {
   // The fleet's keys are read here, on the thread that owns the records; the reference
   // tables are the core's and are made on the worker with the rest.
   fleetimport::TFleetKeys fleetKeys = fleetimport::FleetKeysOf(Korvane::CurrentCars().get());
@@ -160,7 +160,7 @@ void TVehicleImport::importFile(const QString& path) {
       reading = std::make_unique<TFormImportReading>(progress, &window_);
       showReading(*reading);
     });
-    checked = readAndCheck(path, progress, previewDrawn.get_future().share());
+    checked = readAndCheck(path, progress, previewDrawn.get_future());
   }
   // The reading's wait has closed: a failure is told on its own.
   if (!checked) return;

@@ -63,7 +63,7 @@ class TVehicleImport : public QObject {
   // cancelled, else the rows or the reason the file cannot be read. The worker starts reading
   // once `previewMade` is ready, or after a short while at the latest.
   std::optional<TChecked> readAndCheck(const QString& path, fleetimport::TReadProgress& progress,
-                                       std::shared_future<void> previewMade);
+                                       std::future<void> previewMade);
   void previewAndSend(TFormImportPreview& preview, const std::vector<fleetimport::TCheckedRow>& rows);
   void send(const std::vector<const fleetimport::TCheckedRow*>& ready, bool openLocating);
   void addVehicle(const fleetimport::TCheckedRow& row, const Korvane::CarPtr& car, bool openLocating);
