@@ -115,7 +115,8 @@ bool SendAll(SocketHandle fd, std::string_view bytes) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+LoopbackServer::LoopbackServer(Handler handler, Connections connections)
+    : handler_(std::move(handler)), connections_(connections) {
   listener_ = ListenOnLoopback(port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
@@ -137,6 +138,11 @@ std::vector<CapturedRequest> LoopbackServer::requests() const {
   return requests_;
 }
 
+int LoopbackServer::connectionsAccepted() const {
+  std::lock_guard guard(lock_);
+  return accepted_;
+}
+
 void LoopbackServer::AcceptLoop() {
   while (!stopping_) {
     pollfd waiting{Native(listener_), POLLIN, 0};
@@ -145,30 +151,13 @@ void LoopbackServer::AcceptLoop() {
     if (connection < 0) continue;
     std::lock_guard guard(lock_);
     openConnections_.push_back(connection);
+    ++accepted_;
     workers_.emplace_back([this, connection] { Serve(connection); });
   }
 }
 
 void LoopbackServer::Serve(SocketHandle connection) {
-  CapturedRequest request;
-  if (ReadRequest(connection, request)) {
-    {
-      std::lock_guard guard(lock_);
-      requests_.push_back(request);
-    }
-    const Reply reply = handler_(request);
-    if (reply.kind == Reply::Kind::Hang) {
-      // Hold the connection open without a byte until the peer gives up or the server stops.
-      char sink[256];
-      while (!stopping_ && ::recv(Native(connection), sink, sizeof sink, 0) > 0) {
-      }
-    } else if (reply.kind == Reply::Kind::Raw) {
-      reply.write([this, connection](std::string_view bytes) { return !stopping_ && SendAll(connection, bytes); });
-    } else if (reply.kind == Reply::Kind::Answer) {
-      SendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\nContent-Type: " +
-                              reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + reply.body);
-    }
+  while (ServeOne(connection) && connections_ == Connections::KeptAlive && !stopping_) {
   }
   {
     std::lock_guard guard(lock_);
@@ -176,6 +165,37 @@ void LoopbackServer::Serve(SocketHandle connection) {
                            openConnections_.end());
   }
   CloseSocket(connection);
+}
+
+// Reads one request and answers it; false when the connection is done with (no request came,
+// or the answer was one that ends the connection).
+bool LoopbackServer::ServeOne(SocketHandle connection) {
+  CapturedRequest request;
+  if (!ReadRequest(connection, request)) return false;
+  {
+    std::lock_guard guard(lock_);
+    requests_.push_back(request);
+  }
+  const Reply reply = handler_(request);
+  if (reply.kind == Reply::Kind::Hang) {
+    // Hold the connection open without a byte until the peer gives up or the server stops.
+    char sink[256];
+    while (!stopping_ && ::recv(Native(connection), sink, sizeof sink, 0) > 0) {
+    }
+    return false;
+  }
+  if (reply.kind == Reply::Kind::Raw) {
+    reply.write([this, connection](std::string_view bytes) { return !stopping_ && SendAll(connection, bytes); });
+    return false;
+  }
+  if (reply.kind != Reply::Kind::Answer) return false;
+  const bool keep = connections_ == Connections::KeptAlive;
+  // One send: a head sent apart from its body would wait for the client's acknowledgement.
+  const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
+                             "\r\nContent-Type: " + reply.contentType +
+                             "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                             (keep ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n") + reply.body;
+  return SendAll(connection, answer) && keep;
 }
 
 int UnusedPort() {

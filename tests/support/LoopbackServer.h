@@ -54,8 +54,11 @@ inline constexpr SocketHandle kNoSocket = -1;
 class LoopbackServer {
  public:
   using Handler = std::function<Reply(const CapturedRequest&)>;
+  // Whether a connection serves one request and is closed, or is kept for the client's next
+  // request (answers then say nothing of closing) until the client closes it.
+  enum class Connections { OneRequest, KeptAlive };
 
-  explicit LoopbackServer(Handler handler);
+  explicit LoopbackServer(Handler handler, Connections connections = Connections::OneRequest);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -63,12 +66,16 @@ class LoopbackServer {
   int port() const { return port_; }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::vector<CapturedRequest> requests() const;
+  // How many connections clients made.
+  int connectionsAccepted() const;
 
  private:
   void AcceptLoop();
   void Serve(SocketHandle connection);
+  bool ServeOne(SocketHandle connection);
 
   Handler handler_;
+  Connections connections_;
   SocketHandle listener_ = kNoSocket;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -77,6 +84,7 @@ class LoopbackServer {
   std::vector<CapturedRequest> requests_;
   std::vector<std::thread> workers_;
   std::vector<SocketHandle> openConnections_;
+  int accepted_ = 0;
 };
 
 // A loopback port on which nothing listens (bound, then closed).
