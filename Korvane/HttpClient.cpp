@@ -27,16 +27,49 @@ void InitialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The kept connection this thread's requests go through (see ConnectionScope); a plain
+// pointer, so nothing is left to destroy when the thread ends.
+thread_local KeptConnection* keptConnection = nullptr;
+
+}  // namespace
+
+// What a request needs of a kept connection.
+struct KeptConnectionAccess {
+  // The connection's handles for one request, made by its first request and cleared of the
+  // options of the request before; false while it serves another request.
+  static bool Borrow(KeptConnection& connection, CURL*& easy, CURLM*& multi) {
+    if (connection.serving_.exchange(true, std::memory_order_acquire)) return false;
+    if (connection.easy_ == nullptr) connection.easy_ = curl_easy_init();
+    if (connection.multi_ == nullptr) connection.multi_ = curl_multi_init();
+    if (connection.easy_ == nullptr || connection.multi_ == nullptr) {
+      GiveBack(connection);
+      return false;
+    }
+    curl_easy_reset(connection.easy_);
+    easy = connection.easy_;
+    multi = connection.multi_;
+    return true;
+  }
+  static void GiveBack(KeptConnection& connection) { connection.serving_.store(false, std::memory_order_release); }
+};
+
+namespace {
+
 // The handles of one request: an easy handle and the multi handle that drives it, so that the
-// request can look at its abort flags between short waits for the socket. Made for the request
-// and cleaned up (its connection closed) when it ends, on the thread that made it: nothing is
-// tied to a thread, because per-thread objects with destructors are not reliable at thread exit
-// on every platform (under mingw-w64 their storage can be freed before they are destroyed), and
-// no request is ever sent again on a connection a server may be closing meanwhile.
+// request can look at its abort flags between short waits for the socket. Borrowed from the
+// thread's kept connection, or else made for the request and cleaned up (its connection
+// closed) when it ends, on the thread that made it: nothing is tied to a thread, because
+// per-thread objects with destructors are not reliable at thread exit on every platform (under
+// mingw-w64 their storage can be freed before they are destroyed), and outside a kept
+// connection no request is sent again on a connection a server may be closing meanwhile.
 class RequestHandles {
  public:
   RequestHandles() {
     InitialiseCurlOnce();
+    if (keptConnection != nullptr && KeptConnectionAccess::Borrow(*keptConnection, easy_, multi_)) {
+      kept_ = keptConnection;
+      return;
+    }
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
     if (easy_ == nullptr || multi_ == nullptr) {
@@ -44,7 +77,13 @@ class RequestHandles {
       throw ETransportError("the HTTP client could not be created");
     }
   }
-  ~RequestHandles() { CleanUp(); }
+  ~RequestHandles() {
+    if (kept_ != nullptr) {
+      KeptConnectionAccess::GiveBack(*kept_);
+    } else {
+      CleanUp();
+    }
+  }
   RequestHandles(const RequestHandles&) = delete;
   RequestHandles& operator=(const RequestHandles&) = delete;
   CURL* easy() const { return easy_; }
@@ -57,6 +96,7 @@ class RequestHandles {
   }
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
+  KeptConnection* kept_ = nullptr;
 };
 
 // The size of the pieces an answer is read in.
@@ -306,6 +346,17 @@ std::string Perform(const RequestHandles& handles, Exchange& exchange, char* err
 }
 
 }  // namespace
+
+KeptConnection::~KeptConnection() {
+  if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  if (multi_ != nullptr) curl_multi_cleanup(multi_);  // closes the connection it holds
+}
+
+ConnectionScope::ConnectionScope(KeptConnection& connection) : outer_(keptConnection) {
+  keptConnection = &connection;
+}
+
+ConnectionScope::~ConnectionScope() { keptConnection = outer_; }
 
 AbortScope::AbortScope(std::initializer_list<const std::atomic<bool>*> flags) : flags_(flags), outer_(innermostScope) {
   innermostScope = this;

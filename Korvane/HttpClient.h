@@ -1,5 +1,5 @@
 // Blocking HTTP GET and form POST through libcurl, safe to call from several threads at once: each
-// request has a handle of its own for its duration. Failures are thrown as the kinds of Failures.h.
+// request has a handle of its own for its duration, made for it or borrowed from a KeptConnection. Failures are thrown as the kinds of Failures.h.
 #pragma once
 
 #include <atomic>
@@ -46,6 +46,37 @@ class AbortScope {
  private:
   std::vector<const std::atomic<bool>*> flags_;
   const AbortScope* outer_;
+};
+
+// A connection kept from one request to the next of a sequence (the pages of a download), so
+// that they do not each connect anew and, over HTTPS, shake hands anew. While a ConnectionScope
+// names it, the requests of that thread go through it, one at a time: a request that finds it
+// serving another makes a connection of its own. It may pass from thread to thread between
+// requests; a connection the server closed meanwhile is made again. Destroying it closes it.
+class KeptConnection {
+ public:
+  KeptConnection() = default;
+  ~KeptConnection();
+  KeptConnection(const KeptConnection&) = delete;
+  KeptConnection& operator=(const KeptConnection&) = delete;
+
+ private:
+  friend struct KeptConnectionAccess;
+  void* easy_ = nullptr;   // libcurl's handles, made by the first request
+  void* multi_ = nullptr;  // (the multi handle holds the connection between requests)
+  std::atomic<bool> serving_{false};
+};
+
+// While it lives, this thread's requests go through `connection`. Scopes nest.
+class ConnectionScope {
+ public:
+  explicit ConnectionScope(KeptConnection& connection);
+  ~ConnectionScope();
+  ConnectionScope(const ConnectionScope&) = delete;
+  ConnectionScope& operator=(const ConnectionScope&) = delete;
+
+ private:
+  KeptConnection* outer_;
 };
 
 // GET of the URL as it stands; returns the body of a 2xx answer of at most `maxBytes` bytes.

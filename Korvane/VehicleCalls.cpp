@@ -1,6 +1,7 @@
 #include "Korvane/VehicleCalls.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -168,8 +169,12 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
   // Set once the load ends early: the request made ahead for the next page is abandoned at
   // once instead of being waited for.
   std::atomic<bool> abandoned{false};
-  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned](int page) {
+  // The two pages in flight alternate between two connections kept for the whole load: page
+  // n + 2 is asked for only once page n has arrived, so each serves one request at a time.
+  std::array<Http::KeptConnection, 2> connections;
+  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned, &connections](int page) {
     const Http::AbortScope abortable{stop, &abandoned};
+    const Http::ConnectionScope kept{connections[static_cast<std::size_t>(page) % connections.size()]};
     THeldFailures held;
     TFetchedPage fetched;
     GetCarPage(register_contact_number, page, sort_index, fetched.page);

@@ -71,14 +71,15 @@ class Answers : public ::testing::Test {
   // Answers by page number for /car/list, or the fixed body for everything else.
   std::function<std::string(int page)> listPage;
   std::string body = R"({"success":true,"result":{}})";
-  LoopbackServer server{[this](const CapturedRequest& request) {
+  Reply answer(const CapturedRequest& request) const {
     if (request.target.rfind("/car/list", 0) == 0 && listPage) {
       const std::string text = ParameterText(request);
       const int page = std::stoi(text.substr(text.find("page_no=") + 8));
       return Reply::Json(listPage(page));
     }
     return Reply::Json(body);
-  }};
+  }
+  LoopbackServer server{[this](const CapturedRequest& request) { return answer(request); }};
   testsupport::ScopedLogFolder log;
 };
 
@@ -471,6 +472,27 @@ TEST_F(Answers, AServiceThatOvercountsCannotMakeTheDownloadEndless) {
   ASSERT_TRUE(bounded.cars);
   EXPECT_EQ(bounded.cars->size(), std::size_t(3 * kPageSize));
   EXPECT_TRUE(bounded.beyondBound);
+}
+
+// A server that keeps connections open serves the whole download on the two connections the
+// pages in flight alternate between, instead of one connection a page.
+TEST_F(Answers, LoadMorePagesCarriesItsPagesOnTwoKeptConnections) {
+  LoopbackServer keeping([this](const CapturedRequest& request) { return answer(request); },
+                         LoopbackServer::Connections::KeptAlive);
+  SetApiBaseUrl(keeping.baseUrl());
+  const int total = 9 * kPageSize + 9;  // pages 2 to 9 full, page 10 of nine vehicles
+  listPage = [total](int page) {
+    return ListJson(total, PageOf("P" + std::to_string(page), std::min(kPageSize, total - (page - 1) * kPageSize)));
+  };
+  TCars cars;
+  cars.total_results = total;
+  LoadMorePages("n", cars, 0);
+  ASSERT_TRUE(cars.cars);
+  ASSERT_EQ(cars.cars->size(), static_cast<std::size_t>(total - kPageSize));
+  for (int page = 2; page <= 10; ++page)
+    EXPECT_EQ(cars.cars->at(static_cast<std::size_t>((page - 2) * kPageSize))->plate_number, "P" + std::to_string(page));
+  EXPECT_EQ(keeping.requests().size(), 9u);
+  EXPECT_LE(keeping.connectionsAccepted(), 2);
 }
 
 TEST_F(Answers, LoadMorePagesKeepsWhatArrivedBeforeAFailureAndHonoursStop) {

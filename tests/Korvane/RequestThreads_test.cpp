@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,10 +51,13 @@ class RequestThreads : public ::testing::Test {
 
 bool LooksLikeAJsonObject(const std::string& body) { return !body.empty() && body.front() == '{'; }
 
-// Each thread makes its requests (a GET and a POST each time) and ends.
-void RunThreads(int threads, bool together, int requestsEach, const std::string& url, std::atomic<int>& answered,
-                std::atomic<int>& failed) {
+// Each thread makes its requests (a GET and a POST each time), through `kept` when one is
+// given, and ends.
+void RunThreads(int threads, bool together, int requestsEach, Http::KeptConnection* kept, const std::string& url,
+                std::atomic<int>& answered, std::atomic<int>& failed) {
   auto work = [&] {
+    std::optional<Http::ConnectionScope> scope;
+    if (kept != nullptr) scope.emplace(*kept);
     for (int r = 0; r < requestsEach; ++r) {
       try {
         const bool both = LooksLikeAJsonObject(Http::Get(url)) && LooksLikeAJsonObject(Http::PostForm(url, "a=1&b=2"));
@@ -78,19 +82,25 @@ TEST_F(RequestThreads, ThreadsThatEndLeaveLaterRequestsWorking) {
     int threads;
     bool together;  // started at once, or each after the previous one ended
     int requestsEach;
+    bool kept;  // the threads' requests go through one kept connection, made by the first
   };
   const std::vector<Round> rounds = {
-      {"one thread", 1, false, 1},
-      {"threads one after another", 100, false, 1},
-      {"four threads at once", 4, true, 2},
-      {"twelve threads at once", 12, true, 1},
-      {"one thread after the crowd", 1, false, 2},
+      {"one thread", 1, false, 1, false},
+      {"threads one after another", 100, false, 1, false},
+      {"four threads at once", 4, true, 2, false},
+      {"twelve threads at once", 12, true, 1, false},
+      {"one thread after the crowd", 1, false, 2, false},
+      {"threads one after another, one kept connection", 20, false, 2, true},
+      {"four threads at once, one kept connection", 4, true, 3, true},
   };
+  // Made before the threads that use it and destroyed after them, on this thread.
+  Http::KeptConnection kept;
   for (const Round& round : rounds) {
     SCOPED_TRACE(round.name);
     std::atomic<int> answered{0};
     std::atomic<int> failed{0};
-    RunThreads(round.threads, round.together, round.requestsEach, clockUrl(), answered, failed);
+    RunThreads(round.threads, round.together, round.requestsEach, round.kept ? &kept : nullptr, clockUrl(), answered,
+               failed);
     EXPECT_EQ(failed.load(), 0);
     EXPECT_EQ(answered.load(), round.threads * round.requestsEach);
   }

@@ -179,6 +179,84 @@ TEST_F(Transport, PostSendsTheThreeFieldsFormEncodedInOrder) {
   EXPECT_EQ(Base64Decode(parameters).substr(26), "&token=t&plate_number=%E4%BA%ACA12345&description=a+b%26c%3Dd");
 }
 
+// Requests within a connection scope share one connection, each with nothing of the request
+// before it (a GET after a POST carries neither the form's header nor its body); outside a
+// scope every request connects anew, even to a server that would keep the connection.
+TEST_F(Transport, AKeptConnectionCarriesItsRequestsOneAfterAnother) {
+  const std::string success = UrlEncode(R"({"success":true})");
+  LoopbackServer keeping([&](const auto&) { return Reply::Json(success); }, LoopbackServer::Connections::KeptAlive);
+  SetApiBaseUrl(keeping.baseUrl());
+  {
+    Http::KeptConnection connection;
+    const Http::ConnectionScope scope{connection};
+    for (const CallSpec& call : {kPostCall, kVehicleCall, kPostCall, kVehicleCall})
+      EXPECT_TRUE(RunCall(call, {"token=t"}, ReadResult).success) << call.path;
+  }
+  const auto requests = keeping.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool post = i % 2 == 0;
+    EXPECT_EQ(requests[i].method, post ? "POST" : "GET");
+    EXPECT_EQ(requests[i].headers.find("Content-Type:") != std::string::npos, post);
+    EXPECT_EQ(requests[i].body.empty(), !post);
+  }
+  EXPECT_EQ(keeping.connectionsAccepted(), 1);
+
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(RunCall(kVehicleCall, {"token=t"}, ReadResult).success);
+  EXPECT_EQ(keeping.connectionsAccepted(), 3);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+// A kept connection the server closed, one whose request was aborted, and one whose answer
+// failed are made again for the next request.
+TEST_F(Transport, AKeptConnectionIsMadeAgainAfterItEnded) {
+  Http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(20000)});
+  std::atomic<int> answer{0};
+  const std::string success = UrlEncode(R"({"success":true})");
+  // The server closes every connection after its answer without saying it will.
+  LoopbackServer closing([&](const auto&) {
+    return Reply::Raw([&](const testsupport::Send& send) {
+      send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(success.size()) + "\r\n\r\n" + success);
+    });
+  });
+  LoopbackServer keeping(
+      [&](const auto&) {
+        switch (answer.load()) {
+          case 1: return Reply::Hang();
+          case 2: return Reply::Status(500, "Internal Server Error");
+          default: return Reply::Json(success);
+        }
+      },
+      LoopbackServer::Connections::KeptAlive);
+  Http::KeptConnection connection;
+  const Http::ConnectionScope scope{connection};
+
+  SetApiBaseUrl(closing.baseUrl());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(RunCall(kVehicleCall, {"token=t"}, ReadResult).success) << i;
+  EXPECT_EQ(closing.connectionsAccepted(), 3);
+
+  SetApiBaseUrl(keeping.baseUrl());
+  EXPECT_TRUE(RunCall(kVehicleCall, {"token=t"}, ReadResult).success);
+  answer = 1;
+  std::atomic<bool> stop{false};
+  std::thread stopper([&] {
+    while (keeping.requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;
+  });
+  {
+    const Http::AbortScope abortable{&stop};
+    EXPECT_EQ(RunCall(kVehicleCall, {"token=t"}, ReadResult).code, "000");
+  }
+  stopper.join();
+  answer = 2;
+  EXPECT_EQ(RunCall(kVehicleCall, {"token=t"}, ReadResult).code, "000");
+  answer = 0;
+  EXPECT_TRUE(RunCall(kVehicleCall, {"token=t"}, ReadResult).success);
+  EXPECT_EQ(keeping.requests().size(), 4u);
+  EXPECT_EQ(log.errorTexts().size(), 1u);  // the failed answer's, not the aborted request's
+}
+
 TEST_F(Transport, ConcurrentCallsEachGetTheirOwnAnswerAndTheLogHoldsWholeLines) {
   // The server answers each request with the token it carried; odd tokens get an HTTP error,
   // so that failures from several threads are logged at the same time.
