@@ -33,11 +33,13 @@ namespace {
 using fleettest::DecodedParameters;
 
 // Every list page of the demo company as the development service answers it, kept in memory
-// and answered again on a loopback port for any token and signature.
+// and answered again on a loopback port for any token and signature, on connections kept
+// alive as the development service keeps them.
 class PageReplay {
  public:
   explicit PageReplay(const std::string& serviceUrl)
-      : server_([this](const testsupport::CapturedRequest& request) { return answer(request); }) {
+      : server_([this](const testsupport::CapturedRequest& request) { return answer(request); },
+                testsupport::LoopbackServer::Connections::KeptAlive) {
     const auto company = Korvane::Company();
     const int sort = 1;
     for (int page = 1;; ++page) {
