@@ -12,6 +12,7 @@
 #include "Korvane/Codec.h"
 #include "Korvane/DateTime.h"
 #include "Korvane/Failures.h"
+#include "Korvane/FetchThread.h"
 #include "Korvane/HttpClient.h"
 #include "Korvane/JsonReader.h"
 #include "Korvane/Session.h"
@@ -169,17 +170,21 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
   // Set once the load ends early: the request made ahead for the next page is abandoned at
   // once instead of being waited for.
   std::atomic<bool> abandoned{false};
-  // The two pages in flight alternate between two connections kept for the whole load: page
-  // n + 2 is asked for only once page n has arrived, so each serves one request at a time.
-  std::array<Http::KeptConnection, 2> connections;
-  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned, &connections](int page) {
-    const Http::AbortScope abortable{stop, &abandoned};
-    const Http::ConnectionScope kept{connections[static_cast<std::size_t>(page) % connections.size()]};
-    THeldFailures held;
-    TFetchedPage fetched;
-    GetCarPage(register_contact_number, page, sort_index, fetched.page);
-    fetched.failures = held.Release();
-    return fetched;
+  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned](int page) {
+    return [&register_contact_number, sort_index, stop, &abandoned, page] {
+      const Http::AbortScope abortable{stop, &abandoned};
+      THeldFailures held;
+      TFetchedPage fetched;
+      GetCarPage(register_contact_number, page, sort_index, fetched.page);
+      fetched.failures = held.Release();
+      return fetched;
+    };
+  };
+  // Two threads fetch the pages in turn, each on its own kept connection: page n + 2 is asked
+  // of the thread that fetched page n, once page n has arrived.
+  std::array<TFetchThread, 2> fetchers;
+  const auto ask = [&fetchers, &fetch](int page) {
+    return fetchers[static_cast<std::size_t>(page) % fetchers.size()].Run<TFetchedPage>(fetch(page));
   };
   // Two pages are in flight at a time: while one page is read, the service already works on
   // the next. Pages are appended strictly in order; the first page without a list ends the
@@ -188,8 +193,9 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
   std::future<TFetchedPage> pending;
   for (int page = 2; page <= lastPage; ++page) {
     if (stop != nullptr && stop->load()) break;
+    if (!pending.valid()) pending = ask(page);  // the first page of the load
     std::optional<TFetchedPage> next;
-    if (pending.valid() && pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       next = pending.get();
       if (!next->page.cars) {
         WriteFailures(next->failures);
@@ -197,8 +203,8 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
       }
     }
     std::future<TFetchedPage> following;
-    if (page + 1 <= lastPage) following = std::async(std::launch::async, fetch, page + 1);
-    if (!next) next = pending.valid() ? pending.get() : fetch(page);
+    if (page + 1 <= lastPage) following = ask(page + 1);
+    if (!next) next = pending.get();
     pending = std::move(following);
     WriteFailures(next->failures);
     if (!next->page.cars) break;
@@ -212,7 +218,7 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
       break;
     }
   }
-  abandoned = true;  // the future's destructor waits for the page fetched ahead
+  abandoned = true;  // the fetch threads end once the page fetched ahead was given up
   return cars;
 }
 

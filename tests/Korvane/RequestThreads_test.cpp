@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Korvane/Failures.h"
+#include "Korvane/FetchThread.h"
 #include "Korvane/HttpClient.h"
 
 #ifndef _WIN32
@@ -124,6 +129,32 @@ TEST_F(RequestThreads, AbortScopesNestPerThread) {
     EXPECT_TRUE(LooksLikeAJsonObject(fromAnotherThread));
   }
   EXPECT_TRUE(LooksLikeAJsonObject(Http::Get(clockUrl())));
+}
+
+// A fetch thread makes the requests given to it one after another on one thread of its own;
+// what a request throws arrives in its future, and destroying the fetch thread waits for the
+// requests still queued.
+TEST_F(RequestThreads, AFetchThreadMakesItsRequestsInTurnAndFinishesThemBeforeItEnds) {
+  using Answer = std::pair<std::thread::id, std::string>;
+  const auto request = [this] { return Answer{std::this_thread::get_id(), Http::Get(clockUrl())}; };
+  std::vector<std::future<Answer>> answers;
+  std::future<std::string> refused;
+  {
+    TFetchThread fetcher;
+    for (int i = 0; i < 3; ++i) answers.push_back(fetcher.Run<Answer>(request));
+    refused = fetcher.Run<std::string>([this] { return Http::Get(clockUrl() + "/none"); });
+    for (int i = 0; i < 3; ++i) answers.push_back(fetcher.Run<Answer>(request));
+  }
+  std::set<std::thread::id> threads;
+  for (std::future<Answer>& answer : answers) {
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    const Answer got = answer.get();
+    threads.insert(got.first);
+    EXPECT_TRUE(LooksLikeAJsonObject(got.second));
+  }
+  EXPECT_EQ(threads.size(), 1u);
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+  EXPECT_THROW(refused.get(), EHttpStatus);
 }
 
 }  // namespace
