@@ -16,8 +16,9 @@ TFetchThread::~TFetchThread() {
 void TFetchThread::Post(std::function<void()> job) {
   {
     const std::lock_guard guard(lock_);
-    jobs_.push_back(std::move(job));
+    // Started before the job is queued: a thread that cannot be made leaves no job waiting.
     if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+    jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
 }

@@ -1,5 +1,6 @@
 // Blocking HTTP GET and form POST through libcurl, safe to call from several threads at once: each
-// request has a handle of its own for its duration, made for it or borrowed from a KeptConnection. Failures are thrown as the kinds of Failures.h.
+// request has a handle of its own for its duration, made for it or borrowed from a
+// KeptConnection. Failures are thrown as the kinds of Failures.h.
 #pragma once
 
 #include <atomic>
