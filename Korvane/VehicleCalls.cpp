@@ -170,21 +170,19 @@ TCars& LoadMorePages(const std::string& register_contact_number, TCars& cars, in
   // Set once the load ends early: the request made ahead for the next page is abandoned at
   // once instead of being waited for.
   std::atomic<bool> abandoned{false};
-  const auto fetch = [&register_contact_number, sort_index, stop, &abandoned](int page) {
-    return [&register_contact_number, sort_index, stop, &abandoned, page] {
+  // Two threads fetch the pages in turn, each on its own kept connection: page n + 2 is asked
+  // of the thread that fetched page n, once page n has arrived.
+  std::array<TFetchThread, 2> fetchers;
+  const auto ask = [&register_contact_number, sort_index, stop, &abandoned, &fetchers](int page) {
+    TFetchThread& fetcher = fetchers[static_cast<std::size_t>(page) % fetchers.size()];
+    return fetcher.Run<TFetchedPage>([&register_contact_number, sort_index, stop, &abandoned, page] {
       const Http::AbortScope abortable{stop, &abandoned};
       THeldFailures held;
       TFetchedPage fetched;
       GetCarPage(register_contact_number, page, sort_index, fetched.page);
       fetched.failures = held.Release();
       return fetched;
-    };
-  };
-  // Two threads fetch the pages in turn, each on its own kept connection: page n + 2 is asked
-  // of the thread that fetched page n, once page n has arrived.
-  std::array<TFetchThread, 2> fetchers;
-  const auto ask = [&fetchers, &fetch](int page) {
-    return fetchers[static_cast<std::size_t>(page) % fetchers.size()].Run<TFetchedPage>(fetch(page));
+    });
   };
   // Two pages are in flight at a time: while one page is read, the service already works on
   // the next. Pages are appended strictly in order; the first page without a list ends the
