@@ -124,7 +124,10 @@ Stalls WaitForDownload(TFormMain& window) {
   // so they read up to the interval high.
   tick.setTimerType(Qt::PreciseTimer);
   tick.start(2);
-  while (window.busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // One pass of the loop at a time, so that the wait ends at the turn that hands over the last
+  // row: given a time, processEvents goes on while events keep coming, and the idle turns that
+  // prepare the sort orders after the download would count up to it.
+  while (window.busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return stalls;
 }
 
@@ -437,7 +440,7 @@ void BM_LocateMany(benchmark::State& state) {
     tick.setTimerType(Qt::PreciseTimer);
     tick.start(2);
     session.locateVehicles(plates);
-    while (!summary) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!summary) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // waits as exec() does
   }
   state.counters["vehicles"] = static_cast<double>(plates.size());
   state.counters["located"] = summary ? static_cast<double>(summary->located.size()) : 0;
