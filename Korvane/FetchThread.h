@@ -2,46 +2,31 @@
 // kept connection, so that neither a thread nor a connection is made for each.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include "Korvane/HttpClient.h"
+#include "Korvane/JobThread.h"
 
 namespace Korvane {
 
 class TFetchThread {
  public:
-  TFetchThread() = default;
-  // Waits for the requests given to it, the one it is making and those still queued.
-  ~TFetchThread();
-  TFetchThread(const TFetchThread&) = delete;
-  TFetchThread& operator=(const TFetchThread&) = delete;
+  // Destroying it waits for the requests given to it, the one it is making and those queued.
 
-  // Runs `request` on the thread (started by the first) after the requests given before it;
-  // its result, or what it threw, arrives in the future.
+  // Runs `request` on the thread (started by the first) after the requests given before it,
+  // on the thread's kept connection; its result, or what it threw, arrives in the future.
   template <typename Result>
   std::future<Result> Run(std::function<Result()> request) {
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(request));
-    std::future<Result> result = task->get_future();
-    Post([task] { (*task)(); });
-    return result;
+    return thread_.Run<Result>([this, request = std::move(request)] {
+      const Http::ConnectionScope kept{connection_};
+      return request();
+    });
   }
 
  private:
-  void Post(std::function<void()> job);
-  void Serve();
-
-  Http::KeptConnection connection_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool ending_ = false;
-  std::thread thread_;
+  Http::KeptConnection connection_;  // outlives the thread, which is ended first
+  TJobThread thread_;
 };
 
 }  // namespace Korvane

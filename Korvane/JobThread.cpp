@@ -1,10 +1,10 @@
-#include "Korvane/FetchThread.h"
+#include "Korvane/JobThread.h"
 
 #include <utility>
 
 namespace Korvane {
 
-TFetchThread::~TFetchThread() {
+TJobThread::~TJobThread() {
   {
     const std::lock_guard guard(lock_);
     ending_ = true;
@@ -13,7 +13,12 @@ TFetchThread::~TFetchThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TFetchThread::Post(std::function<void()> job) {
+bool TJobThread::IsCurrent() const {
+  const std::lock_guard guard(lock_);
+  return thread_.joinable() && thread_.get_id() == std::this_thread::get_id();
+}
+
+void TJobThread::Post(std::function<void()> job) {
   {
     const std::lock_guard guard(lock_);
     // Started before the job is queued: a thread that cannot be made leaves no job waiting.
@@ -23,8 +28,7 @@ void TFetchThread::Post(std::function<void()> job) {
   wake_.notify_one();
 }
 
-void TFetchThread::Serve() {
-  const Http::ConnectionScope kept{connection_};
+void TJobThread::Serve() {
   for (;;) {
     std::function<void()> job;
     {
