@@ -5,7 +5,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 #include "QtTestMain.h"
 #include "windows/fleet/grid/GridSort.h"
@@ -64,6 +69,7 @@ class GridSortTest : public QObject {
   void manyEqualTextsSortQuickly();
   void aLargeListIsSortedOnTwoThreadsAsTheCollatorOrders();
   void quicksortSortsAPartOnly();
+  void rowsOnThreadsAreSharedByAKeptThread();
 };
 
 void GridSortTest::sortsAscendingWithoutCase_data() {
@@ -244,6 +250,60 @@ void GridSortTest::quicksortSortsAPartOnly() {
   std::vector<int> indexes{0, 1, 2, 3, 4};
   fleet::Quicksort(indexes, 1, 3, keys);
   QCOMPARE(indexes, (std::vector<int>{0, 3, 2, 1, 4}));
+}
+
+void GridSortTest::rowsOnThreadsAreSharedByAKeptThread() {
+  if (std::thread::hardware_concurrency() < 2) QSKIP("one core: the rows are not shared");
+  constexpr int kRows = 100000;
+  // Slices a thread has run so far: a thread started anew for a call starts at none.
+  static thread_local int slicesRun = 0;
+  struct Slice {
+    int first, last, runBefore;
+    bool here;
+  };
+  // The other half, when `nested`, asks for rows on threads itself: it gets them all, at once.
+  std::atomic<int> nestedRows{0};
+  const auto share = [&nestedRows](int rows, bool nested) {
+    std::mutex lock;
+    std::vector<Slice> slices;
+    const std::thread::id caller = std::this_thread::get_id();
+    fleet::ForRowsOnThreads(rows, [&](int first, int last) {
+      const bool here = std::this_thread::get_id() == caller;
+      if (nested && !here) fleet::ForRowsOnThreads(rows, [&](int from, int to) { nestedRows += to - from; });
+      const std::lock_guard guard(lock);
+      slices.push_back({first, last, slicesRun++, here});
+    });
+    std::sort(slices.begin(), slices.end(), [](const Slice& a, const Slice& b) { return a.first < b.first; });
+    return slices;
+  };
+  std::vector<Slice> first = share(kRows, false);
+  QCOMPARE(first.size(), std::size_t(2));
+  QCOMPARE(first[0].first, 0);
+  QCOMPARE(first[0].last, first[1].first);
+  QCOMPARE(first[1].last, kRows);
+  QVERIFY(first[0].here != first[1].here);
+  // The next call's other half runs on the thread that ran the last one's: it is kept.
+  const std::vector<Slice> second = share(kRows, true);
+  const Slice& other = second[0].here ? second[1] : second[0];
+  const Slice& before = first[0].here ? first[1] : first[0];
+  QVERIFY2(other.runBefore > before.runBefore, "the other half ran on a thread started for it");
+  QCOMPARE(nestedRows.load(), kRows);
+
+  // A half that fails is reported once the other half has ended, which still uses the work.
+  std::atomic<bool> otherEnded{false};
+  const std::thread::id caller = std::this_thread::get_id();
+  bool thrown = false;
+  try {
+    fleet::ForRowsOnThreads(kRows, [&](int, int) {
+      if (std::this_thread::get_id() == caller) throw std::runtime_error("this half failed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      otherEnded = true;
+    });
+  } catch (const std::runtime_error&) {
+    thrown = true;
+    QVERIFY(otherEnded);
+  }
+  QVERIFY(thrown);
 }
 
 VANDREL_QTEST_MAIN(GridSortTest)

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <exception>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
 
+#include "Korvane/JobThread.h"
 #include "windows/fleet/grid/CharacterPlaces.h"
 
 namespace fleet {
@@ -32,19 +35,46 @@ constexpr int kRowsPerThread = 16384;
 // How many threads share the work on `count` rows: two on a machine with two cores or more.
 int ThreadsFor(int count) { return count >= 2 * kRowsPerThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
 
-// Runs work(0) .. work(slices - 1), the first on this thread, each other one on a thread of
-// its own (or here, when the system has no thread to give), and returns when all are done,
-// rethrowing what one of them threw.
+// The thread the slices after the first run on, made by the first use and kept to the end of
+// the process: a sort or a search would otherwise start one, which costs about a millisecond
+// where starting a thread is slow (under Wine). Never destroyed, so that no static destructor
+// waits for it at exit.
+Korvane::TJobThread& SliceThread() {
+  static auto* const thread = new Korvane::TJobThread;
+  return *thread;
+}
+
+// Slice `slice` queued on the slice thread, or nothing when it is to run here: on the slice
+// thread itself (it would wait for its own job) or when the system has no thread to give.
+std::optional<std::future<void>> QueueSlice(const std::function<void(int slice)>& work, int slice) {
+  Korvane::TJobThread& thread = SliceThread();
+  if (thread.IsCurrent()) return std::nullopt;
+  try {
+    return thread.Run<void>([&work, slice] { work(slice); });
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
+// Runs work(0) .. work(slices - 1), the first on this thread, the others on the slice thread
+// in turn (or here), and returns when all are done, rethrowing what one of them threw.
 void RunSlices(int slices, const std::function<void(int slice)>& work) {
   std::vector<std::future<void>> others;
-  for (int slice = 1; slice < slices; ++slice) {
-    try {
-      others.push_back(std::async(std::launch::async, [&work, slice] { work(slice); }));
-    } catch (const std::system_error&) {
-      work(slice);
+  std::exception_ptr failure;
+  try {
+    for (int slice = 1; slice < slices; ++slice) {
+      if (std::optional<std::future<void>> queued = QueueSlice(work, slice))
+        others.push_back(std::move(*queued));
+      else
+        work(slice);
     }
+    work(0);
+  } catch (...) {
+    failure = std::current_exception();
   }
-  work(0);
+  // The queued slices use `work` until they end: none is left running when this returns.
+  for (std::future<void>& other : others) other.wait();
+  if (failure) std::rethrow_exception(failure);
   for (std::future<void>& other : others) other.get();
 }
 
