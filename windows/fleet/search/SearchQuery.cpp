@@ -6,6 +6,7 @@
 
 #include "Korvane/Blanks.h"
 #include "Korvane/VehicleTypes.h"
+#include "platform/FindByte.h"
 
 namespace fleet {
 namespace {
@@ -271,12 +272,12 @@ bool TWordFinder::occursIn(std::string_view text) const {
       if (SmallLatin(at[anchor_]) == word_[anchor_] && standsAt(at)) return true;
     return false;
   }
-  // The anchor byte is looked for with memchr, the word compared where it stands.
+  // The anchor byte is looked for as memchr does, the word compared where it stands.
   const char anchor = word_[anchor_];
   const char* at = first + anchor_;
   const char* const lastAnchor = last + anchor_;
   while (at <= lastAnchor) {
-    at = static_cast<const char*>(std::memchr(at, anchor, static_cast<std::size_t>(lastAnchor - at) + 1));
+    at = platform::FindByte(at, anchor, static_cast<std::size_t>(lastAnchor - at) + 1);
     if (at == nullptr) return false;
     if (standsAt(at - anchor_)) return true;
     ++at;
